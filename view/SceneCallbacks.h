@@ -8,9 +8,10 @@
 #include <osg/ref_ptr>
 
 #include <cstdint>
+#include <functional>
 
 // Update callbacks that keep parts of the view's scene in step with the camera. They run once per
-// frame in the update traversal, which the render widget's repaint timer keeps going.
+// frame in the update traversal of every frame the view draws.
 
 // Makes the light source it sits on a directional light shining along the viewing direction.
 class AutoDirectionLightCallback : public osg::NodeCallback
@@ -56,17 +57,22 @@ private:
 };
 
 // Fades the pivot sign out over about 26 frames through the constant alpha of its blend colour,
-// then hides the switch it sits on. Does not traverse below the switch.
+// then hides the switch it sits on. Does not traverse below the switch. While it fades it asks for
+// the next frame through the request it was given (the view draws on demand).
 class FadingUpdateCallback : public osg::NodeCallback
 {
 public:
-    explicit FadingUpdateCallback(osg::BlendColor* blendColor = nullptr) : m_blendColor(blendColor) {}
+    explicit FadingUpdateCallback(osg::BlendColor* blendColor = nullptr, std::function<void()> requestFrame = {})
+        : m_blendColor(blendColor), m_requestFrame(std::move(requestFrame))
+    {
+    }
     void operator()(osg::Node* node, osg::NodeVisitor* nv) override;
 
     // Starts a new fade at full opacity (the show slots call it after showing the switch).
     void restart();
 
     std::uint64_t elapsed() const { return m_elapsed; }
+    bool isFading() const { return m_elapsed < 255; }
     void setElapsed(std::uint64_t elapsed) { m_elapsed = elapsed; }
     int step() const { return m_step; }
     osg::BlendColor* blendColor() const { return m_blendColor; }
@@ -75,6 +81,7 @@ private:
     std::uint64_t m_elapsed = 0;
     int m_step = 10;
     osg::BlendColor* m_blendColor = nullptr; // owned by the switch's state set
+    std::function<void()> m_requestFrame;
 };
 
 // The smallest of 1, 2.5, 5, 10, 25, 50, ... that is not less than x; 0 when x is not above 0.
