@@ -107,10 +107,13 @@ int main(int argc, char** argv)
         window.setOcxMode();
         window.listenForHost(options.embeddedTitle); // the host finds the viewer by this title
     }
-    window.show();
+    // The model is read while the window is shown and its GL set up, so a small model is there
+    // by the first frame rather than one frame later.
     const QString fileProblem = startupFileProblem(options, rawArguments);
+    if (fileProblem.isEmpty())
+        window.loadFile(options.filePath);
+    window.show();
     if (!fileProblem.isEmpty())
         window.reportStartupProblem(fileProblem);
-    window.loadFile(options.filePath);
     return app.exec();
 }
