@@ -192,6 +192,13 @@ bool PickingHandler::handle(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAd
         }
         return Base::handle(ea, aa);
 
+    case GEA::RESIZE:
+        // The frame that handles a resize is drawn at the new size already (the graphics window took
+        // it before the frame began); the trackball would ask for a second one, redrawing every step
+        // of a window or panel being resized twice.
+        init(ea, aa);
+        return true;
+
     default:
         return Base::handle(ea, aa);
     }

@@ -1,5 +1,6 @@
 #include "osgqt/GraphicsWindowQt.h"
 #include "view/OsgWidget.h"
+#include "view/PickingHandler.h"
 #include "support/FrameWait.h"
 #include "support/TestSupport.h"
 
@@ -322,6 +323,38 @@ TEST(OsgWidgetFrames, RestsUntilAskedThenDrawsOneFrame)
     ASSERT_TRUE(nerio_test::waitUntilResting(w));
     EXPECT_EQ(w.framesDrawn(), before + 1);
     EXPECT_TRUE(staysIdle(w));
+}
+
+// Dragging a window edge or a dock's splitter draws each step once, at the step's size.
+TEST(OsgWidgetFrames, AResizeDrawsOneFrameAtTheNewSize)
+{
+    if (!nerio_test::hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+    OsgWidget w;
+    w.getView()->getCamera()->setClearColor(osg::Vec4(0.2f, 0.4f, 0.6f, 1.0f));
+    // OSG's own trackball asks for another frame on every resize; the view's manipulator does not.
+    w.getView()->setCameraManipulator(new PickingHandler);
+    ASSERT_TRUE(shownAndResting(w));
+    auto* gl = qobject_cast<osgQt::GLWidget*>(w.graphicsWidget());
+    ASSERT_NE(gl, nullptr);
+
+    for (const QSize size : {QSize(300, 200), QSize(90, 240)}) {
+        const unsigned before = w.framesDrawn();
+        w.resize(size);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.framesDrawn() > before; }, 5000)) << "no frame after the resize";
+        ASSERT_TRUE(nerio_test::waitUntilResting(w));
+        EXPECT_TRUE(staysIdle(w));
+        EXPECT_EQ(w.framesDrawn(), before + 1) << size.width() << "x" << size.height();
+        const osg::Viewport* vp = w.getView()->getCamera()->getViewport();
+        EXPECT_EQ(int(vp->width()), int(gl->width() * gl->devicePixelRatioF()));
+        EXPECT_EQ(int(vp->height()), int(gl->height() * gl->devicePixelRatioF()));
+    }
+    // A grab still draws its own frame, whole.
+    const QImage img = gl->grabFramebuffer();
+    ASSERT_EQ(img.size(), gl->size() * gl->devicePixelRatioF());
+    const QColor c = img.pixelColor(img.width() - 2, img.height() - 2);
+    EXPECT_NEAR(c.red(), 51, 2);
+    EXPECT_NEAR(c.blue(), 153, 2);
 }
 
 TEST(OsgWidgetFrames, HandlersAskingFromTheirFramesGetThemAndContinuousUpdateRunsUntilOff)
