@@ -197,6 +197,9 @@ def main():
                     help="with the large model, also run the viewer without edge lines (column 'no-edges')")
     ap.add_argument("--raster-threads", type=int, metavar="N",
                     help="LP_NUM_THREADS for every program (default: the driver's, a thread per core)")
+    ap.add_argument("--qt-floor", action="store_true",
+                    help="with the small sample, also run bench/qt_gl_floor: the viewer's GL widget alone in a "
+                         "window of its size, showing osgviewer's geometry under one Chinese label (column 'Qt floor')")
     ap.add_argument("--default-allocator", action="store_true",
                     help="osgviewer with glibc's default allocator settings instead of the viewer's")
     args = ap.parse_args()
@@ -233,6 +236,8 @@ def main():
         viewers["before"] = os.path.abspath(args.before)
     if args.no_edges:
         viewers["no-edges"] = viewers["Nerio3d"]
+    if args.qt_floor:
+        viewers["Qt floor"] = os.path.join(build, "bench", "qt_gl_floor")
     names = list(viewers) + ["osgviewer"]
 
     results = {}  # (part, program) -> list of runs
@@ -270,6 +275,11 @@ def main():
             env["OSG_SCREEN_HEIGHT"] = repr(2 * 0.5 * math.tan(math.radians(fovys[part]) / 2))
         return run(cmd + [osgb[part]], env, args.timeout, frames=frames, linger=linger)
 
+    def qt_floor(linger=0.0, env=None):
+        w, h = sizes.get("small") or (897, 864)
+        cmd = [viewers["Qt floor"], "--cjk", "--view", f"{w}x{h}", osgb["small"]] + geometry
+        return run(cmd, dict(osg_env, QT_QPA_PLATFORM="xcb", **(env or {})), args.timeout, linger=linger)
+
     try:
         for r in range(args.rounds):
             print(f"round {r + 1}", flush=True)
@@ -279,6 +289,8 @@ def main():
                 for name in order:
                     if name == "no-edges" and part != "large":
                         continue
+                    if name == "Qt floor" and part not in ("small", "cpu"):
+                        continue
                     if part == "idle":
                         if name == "osgviewer":
                             continue
@@ -287,9 +299,11 @@ def main():
                     elif part == "cpu":
                         exiting = {"NERIO_FRAME_STATS": "exit"}
                         res = (osgviewer("small", env=exiting) if name == "osgviewer" else
+                               qt_floor(env=exiting) if name == "Qt floor" else
                                run([viewers[name]] + geometry + [small], dict(nerio_env, **exiting), args.timeout))
                     elif part == "small":
                         res = (osgviewer(part, linger=1.0) if name == "osgviewer" else
+                               qt_floor(linger=1.0) if name == "Qt floor" else
                                run([viewers[name]] + geometry + [small], nerio_env, args.timeout, linger=1.0))
                     else:
                         if name == "osgviewer":
