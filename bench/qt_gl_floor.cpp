@@ -2,9 +2,12 @@
 // (a QOpenGLWidget, so Qt composes the whole window after each frame), in a window of the same size,
 // showing the same ".osgb" osgviewer shows, with nothing else: no ribbon, docks, icons, translations
 // or collision library. With --cjk the blank area holds one Chinese label, as any Chinese interface
-// must. Timed from outside like osgviewer (the preloaded swap probe); it draws only when exposed.
+// must. Timed from outside like osgviewer (the preloaded swap probe). It draws when exposed, or
+// frame after frame with --continuous; --path looks from the first point of an osgviewer camera
+// path (time, eye, rotation) with the vertical field of view --fovy.
 //
-//   qt_gl_floor [--cjk] [--view WxH] <file.osgb> [Qt options such as -qwindowgeometry]
+//   qt_gl_floor [--cjk] [--view WxH] [--continuous] [--path file --fovy degrees] <file.osgb>
+//               [Qt options such as -qwindowgeometry]
 
 #include "osgqt/GraphicsWindowQt.h"
 
@@ -19,25 +22,36 @@
 #include <QMainWindow>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 int main(int argc, char** argv)
 {
     osgQt::GLWidget::initDefaultFormat();
     QApplication app(argc, argv); // takes the Qt options out of argv
     bool cjk = false;
+    bool continuous = false;
     int viewWidth = 897, viewHeight = 864;
+    double fovy = 30.0;
     const char* path = nullptr;
+    const char* cameraPath = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--cjk") == 0)
             cjk = true;
+        else if (std::strcmp(argv[i], "--continuous") == 0)
+            continuous = true;
+        else if (std::strcmp(argv[i], "--path") == 0 && i + 1 < argc)
+            cameraPath = argv[++i];
+        else if (std::strcmp(argv[i], "--fovy") == 0 && i + 1 < argc)
+            fovy = std::atof(argv[++i]);
         else if (std::strcmp(argv[i], "--view") == 0 && i + 1 < argc)
             std::sscanf(argv[++i], "%dx%d", &viewWidth, &viewHeight);
         else
             path = argv[i];
     }
     if (!path) {
-        std::fprintf(stderr, "usage: qt_gl_floor [--cjk] [--view WxH] <file.osgb>\n");
+        std::fprintf(stderr, "usage: qt_gl_floor [--cjk] [--view WxH] [--continuous] [--path file --fovy degrees] <file.osgb>\n");
         return 2;
     }
     osg::ref_ptr<osg::Node> scene = osgDB::readNodeFile(path);
@@ -59,10 +73,25 @@ int main(int argc, char** argv)
     osg::Camera* camera = viewer.getCamera();
     camera->setGraphicsContext(window);
     camera->setViewport(new osg::Viewport(0, 0, viewWidth, viewHeight));
-    camera->setProjectionMatrixAsPerspective(30.0, double(viewWidth) / viewHeight, 1.0, 10000.0);
-    viewer.setCameraManipulator(new osgGA::TrackballManipulator);
+    camera->setProjectionMatrixAsPerspective(fovy, double(viewWidth) / viewHeight, 1.0, 10000.0);
+    double t = 0, eye[3] = {0, 0, 0}, q[4] = {0, 0, 0, 1};
+    if (cameraPath) {
+        std::ifstream in(cameraPath);
+        if (!(in >> t >> eye[0] >> eye[1] >> eye[2] >> q[0] >> q[1] >> q[2] >> q[3])) {
+            std::fprintf(stderr, "cannot read the camera path %s\n", cameraPath);
+            return 1;
+        }
+        camera->setViewMatrix(osg::Matrixd::inverse(osg::Matrixd::rotate(osg::Quat(q[0], q[1], q[2], q[3])) *
+                                                    osg::Matrixd::translate(eye[0], eye[1], eye[2])));
+    } else {
+        viewer.setCameraManipulator(new osgGA::TrackballManipulator);
+    }
     viewer.setSceneData(scene.get());
     window->getGLWidget()->setViewBase(&viewer);
+    if (continuous) {
+        osgQt::GLWidget* gl = window->getGLWidget();
+        QObject::connect(gl, &QOpenGLWidget::frameSwapped, gl, [gl] { gl->update(); });
+    }
 
     // The view where the viewer has it, the rest of the window blank (or one Chinese label).
     QMainWindow main;

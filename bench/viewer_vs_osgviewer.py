@@ -198,8 +198,8 @@ def main():
     ap.add_argument("--raster-threads", type=int, metavar="N",
                     help="LP_NUM_THREADS for every program (default: the driver's, a thread per core)")
     ap.add_argument("--qt-floor", action="store_true",
-                    help="with the small sample, also run bench/qt_gl_floor: the viewer's GL widget alone in a "
-                         "window of its size, showing osgviewer's geometry under one Chinese label (column 'Qt floor')")
+                    help="also run bench/qt_gl_floor: the viewer's GL widget alone in a window of its size, showing "
+                         "osgviewer's geometry from the same camera under one Chinese label (column 'Qt floor')")
     ap.add_argument("--default-allocator", action="store_true",
                     help="osgviewer with glibc's default allocator settings instead of the viewer's")
     args = ap.parse_args()
@@ -275,10 +275,18 @@ def main():
             env["OSG_SCREEN_HEIGHT"] = repr(2 * 0.5 * math.tan(math.radians(fovys[part]) / 2))
         return run(cmd + [osgb[part]], env, args.timeout, frames=frames, linger=linger)
 
-    def qt_floor(linger=0.0, env=None):
-        w, h = sizes.get("small") or (897, 864)
-        cmd = [viewers["Qt floor"], "--cjk", "--view", f"{w}x{h}", osgb["small"]] + geometry
-        return run(cmd, dict(osg_env, QT_QPA_PLATFORM="xcb", **(env or {})), args.timeout, linger=linger)
+    def qt_floor(part, frames=0, linger=0.0, env=None):
+        w, h = sizes.get(part) or (897, 864)
+        cmd = [viewers["Qt floor"], "--cjk", "--view", f"{w}x{h}"]
+        if frames:
+            cmd.append("--continuous")
+        if cameras.get(part):
+            path = os.path.join(home, f"{part}.path")
+            write_still_path(path, cameras[part])
+            cmd += ["--path", path, "--fovy", repr(fovys.get(part) or 30.0)]
+        cmd += [osgb[part]] + geometry
+        return run(cmd, dict(osg_env, QT_QPA_PLATFORM="xcb", **(env or {})), args.timeout, frames=frames,
+                   linger=linger)
 
     try:
         for r in range(args.rounds):
@@ -289,7 +297,7 @@ def main():
                 for name in order:
                     if name == "no-edges" and part != "large":
                         continue
-                    if name == "Qt floor" and part not in ("small", "cpu"):
+                    if name == "Qt floor" and part == "idle":
                         continue
                     if part == "idle":
                         if name == "osgviewer":
@@ -299,15 +307,17 @@ def main():
                     elif part == "cpu":
                         exiting = {"NERIO_FRAME_STATS": "exit"}
                         res = (osgviewer("small", env=exiting) if name == "osgviewer" else
-                               qt_floor(env=exiting) if name == "Qt floor" else
+                               qt_floor("small", env=exiting) if name == "Qt floor" else
                                run([viewers[name]] + geometry + [small], dict(nerio_env, **exiting), args.timeout))
                     elif part == "small":
                         res = (osgviewer(part, linger=1.0) if name == "osgviewer" else
-                               qt_floor(linger=1.0) if name == "Qt floor" else
+                               qt_floor(part, linger=1.0) if name == "Qt floor" else
                                run([viewers[name]] + geometry + [small], nerio_env, args.timeout, linger=1.0))
                     else:
                         if name == "osgviewer":
                             res = osgviewer(part, frames=args.frames)
+                        elif name == "Qt floor":
+                            res = qt_floor(part, frames=args.frames)
                         else:
                             env = dict(nerio_env, NERIO_FRAME_STATS="continuous")
                             if name == "no-edges":
