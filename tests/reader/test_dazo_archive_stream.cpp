@@ -1,5 +1,6 @@
-// The member stream inflates straight into what the reader hands it, and through a small buffer
-// for short reads; the room for a model's memory runs no further ahead than the data.
+// The member stream hands out the member's bytes through a buffer, and long reads straight from
+// the inflater; the room for a model's memory runs no further ahead than the data, and the
+// reader's first allocations in it take no fresh small pages.
 
 #include "ReaderFixtures.h"
 
@@ -17,8 +18,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,8 +95,9 @@ void patchSizes(std::string& zip, const std::string& entry, std::uint32_t inflat
     std::memcpy(&zip[central - 46 + 24], &inflated, 4);
 }
 
-// Runs the check in a child process, so the memory it watches is its own; true when it passed.
-bool inChild(const std::function<bool()>& check)
+// Runs the check in a child process, so the memory it watches is its own: 0 when it passed, 1
+// when it failed, or the code the check exits with itself.
+int inChildProcess(const std::function<bool()>& check)
 {
     const pid_t pid = fork();
     if (pid == 0) {
@@ -101,8 +106,35 @@ bool inChild(const std::function<bool()>& check)
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
+
+bool inChild(const std::function<bool()>& check)
+{
+    return inChildProcess(check) == 0;
+}
+
+// Whether the system can gather written small pages into a huge page right now (it may lack free
+// huge pages for a while, or have them switched off).
+bool canGatherHugePages()
+{
+    const std::size_t huge = 2u << 20;
+    void* map = mmap(nullptr, 2 * huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map == MAP_FAILED)
+        return false;
+    char* page = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(map) + huge - 1) & ~(huge - 1));
+    page[0] = 1;
+    const bool gathered = madvise(page, huge, 25 /* MADV_COLLAPSE */) == 0;
+    munmap(map, 2 * huge);
+    return gathered;
+}
+
+// The room works on glibc's heap; a sanitizer build replaces that allocator with its own.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool SanitizerHeap = true;
+#else
+constexpr bool SanitizerHeap = false;
+#endif
 
 // The data a room's helpers are told of, and how often they have asked: they ask before each
 // piece they fault in, and again every little while when they are as far ahead as they may go.
@@ -133,11 +165,12 @@ struct Data {
 
 } // namespace
 
-// Short reads come through the buffer and long ones straight from the inflater, arrays in pieces:
+// Reads come through the buffer, long ones the buffer does not hold straight from the inflater,
+// arrays in pieces, items cut by the buffer's end moved to its start:
 // whatever the mix, the bytes are the member's, in order, and the checksum holds at the end.
 TEST(DazoArchiveStream, ReadsOfEverySizeGiveTheMemberBytes)
 {
-    const std::size_t staging = Member::StagingSize;
+    const std::size_t staging = Member::BufferSize;
     const std::vector<std::vector<Step>> patterns = {
         {{Kind::Bytes, 1}, {Kind::Bytes, 3}, {Kind::Bytes, 24}, {Kind::Bytes, 4}},
         {{Kind::Bytes, staging - 1}, {Kind::Bytes, staging}, {Kind::Bytes, staging + 1}, {Kind::Bytes, 2}},
@@ -206,6 +239,8 @@ TEST(DazoArchiveStream, ArraysTheDataCannotBackFail)
 // the lead for the data that came.
 TEST(DazoHeapRoom, FaultsInNoFurtherAheadThanTheLead)
 {
+    if (SanitizerHeap)
+        GTEST_SKIP() << "the sanitizer's allocator is not glibc's heap";
     EXPECT_TRUE(inChild([] {
         const long lead = static_cast<long>(Vantor::DazoRead::HeapRoom::Lead >> 10);
         Data data;
@@ -231,4 +266,35 @@ TEST(DazoHeapRoom, FaultsInNoFurtherAheadThanTheLead)
             return false;
         return data.eventually([&](int looks) { return looks >= seen + 8; }) && grown() <= ahead + 8192;
     }));
+}
+
+// The reader's first allocations after the room is made come from the free space the thread's
+// heap had left below it: that space is one huge page, so writing into it takes no fresh pages
+// one by one (each a costly fault of its own on a virtual machine).
+TEST(DazoHeapRoom, FirstSmallAllocationsTakeNoFreshPages)
+{
+    const int outcome = inChildProcess([] {
+        if (!SanitizerHeap && !canGatherHugePages())
+            _exit(2);
+        long faults = -1;
+        std::thread reader([&] { // a thread of its own, so a heap of its own, as the loader has
+            Vantor::DazoRead::HeapRoom room(64u << 20, [] { return std::uint64_t(64) << 20; });
+            std::vector<std::unique_ptr<char[]>> records;
+            rusage before{}, after{};
+            getrusage(RUSAGE_THREAD, &before);
+            for (int i = 0; i < 1500; ++i) { // 1.5 MB of small records, written as they are made
+                records.emplace_back(new char[1000]);
+                std::memset(records.back().get(), i, 1000);
+            }
+            getrusage(RUSAGE_THREAD, &after);
+            faults = after.ru_minflt - before.ru_minflt;
+        });
+        reader.join();
+        // Small pages would be one fault for each 4 kB written: about 370. Under a sanitizer the
+        // room and its helpers still run, on an allocator of the sanitizer's.
+        return faults >= 0 && (SanitizerHeap || faults < 40);
+    });
+    if (outcome == 2)
+        GTEST_SKIP() << "the system cannot gather small pages into huge ones now";
+    EXPECT_EQ(outcome, 0);
 }

@@ -187,8 +187,11 @@ bool Archive::readStoredEntry(std::size_t index, StoredEntry& out)
 }
 
 Member::Member(Archive& archive, const std::string& key, std::uint64_t size)
-    : m_archive(archive), m_key(key), m_size(size)
+    : m_archive(archive), m_key(key), m_size(size),
+      m_capacity(static_cast<std::size_t>(std::min<std::uint64_t>(size, BufferSize)))
 {
+    if (m_capacity > 0)
+        m_buffer.reset(new char[m_capacity]);
 }
 
 Member::~Member()
@@ -217,6 +220,27 @@ bool Member::inflate(char* out, std::size_t n, std::size_t& got)
     return true;
 }
 
+bool Member::fill(std::size_t n)
+{
+    if (n > m_capacity)
+        return failWith("ends early");
+    const std::size_t held = m_end - m_begin;
+    if (m_begin > 0 && held > 0)
+        std::memmove(m_buffer.get(), m_buffer.get() + m_begin, held);
+    m_begin = 0;
+    m_end = held;
+    while (m_end < n) {
+        const std::uint64_t left = m_size - m_inflated;
+        if (left == 0)
+            return failWith("ends early");
+        std::size_t got = 0;
+        if (!inflate(m_buffer.get() + m_end, static_cast<std::size_t>(std::min<std::uint64_t>(left, m_capacity - m_end)), got))
+            return false;
+        m_end += got;
+    }
+    return true;
+}
+
 bool Member::read(void* destination, std::size_t n)
 {
     if (!m_error.empty())
@@ -225,10 +249,9 @@ bool Member::read(void* destination, std::size_t n)
         return failWith("ends early");
     char* out = static_cast<char*>(destination);
     while (n > 0) {
-        std::size_t available = m_stagingEnd - m_stagingBegin;
-        if (available == 0) {
-            std::size_t got = 0;
-            if (n >= StagingSize) {
+        if (m_end == m_begin) {
+            if (n >= m_capacity) {
+                std::size_t got = 0;
                 if (!inflate(out, n, got))
                     return false;
                 m_position += got;
@@ -236,19 +259,12 @@ bool Member::read(void* destination, std::size_t n)
                 n -= got;
                 continue;
             }
-            // A short read: a little more, so a run of small records is not one call each.
-            const std::uint64_t left = m_size - m_inflated;
-            if (left == 0)
-                return failWith("ends early");
-            if (!inflate(m_staging, static_cast<std::size_t>(std::min<std::uint64_t>(left, StagingSize)), got))
+            if (!fill(1))
                 return false;
-            m_stagingBegin = 0;
-            m_stagingEnd = got;
-            available = got;
         }
-        const std::size_t take = std::min(available, n);
-        std::memcpy(out, m_staging + m_stagingBegin, take);
-        m_stagingBegin += take;
+        const std::size_t take = std::min(m_end - m_begin, n);
+        std::memcpy(out, m_buffer.get() + m_begin, take);
+        m_begin += take;
         m_position += take;
         out += take;
         n -= take;
@@ -258,13 +274,16 @@ bool Member::read(void* destination, std::size_t n)
 
 bool Member::skip(std::uint64_t n)
 {
+    if (!m_error.empty())
+        return false;
     if (n > remaining())
         return failWith("ends early");
-    char scratch[16384];
     while (n > 0) {
-        const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(n, sizeof(scratch)));
-        if (!read(scratch, take))
+        if (m_end == m_begin && !fill(1))
             return false;
+        const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(n, m_end - m_begin));
+        m_begin += take;
+        m_position += take;
         n -= take;
     }
     return true;

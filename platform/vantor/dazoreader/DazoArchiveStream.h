@@ -35,12 +35,9 @@ public:
     std::uint64_t remaining() const { return m_size - m_position; }
 
     // Exactly n bytes, or false with the reason in error() (damaged data, member ends early).
-    // Reads of StagingSize bytes or more are inflated straight into the destination; shorter ones
-    // come through a buffer of that size, so no more than that is ever inflated ahead and copied.
     bool read(void* destination, std::size_t n);
-    // Appends count items of plain data to out, inflated straight into the vector's storage. The
-    // vector grows only as the data really comes out of the archive, so a count the member cannot
-    // back costs no more than what was read.
+    // Appends count items of plain data to out. The vector grows only as the data really comes out
+    // of the archive, so a count the member cannot back costs no more than what was read.
     template <class T>
     bool readArray(std::vector<T>& out, std::uint64_t count);
     bool skip(std::uint64_t n);
@@ -51,21 +48,29 @@ public:
 
     const std::string& error() const { return m_error; }
 
-    static constexpr std::size_t StagingSize = 256;
+    // The data is inflated in blocks of this size into a buffer that stays in the processor's
+    // cache, and taken from there: the inflater then runs as in one pass over the member, and
+    // arrays are written once, by the copy (growing a vector in place would first fill it with
+    // zeros, a second pass over fresh memory). Reads of at least this size that the buffer does
+    // not hold go straight to their destination.
+    static constexpr std::size_t BufferSize = 256u << 10;
 
 private:
     friend class Archive;
     explicit Member(Archive& archive, const std::string& key, std::uint64_t size);
     bool inflate(char* out, std::size_t n, std::size_t& got);
+    // Makes the buffer hold at least n bytes (n <= BufferSize) from its start, keeping what it held.
+    bool fill(std::size_t n);
     bool failWith(const std::string& reason);
 
     Archive& m_archive;
     std::string m_key;
     std::uint64_t m_size = 0;
     std::uint64_t m_position = 0;
-    char m_staging[StagingSize];
-    std::size_t m_stagingBegin = 0;
-    std::size_t m_stagingEnd = 0;
+    std::unique_ptr<char[]> m_buffer; // BufferSize bytes, or the member's size when that is less
+    std::size_t m_capacity = 0;
+    std::size_t m_begin = 0;
+    std::size_t m_end = 0;
     std::uint64_t m_inflated = 0; // bytes taken out of the zip stream so far
     bool m_open = true;
     std::string m_error;
@@ -134,6 +139,9 @@ template <class T>
 bool Member::readArray(std::vector<T>& out, std::uint64_t count)
 {
     static_assert(std::is_trivially_copyable<T>::value, "items are taken as their bytes");
+    static_assert(sizeof(T) <= BufferSize, "an item fits the buffer");
+    if (!m_error.empty())
+        return false;
     if (count > remaining() / sizeof(T))
         return failWith("ends early");
     // The reservation touches no memory: pages are taken as the data below fills them. Appending
@@ -141,16 +149,17 @@ bool Member::readArray(std::vector<T>& out, std::uint64_t count)
     const std::size_t needed = out.size() + static_cast<std::size_t>(count);
     if (needed > out.capacity())
         out.reserve(std::max(needed, 2 * out.capacity()));
-    // In pieces, so the items made ready for the data never run far ahead of it.
-    const std::size_t piece = std::max<std::size_t>(1, (256u << 10) / sizeof(T));
     while (count > 0) {
-        const std::size_t at = out.size();
-        const std::size_t items = static_cast<std::size_t>(std::min<std::uint64_t>(count, piece));
-        out.resize(at + items);
-        if (!read(out.data() + at, items * sizeof(T))) {
-            out.resize(at);
-            return false;
+        // Items are copied out whole and aligned; a piece of one at the buffer's end moves to its start.
+        if (m_end - m_begin < sizeof(T) || m_begin % alignof(T) != 0) {
+            if (!fill(sizeof(T)))
+                return false;
         }
+        const std::size_t items = static_cast<std::size_t>(std::min<std::uint64_t>(count, (m_end - m_begin) / sizeof(T)));
+        const T* first = reinterpret_cast<const T*>(m_buffer.get() + m_begin);
+        out.insert(out.end(), first, first + items);
+        m_begin += items * sizeof(T);
+        m_position += items * sizeof(T);
         count -= items;
     }
     return true;

@@ -50,9 +50,9 @@ HeapRoom::HeapRoom(std::uint64_t expected, std::function<std::uint64_t()> arrive
     if (expected < HugePage)
         return;
     // Blocks taken in a row lie one after the other on the calling thread's heap, the first on a
-    // huge page boundary. They are given back at once, all but the start of the last one: the
-    // reader's allocations are then carved from them, and the kept start stops the heap from
-    // shrinking back over them meanwhile.
+    // huge page boundary. They are given back once the room is made, all but the start of the
+    // last one: the reader's allocations are then carved from them, and the kept start stops the
+    // heap from shrinking back over them meanwhile.
     std::unique_ptr<char, void (*)(void*)> probe(static_cast<char*>(std::malloc(1)), std::free);
     std::vector<char*> blocks;
     std::vector<std::size_t> sizes;
@@ -66,8 +66,8 @@ HeapRoom::HeapRoom(std::uint64_t expected, std::function<std::uint64_t()> arrive
     }
     if (blocks.empty())
         return;
-    // The blocks as ranges of whole huge pages: blocks next to each other make one range (a heap
-    // of a thread other than the first holds only so much, so there may be several).
+    // The blocks as ranges: blocks next to each other make one range (a heap of a thread other
+    // than the first holds only so much, so there may be several).
     std::vector<std::pair<std::uintptr_t, std::uintptr_t>> ranges;
     for (std::size_t i = 0; i < blocks.size(); ++i)
         ranges.emplace_back(reinterpret_cast<std::uintptr_t>(blocks[i]), reinterpret_cast<std::uintptr_t>(blocks[i]) + sizes[i]);
@@ -78,38 +78,79 @@ HeapRoom::HeapRoom(std::uint64_t expected, std::function<std::uint64_t()> arrive
             ranges[i - 1].second = ranges[i - 1].first; // taken into the next
         }
     }
+    // Small pages are what the room is for avoiding: on a virtual machine the first write to each
+    // costs many times the writing, even where it was faulted in ahead. Beyond the program break
+    // lie the heaps of threads other than the first, each a reservation of its own that grows in
+    // place from a start that holds the heap's own records.
+    const std::uintptr_t brk = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    const std::uintptr_t firstBlock = reinterpret_cast<std::uintptr_t>(blocks.front());
+    const std::uintptr_t lastHeap = reinterpret_cast<std::uintptr_t>(blocks.back()) & ~(ThreadHeap - 1);
+    std::uintptr_t gather = 0; // the huge page below the first block, gathered before the read
     for (const auto& range : ranges) {
+        if (range.second == range.first)
+            continue;
+        const std::uintptr_t heap = range.first & ~(ThreadHeap - 1);
+        const bool threadHeap = range.first >= brk;
+        std::uintptr_t begin = (range.first + HugePage - 1) & ~(HugePage - 1);
+        // The huge page below the first block holds the heap's records and the free rest of the
+        // thread's first allocations, where the reader's first allocations go; a range that starts
+        // within a huge page shares it with the records of its heap. Both are gathered into huge
+        // pages: the first before the read, the others as the helpers come to them.
+        if (threadHeap && begin != range.first)
+            begin -= HugePage;
+        else if (threadHeap && range.first == firstBlock && range.first - HugePage >= heap)
+            gather = range.first - HugePage;
+        std::uintptr_t end = range.second & ~(HugePage - 1);
+        // In a heap the blocks went on from, the rest of the reservation became free space when
+        // the next heap was made, and the reader's allocations use it too: the huge page where the
+        // range ends holds its start, already written as a small page. How much of that page is
+        // mapped only the heap knows, so faulting it in may stop short.
+        const bool tail = threadHeap && heap != lastHeap && end + HugePage <= heap + ThreadHeap;
+        for (std::uintptr_t at = begin; at < end; at += Piece)
+            m_steps.push_back({reinterpret_cast<char*>(at), std::min<std::size_t>(Piece, end - at), false});
+        if (tail)
+            m_steps.push_back({reinterpret_cast<char*>(end), HugePage, true});
+    }
+    // The heaps the blocks and the thread's earlier allocations lie in are marked whole, so what
+    // the heap gives out around the blocks is on huge pages too; the ranges of the first heap are
+    // marked as they are.
+    std::vector<std::uintptr_t> heaps{reinterpret_cast<std::uintptr_t>(probe.get()) & ~(ThreadHeap - 1)};
+    for (const auto& range : ranges) {
+        heaps.push_back(range.first & ~(ThreadHeap - 1));
         const std::uintptr_t begin = (range.first + HugePage - 1) & ~(HugePage - 1);
         const std::uintptr_t end = range.second & ~(HugePage - 1);
-        if (end <= begin)
-            continue;
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-        for (std::uintptr_t at = begin; at < end; at += Piece)
-            m_steps.push_back({reinterpret_cast<char*>(at), std::min<std::size_t>(Piece, end - at)});
+        if (range.first < brk && end > begin)
+            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
     }
-    // Beyond the program break lie the heaps of threads other than the first, each a reservation
-    // of its own that grows in place: those the blocks and the thread's earlier allocations lie in
-    // are marked whole, so what the heap gives out around the blocks is on huge pages too.
-    const std::uintptr_t brk = reinterpret_cast<std::uintptr_t>(sbrk(0));
-    std::vector<std::uintptr_t> heaps{reinterpret_cast<std::uintptr_t>(probe.get()) & ~(ThreadHeap - 1)};
-    for (const auto& range : ranges)
-        heaps.push_back(range.first & ~(ThreadHeap - 1));
     std::sort(heaps.begin(), heaps.end());
     heaps.erase(std::unique(heaps.begin(), heaps.end()), heaps.end());
     for (std::uintptr_t heap : heaps) {
         if (heap >= brk)
             madvise(reinterpret_cast<void*>(heap), ThreadHeap, MADV_HUGEPAGE);
     }
-    for (std::size_t i = 0; i + 1 < blocks.size(); ++i)
-        std::free(blocks[i]);
-    m_pin = std::realloc(blocks.back(), 1); // shrinks in place: the rest of the block is free again
-    if (!m_pin)
-        m_pin = blocks.back();
+    if (gather)
+        madvise(reinterpret_cast<void*>(gather), HugePage, MADV_COLLAPSE);
+    m_blocks = std::move(blocks);
     const std::uint64_t helpers = m_steps.empty() ? 0 : std::min(MostHelpers, 1 + expected / BytesPerHelper);
+    if (helpers == 0)
+        release();
     for (std::uint64_t i = 0; i < helpers; ++i) {
-        m_helpers.emplace_back(&HeapRoom::populate, this);
+        m_helpers.emplace_back(&HeapRoom::populate, this, i == 0);
         pthread_setname_np(m_helpers.back().native_handle(), "dazo-heap-room");
     }
+}
+
+void HeapRoom::release()
+{
+    // Freeing writes the heap's records into the blocks, so the first helper does it: the writes
+    // fault in huge pages, which it would otherwise fault in a moment later, and the reader's
+    // first allocations meanwhile come from the page gathered above.
+    for (std::size_t i = 0; i + 1 < m_blocks.size(); ++i)
+        std::free(m_blocks[i]);
+    m_pin = std::realloc(m_blocks.back(), 1); // shrinks in place: the rest of the block is free again
+    if (!m_pin)
+        m_pin = m_blocks.back();
+    m_blocks.clear();
 }
 
 HeapRoom::~HeapRoom()
@@ -124,8 +165,10 @@ HeapRoom::~HeapRoom()
     std::free(m_pin);
 }
 
-void HeapRoom::populate()
+void HeapRoom::populate(bool releaseFirst)
 {
+    if (releaseFirst)
+        release();
     // Faulting in writes nothing: memory the reader has already taken keeps its content.
     for (;;) {
         std::size_t step;
@@ -147,7 +190,7 @@ void HeapRoom::populate()
         // into huge ones first (where they cannot be, small pages serve), then the rest is faulted in.
         const Step& piece = m_steps[step];
         madvise(piece.first, piece.size, MADV_COLLAPSE);
-        if (madvise(piece.first, piece.size, MADV_POPULATE_WRITE) != 0) {
+        if (madvise(piece.first, piece.size, MADV_POPULATE_WRITE) != 0 && !piece.mayStopShort) {
             // An older system, or the heap shrank meanwhile: the reader faults the rest in itself.
             std::lock_guard<std::mutex> lock(m_mutex);
             m_next = m_steps.size();
@@ -160,7 +203,8 @@ void HeapRoom::populate()
 
 HeapRoom::HeapRoom(std::uint64_t, std::function<std::uint64_t()>) {}
 HeapRoom::~HeapRoom() = default;
-void HeapRoom::populate() {}
+void HeapRoom::populate(bool) {}
+void HeapRoom::release() {}
 
 #endif
 

@@ -1,12 +1,14 @@
 #pragma once
 
 // A model's geometry is mostly fresh memory, and a first read would otherwise spend much of its
-// time taking that memory from the system page by page, in step with the inflating. HeapRoom makes
-// room for it on the reading thread's heap before the read: the heap is grown at once by the size
-// the archive states, the room is marked for transparent huge pages, and helper threads fault it in
-// ahead of the reader, never further ahead of the data that really came than a fixed lead or four
-// times that data, whichever is more, so a size claim that the archive's bytes do not back costs no
-// more than that. Linux with glibc; elsewhere it does nothing.
+// time taking that memory from the system page by page, in step with the inflating (on a virtual
+// machine each small page's first write is a costly fault, even where it was faulted in ahead).
+// HeapRoom makes room for it on the reading thread's heap before the read: the heap is grown at
+// once by the size the archive states, the room is marked for transparent huge pages, the huge page
+// below it where the reader's first allocations go is gathered into one, and helper threads fault
+// the room in ahead of the reader, never further ahead of the data that really came than a fixed
+// lead or four times that data, whichever is more, so a size claim that the archive's bytes do not
+// back costs no more than that. Linux with glibc; elsewhere it does nothing.
 
 #include <algorithm>
 #include <condition_variable>
@@ -39,13 +41,16 @@ public:
     static std::uint64_t leadFor(std::uint64_t arrived) { return std::max(Lead, LeadPerByte * arrived); }
 
 private:
-    void populate();
+    void populate(bool releaseFirst);
+    void release();
 
     struct Step {
         char* first;
         std::size_t size;
+        bool mayStopShort; // where the heap's mapping may end within the piece
     };
 
+    std::vector<char*> m_blocks; // taken to make the room, until released
     void* m_pin = nullptr; // keeps the heap from shrinking back over the freed room
     std::vector<Step> m_steps; // the room, in the pieces the helpers take
     std::function<std::uint64_t()> m_arrived;

@@ -443,6 +443,7 @@ bool RecordParser::readMesh()
     if (!mesh)
         return fail(m_archive.error());
     const std::uint64_t size = mesh->size();
+    const std::string reading = StrUtil::translate("DazoReader", "Reading the meshes");
     std::size_t done = 0;
     for (const auto& w : wanted) {
         if (cancelled())
@@ -463,8 +464,8 @@ bool RecordParser::readMesh()
         }
         ++done;
         const float share = static_cast<float>(mesh->position()) / static_cast<float>(std::max<std::uint64_t>(size, 1));
-        progress(StrUtil::translate("DazoReader", "Reading the meshes"), 20.0f + 65.0f * share);
-        subProgress(StrUtil::translate("DazoReader", "Reading the meshes"), 100.0f * static_cast<float>(done) / static_cast<float>(wanted.size()));
+        progress(reading, 20.0f + 65.0f * share);
+        subProgress(reading, 100.0f * static_cast<float>(done) / static_cast<float>(wanted.size()));
     }
     if (!mesh->finish())
         return fail(mesh->error());
