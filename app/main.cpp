@@ -3,6 +3,7 @@
 #include "app/CrashHandler.h"
 #include "common/Language.h"
 #include "app/MainWindow.h"
+#include "app/ProcessHeap.h"
 #include "app/StartupFlags.h"
 
 #include "osgqt/GraphicsWindowQt.h"
@@ -44,6 +45,7 @@ int printHelp(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    prepareProcessHeap();
     if (helpRequested(argc, argv))
         return printHelp(argc, argv);
     QList<QByteArray> rawArguments; // as the process got them, before Qt takes its own out

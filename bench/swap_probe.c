@@ -1,10 +1,16 @@
 /* Preloaded into a GL program (LD_PRELOAD) to time its frames from outside: every glXSwapBuffers
  * prints the same lines the viewer prints with NERIO_FRAME_STATS=1, so the benchmark reads both
  * programs alike. A program that swaps only once the scene is read (osgviewer) has its first
- * frame as its first model frame. NERIO_FRAME_STATS=exit ends the program right after it. */
+ * frame as its first model frame. NERIO_FRAME_STATS=exit ends the program right after it.
+ * NERIO_PROBE_HEAP=1 makes the program's main heap ready as the viewer makes its own first thing
+ * (app/ProcessHeap.cpp): the same allocator settings, the heap grown in one step and marked for
+ * huge pages. */
 #define _GNU_SOURCE
 #include <GL/glx.h>
 #include <dlfcn.h>
+#include <malloc.h>
+#include <stdint.h>
+#include <sys/mman.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -39,6 +45,25 @@ static double since_start(void)
     if (!p)
         return -1.0;
     return now(CLOCK_BOOTTIME) - strtod(p, NULL) / (double)sysconf(_SC_CLK_TCK);
+}
+
+__attribute__((constructor)) static void prepare_heap(void)
+{
+    const char* wanted = getenv("NERIO_PROBE_HEAP");
+    if (!wanted || strcmp(wanted, "1") != 0)
+        return;
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TOP_PAD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    const uintptr_t huge = 2u << 20;
+    void* volatile block = malloc(30u << 20);
+    if (!block)
+        return;
+    const uintptr_t begin = ((uintptr_t)block + huge - 1) & ~(huge - 1);
+    free(block);
+    const uintptr_t end = (uintptr_t)sbrk(0) & ~(huge - 1);
+    if (end > begin)
+        madvise((void*)begin, end - begin, MADV_HUGEPAGE);
 }
 
 void glXSwapBuffers(Display* dpy, GLXDrawable drawable)

@@ -27,8 +27,9 @@ column of its own. With --no-edges the viewer also draws the large model without
 (NERIO_FRAME_STATS_EDGES=off), in a column of its own: what the edges shown by default cost a frame.
 --raster-threads N gives every program the software rasteriser's LP_NUM_THREADS=N.
 osgviewer runs with the allocator settings the viewer makes for itself (GLIBC_TUNABLES, see
-SAME_ALLOCATOR); --default-allocator leaves it glibc's, under which it draws most large-model rounds
-two to four times slower.
+SAME_ALLOCATOR, and its main heap on huge pages through the preloaded probe, NERIO_PROBE_HEAP);
+--default-allocator leaves it glibc's, under which it draws most large-model rounds two to four
+times slower.
 """
 import argparse
 import math
@@ -230,6 +231,7 @@ def main():
     osg_env = dict(base, LD_PRELOAD=os.path.join(build, "bench", "nerio_swap_probe.so"))
     if not args.default_allocator:
         osg_env["GLIBC_TUNABLES"] = SAME_ALLOCATOR
+        osg_env["NERIO_PROBE_HEAP"] = "1"  # its main heap on huge pages, as the viewer's (app/ProcessHeap)
     geometry = ["-qwindowgeometry", f"{SCREEN[0]}x{SCREEN[1]}+0+0"]
     viewers = {"Nerio3d": os.path.join(build, "bin", "Nerio3d")}
     if args.before:
@@ -343,7 +345,8 @@ def main():
                                      if sizes.get("large") else ""))
     print(f"raster threads {base.get('LP_NUM_THREADS', 'the driver default (one per core)')}, {os.cpu_count()} cores")
     print("osgviewer's allocator settings: " + ("glibc's defaults" if args.default_allocator else
-                                                 f"the viewer's (GLIBC_TUNABLES={SAME_ALLOCATOR})"))
+                                                 f"the viewer's (GLIBC_TUNABLES={SAME_ALLOCATOR}, "
+                                                 "main heap on huge pages)"))
     viewers_only = [n for n in names if n != "osgviewer"]
     header = f"{'median of ' + str(args.rounds):36s}" + "".join(f"{n:>11s}" for n in names)
     header += "".join(f"{n + '/osg':>14s}" for n in viewers_only) + "   goal"

@@ -1,0 +1,40 @@
+#include "app/ProcessHeap.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#if defined(__linux__) && defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+std::size_t prepareProcessHeap(std::size_t room)
+{
+    // The reader's settings (DazoHeap): blocks below 32 MB from the heap, which grows 32 MB ahead
+    // and gives back only once 64 MB lie free at its end.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TOP_PAD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    // One block taken and given back grows the heap in one step; the mark holds for the heap as far
+    // as it reaches then (beyond, it grows as small pages again). volatile: a block taken and given
+    // back unused may otherwise be left out altogether.
+    const std::uintptr_t huge = 2u << 20;
+    void* volatile block = room < (32u << 20) ? std::malloc(room) : nullptr;
+    if (!block)
+        return 0;
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(block) + huge - 1) & ~(huge - 1);
+    std::free(block);
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(sbrk(0)) & ~(huge - 1);
+    if (end <= begin || madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE) != 0)
+        return 0;
+    return end - begin;
+}
+
+#else
+
+std::size_t prepareProcessHeap(std::size_t)
+{
+    return 0;
+}
+
+#endif
