@@ -69,23 +69,27 @@ TEST(ProcessHeap, WritesIntoTheHeapTakeHugePages)
 {
     if (!NERIO_OWN_HEAP)
         GTEST_SKIP() << "the sanitizer's allocator is not glibc's heap";
-    const int outcome = inChild([] {
-        if (!hugePagesNow())
-            return 2;
-        if (prepareProcessHeap() < (16u << 20))
-            return 1;
-        // 24 MB in blocks of the kinds a window and the rasteriser take, each written whole.
-        const long before = minorFaults();
-        for (int i = 0; i < 4; ++i) {
-            for (std::size_t size : {std::size_t(3) << 20, std::size_t(1) << 20, std::size_t(2) << 20}) {
-                void* volatile block = std::malloc(size);
-                std::memset(block, 1, size);
+    // Each try in a fresh process: other programs may take the free huge pages for a moment (the
+    // tests run side by side); a heap that is not marked fails every try.
+    int outcome = 1;
+    for (int attempt = 0; attempt < 3 && outcome == 1; ++attempt)
+        outcome = inChild([] {
+            if (!hugePagesNow())
+                return 2;
+            if (prepareProcessHeap() < (16u << 20))
+                return 1;
+            // 24 MB in blocks of the kinds a window and the rasteriser take, each written whole.
+            const long before = minorFaults();
+            for (int i = 0; i < 4; ++i) {
+                for (std::size_t size : {std::size_t(3) << 20, std::size_t(1) << 20, std::size_t(2) << 20}) {
+                    void* volatile block = std::malloc(size);
+                    std::memset(block, 1, size);
+                }
             }
-        }
-        // As small pages this is 6,144 faults; the heap's start up to the first 2 MB boundary
-        // stays small pages, at most 512 of them.
-        return minorFaults() - before < 600 ? 0 : 1;
-    });
+            // As small pages this is 6,144 faults; the heap's start up to the first 2 MB boundary
+            // stays small pages, at most 512 of them.
+            return minorFaults() - before < 600 ? 0 : 1;
+        });
     if (outcome == 2)
         GTEST_SKIP() << "the system gives no huge pages now";
     EXPECT_EQ(outcome, 0);

@@ -13,6 +13,7 @@
 
 #include <condition_variable>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -95,9 +96,8 @@ void patchSizes(std::string& zip, const std::string& entry, std::uint32_t inflat
     std::memcpy(&zip[central - 46 + 24], &inflated, 4);
 }
 
-// Runs the check in a child process, so the memory it watches is its own: 0 when it passed, 1
-// when it failed, or the code the check exits with itself.
-int inChildProcess(const std::function<bool()>& check)
+// Runs the check in a child process, so the memory it watches is its own; true when it passed.
+bool inChild(const std::function<bool()>& check)
 {
     const pid_t pid = fork();
     if (pid == 0) {
@@ -106,12 +106,25 @@ int inChildProcess(const std::function<bool()>& check)
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool inChild(const std::function<bool()>& check)
+// Runs the named test of this program again in a process of its own, started afresh: a forked
+// child would share the heaps of this process's threads, as a new thread may take over one of
+// them. NERIO_FRESH_CHILD tells the test it is that process. Its exit code, 1 when it did not run.
+int inFreshProcess(const char* test)
 {
-    return inChildProcess(check) == 0;
+    const std::string filter = std::string("--gtest_filter=") + test;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("NERIO_FRESH_CHILD", "1", 1);
+        alarm(120); // a guard against hangs, not a speed figure; kept across the exec
+        execl("/proc/self/exe", "/proc/self/exe", filter.c_str(), static_cast<char*>(nullptr));
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
 // Whether the system can gather written small pages into a huge page right now (it may lack free
@@ -273,7 +286,7 @@ TEST(DazoHeapRoom, FaultsInNoFurtherAheadThanTheLead)
 // one by one (each a costly fault of its own on a virtual machine).
 TEST(DazoHeapRoom, FirstSmallAllocationsTakeNoFreshPages)
 {
-    const int outcome = inChildProcess([] {
+    if (getenv("NERIO_FRESH_CHILD")) { // the process started below: measure, and tell by the exit code
         if (!SanitizerHeap && !canGatherHugePages())
             _exit(2);
         long faults = -1;
@@ -292,8 +305,14 @@ TEST(DazoHeapRoom, FirstSmallAllocationsTakeNoFreshPages)
         reader.join();
         // Small pages would be one fault for each 4 kB written: about 370. Under a sanitizer the
         // room and its helpers still run, on an allocator of the sanitizer's.
-        return faults >= 0 && (SanitizerHeap || faults < 40);
-    });
+        _exit(faults >= 0 && (SanitizerHeap || faults < 40) ? 0 : 1);
+    }
+    // Other programs may take the free huge pages for a moment (the tests run side by side): the
+    // room then serves with small pages, slower but not wrong. Each try is a process of its own;
+    // an implementation without the gathering fails every one.
+    int outcome = 1;
+    for (int attempt = 0; attempt < 3 && outcome == 1; ++attempt)
+        outcome = inFreshProcess("DazoHeapRoom.FirstSmallAllocationsTakeNoFreshPages");
     if (outcome == 2)
         GTEST_SKIP() << "the system cannot gather small pages into huge ones now";
     EXPECT_EQ(outcome, 0);

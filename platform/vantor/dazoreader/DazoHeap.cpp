@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cerrno>
 #include <memory>
 
 #if defined(__linux__) && defined(__GLIBC__)
@@ -128,8 +129,13 @@ HeapRoom::HeapRoom(std::uint64_t expected, std::function<std::uint64_t()> arrive
         if (heap >= brk)
             madvise(reinterpret_cast<void*>(heap), ThreadHeap, MADV_HUGEPAGE);
     }
-    if (gather)
-        madvise(reinterpret_cast<void*>(gather), HugePage, MADV_COLLAPSE);
+    if (gather) {
+        // Busy pages make the kernel refuse for a moment: asked again, it usually gathers them.
+        for (int tries = 0; tries < 3; ++tries) {
+            if (madvise(reinterpret_cast<void*>(gather), HugePage, MADV_COLLAPSE) == 0 || errno != EAGAIN)
+                break;
+        }
+    }
     m_blocks = std::move(blocks);
     const std::uint64_t helpers = m_steps.empty() ? 0 : std::min(MostHelpers, 1 + expected / BytesPerHelper);
     if (helpers == 0)
