@@ -3,6 +3,7 @@
 // reader's first allocations in it take no fresh small pages.
 
 #include "ReaderFixtures.h"
+#include "support/HugePageProbe.h"
 
 #include "vantor/dazoreader/DazoArchiveStream.h"
 #include "vantor/dazoreader/DazoHeap.h"
@@ -22,8 +23,6 @@
 #include <thread>
 #include <vector>
 
-#include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,21 +124,6 @@ int inFreshProcess(const char* test)
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-}
-
-// Whether the system can gather written small pages into a huge page right now (it may lack free
-// huge pages for a while, or have them switched off).
-bool canGatherHugePages()
-{
-    const std::size_t huge = 2u << 20;
-    void* map = mmap(nullptr, 2 * huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (map == MAP_FAILED)
-        return false;
-    char* page = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(map) + huge - 1) & ~(huge - 1));
-    page[0] = 1;
-    const bool gathered = madvise(page, huge, 25 /* MADV_COLLAPSE */) == 0;
-    munmap(map, 2 * huge);
-    return gathered;
 }
 
 // The room works on glibc's heap; a sanitizer build replaces that allocator with its own.
@@ -287,20 +271,18 @@ TEST(DazoHeapRoom, FaultsInNoFurtherAheadThanTheLead)
 TEST(DazoHeapRoom, FirstSmallAllocationsTakeNoFreshPages)
 {
     if (getenv("NERIO_FRESH_CHILD")) { // the process started below: measure, and tell by the exit code
-        if (!SanitizerHeap && !canGatherHugePages())
+        if (!SanitizerHeap && !huge_page_probe::gathersHugePages())
             _exit(2);
         long faults = -1;
         std::thread reader([&] { // a thread of its own, so a heap of its own, as the loader has
             Vantor::DazoRead::HeapRoom room(64u << 20, [] { return std::uint64_t(64) << 20; });
             std::vector<std::unique_ptr<char[]>> records;
-            rusage before{}, after{};
-            getrusage(RUSAGE_THREAD, &before);
+            const long before = huge_page_probe::minorFaults();
             for (int i = 0; i < 1500; ++i) { // 1.5 MB of small records, written as they are made
                 records.emplace_back(new char[1000]);
                 std::memset(records.back().get(), i, 1000);
             }
-            getrusage(RUSAGE_THREAD, &after);
-            faults = after.ru_minflt - before.ru_minflt;
+            faults = huge_page_probe::minorFaults() - before;
         });
         reader.join();
         // Small pages would be one fault for each 4 kB written: about 370. Under a sanitizer the
