@@ -12,6 +12,9 @@ its `b` key does, which is what the viewer does to closed bodies. Each round run
              model) and peak memory (wait4's ru_maxrss)
   cpu        each program with the small sample, ending itself at its first model frame
              (NERIO_FRAME_STATS=exit): CPU time of all its threads and peak memory up to then
+  read       after the rounds, without a display: the first read of the scaled models (0.25 to 8
+             million triangles, bench-data/Parts{125,500,1000,2000,4000}.dazo) over the inflate floor,
+             by bench/bench_read_model, whose table ends the output
   large      each program with the large model: start-up, peak memory, and frame time (median time
              between frames once the model shows). The viewer draws frame after frame here
              (NERIO_FRAME_STATS=continuous, as osgviewer always does); osgviewer looks from where the
@@ -21,7 +24,7 @@ its `b` key does, which is what the viewer does to closed bodies. Each round run
 
   bench/viewer_vs_osgviewer.py --build build/release [--rounds 3] [--frames 15]
       [--nerio-env NAME=VALUE ...] [--before other/build/bin/Nerio3d] [--no-edges] [--raster-threads N]
-      [--default-allocator] [--only idle,small,cpu,large]
+      [--default-allocator] [--only idle,small,cpu,large,read]
 With --before, another build of the viewer runs in the same rounds (an earlier commit, say), in a
 column of its own. With --no-edges the viewer also draws the large model without its edge lines
 (NERIO_FRAME_STATS_EDGES=off), in a column of its own: what the edges shown by default cost a frame.
@@ -191,7 +194,8 @@ def main():
     ap.add_argument("--frames", type=int, default=15)
     ap.add_argument("--idle-seconds", type=float, default=10.0)
     ap.add_argument("--timeout", type=float, default=120.0)
-    ap.add_argument("--only", default="idle,small,cpu,large", help="comma-separated parts to run")
+    ap.add_argument("--only", default="idle,small,cpu,large,read", help="comma-separated parts to run")
+    ap.add_argument("--read-rounds", type=int, default=5, help="rounds of the first-read table")
     ap.add_argument("--nerio-env", action="append", default=[], metavar="NAME=VALUE")
     ap.add_argument("--before", metavar="NERIO3D", help="another build of the viewer to run beside")
     ap.add_argument("--no-edges", action="store_true",
@@ -209,6 +213,14 @@ def main():
     build = os.path.abspath(args.build)
     large = os.path.abspath(args.model or os.path.join(build, "bench-data", "LargeAssembly.dazo"))
     small = os.path.abspath(args.small or os.path.join(build, "bin", "Samples", "BoltedBracket.dazo"))
+    reads = []
+    if "read" in parts:
+        for count in (125, 500, 1000, 2000, 4000):
+            model = os.path.join(build, "bench-data", f"Parts{count}.dazo")
+            if not os.path.exists(model):
+                subprocess.run([os.path.join(build, "tools", "dazo_make_samples"), "--large", model,
+                                "--parts", str(count)], check=True)
+            reads.append(model)
     if "large" in parts and not os.path.exists(large):
         sys.exit(f"{large} is missing: cmake --build {args.build} --target dazo_large_sample")
     osgb = {}
@@ -294,6 +306,8 @@ def main():
         for r in range(args.rounds):
             print(f"round {r + 1}", flush=True)
             for part in parts:
+                if part == "read":
+                    continue
                 # The viewer first in the first round: it tells the size of its 3D view and its camera.
                 order = names if r == 0 else names[r % len(names):] + names[:r % len(names)]
                 for name in order:
@@ -373,6 +387,11 @@ def main():
             ratio = values[n] / osg if values[n] is not None and osg else None
             line += f"{('-' if ratio is None else f'{ratio:.2f}x'):>14s}"
         print(line + "   " + goal)
+
+    if reads:  # alone on the machine, after the programs with a window
+        print(flush=True)
+        subprocess.run([os.path.join(build, "bench", "bench_read_model"), "--rounds", str(args.read_rounds)] + reads,
+                       check=True)
 
 
 if __name__ == "__main__":
