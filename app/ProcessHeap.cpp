@@ -1,20 +1,19 @@
 #include "app/ProcessHeap.h"
 
+#include "vantor/dazoreader/DazoHeap.h"
+
 #include <cstdint>
 #include <cstdlib>
 
 #if defined(__linux__) && defined(__GLIBC__)
-#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 std::size_t prepareProcessHeap(std::size_t room)
 {
-    // The reader's settings (DazoHeap): blocks below 32 MB from the heap, which grows 32 MB ahead
-    // and gives back only once 64 MB lie free at its end.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TOP_PAD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    // The reader's settings, made before anything allocates: large blocks from the heap, which
+    // grows well ahead (the pad the block below grows it by) and gives back in large steps.
+    Vantor::DazoRead::HeapRoom::useAllocatorSettings();
     // One block taken and given back grows the heap in one step; the mark holds for the heap as far
     // as it reaches then (beyond, it grows as small pages again). volatile: a block taken and given
     // back unused may otherwise be left out altogether.

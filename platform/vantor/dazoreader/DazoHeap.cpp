@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
 
 #if defined(__linux__) && defined(__GLIBC__)
@@ -38,16 +38,17 @@ const std::uint64_t MostHelpers = 3;
 
 } // namespace
 
+void HeapRoom::useAllocatorSettings()
+{
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TOP_PAD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+}
+
 HeapRoom::HeapRoom(std::uint64_t expected, std::function<std::uint64_t()> arrived) : m_arrived(std::move(arrived))
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        // A model's arrays stay on the heap (where huge pages can be asked for) rather than in
-        // mappings of their own, and a freed model's memory goes back in large steps.
-        mallopt(M_MMAP_THRESHOLD, 32 << 20);
-        mallopt(M_TOP_PAD, 32 << 20);
-        mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    });
+    std::call_once(once, &HeapRoom::useAllocatorSettings);
     if (expected < HugePage)
         return;
     // Blocks taken in a row lie one after the other on the calling thread's heap, the first on a
@@ -107,22 +108,18 @@ HeapRoom::HeapRoom(std::uint64_t expected, std::function<std::uint64_t()> arrive
         // range ends holds its start, already written as a small page. How much of that page is
         // mapped only the heap knows, so faulting it in may stop short.
         const bool tail = threadHeap && heap != lastHeap && end + HugePage <= heap + ThreadHeap;
+        if (!threadHeap && end > begin) // the first heap's ranges are marked as they are
+            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
         for (std::uintptr_t at = begin; at < end; at += Piece)
             m_steps.push_back({reinterpret_cast<char*>(at), std::min<std::size_t>(Piece, end - at), false});
         if (tail)
             m_steps.push_back({reinterpret_cast<char*>(end), HugePage, true});
     }
     // The heaps the blocks and the thread's earlier allocations lie in are marked whole, so what
-    // the heap gives out around the blocks is on huge pages too; the ranges of the first heap are
-    // marked as they are.
+    // the heap gives out around the blocks is on huge pages too.
     std::vector<std::uintptr_t> heaps{reinterpret_cast<std::uintptr_t>(probe.get()) & ~(ThreadHeap - 1)};
-    for (const auto& range : ranges) {
+    for (const auto& range : ranges)
         heaps.push_back(range.first & ~(ThreadHeap - 1));
-        const std::uintptr_t begin = (range.first + HugePage - 1) & ~(HugePage - 1);
-        const std::uintptr_t end = range.second & ~(HugePage - 1);
-        if (range.first < brk && end > begin)
-            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-    }
     std::sort(heaps.begin(), heaps.end());
     heaps.erase(std::unique(heaps.begin(), heaps.end()), heaps.end());
     for (std::uintptr_t heap : heaps) {
@@ -207,6 +204,7 @@ void HeapRoom::populate(bool releaseFirst)
 
 #else
 
+void HeapRoom::useAllocatorSettings() {}
 HeapRoom::HeapRoom(std::uint64_t, std::function<std::uint64_t()>) {}
 HeapRoom::~HeapRoom() = default;
 void HeapRoom::populate(bool) {}

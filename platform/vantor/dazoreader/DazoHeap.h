@@ -40,6 +40,11 @@ public:
     static constexpr std::uint64_t LeadPerByte = 4;
     static std::uint64_t leadFor(std::uint64_t arrived) { return std::max(Lead, LeadPerByte * arrived); }
 
+    // The allocator settings a room needs: a model's arrays stay on the heap (where huge pages can
+    // be asked for) rather than in mappings of their own, and a freed model's memory goes back in
+    // large steps. Made by the first room; a program may make them earlier, before it allocates.
+    static void useAllocatorSettings();
+
 private:
     void populate(bool releaseFirst);
     void release();
