@@ -45,10 +45,9 @@ QPushButton* AnimationEditorUI::makeButton(const QString& name, const QString& i
     b->setAccessibleName(tr(name.toUtf8().constData()));
     b->setCheckable(checkable);
     b->setIconSize(QSize(18, 18));
-    const QIcon i = ateIcon(icon);
-    b->setIcon(i);
-    if (name == QLatin1String("Autokey") || i.isNull())
-        b->setText(tr(name.toUtf8().constData())); // a button without its picture still says what it does
+    b->setIcon(ateIcon(icon));
+    // Every button says what it does, beside its picture where it has one, as its neighbours do.
+    b->setText(tr(name.toUtf8().constData()));
     if (name != QLatin1String("Autokey"))
         b->setToolTip(tr(name.toUtf8().constData()));
     b->setStyleSheet(QString::fromLatin1(kPushButtonStyle));

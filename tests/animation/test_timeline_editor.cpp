@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -361,6 +363,31 @@ TEST_F(TimelineEditor, RangeLimitRefusesSpansThatReachIt)
     EXPECT_EQ(ui->timeAxis()->range(), QCPRange(540, 600));
     ui->autoScroll(541.0);
     EXPECT_NEAR(ui->timeAxis()->range().lower, 538.0, 1e-9);
+}
+
+// ---- the tool bar ----
+
+// Every button says what it does to the eye and to a screen reader: a visible text, beside its picture
+// where it has one, and an accessible name.
+TEST_F(TimelineEditor, EveryToolBarButtonShowsItsName)
+{
+    showAndLayOut();
+    const QList<QAbstractButton*> buttons = owner->findChildren<QAbstractButton*>();
+    ASSERT_EQ(buttons.size(), 21); // twenty push buttons and the effect menu
+    for (QAbstractButton* b : buttons) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_FALSE(b->text().isEmpty());
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(b);
+        ASSERT_NE(access, nullptr);
+        EXPECT_FALSE(access->text(QAccessible::Name).isEmpty());
+        EXPECT_FALSE(access->state().invisible);
+    }
+    // The reverse button, the one with a picture of its own, keeps it beside its text.
+    QPushButton* reverse = ui->button("ReversePlay");
+    ASSERT_NE(reverse, nullptr);
+    EXPECT_FALSE(reverse->icon().isNull());
+    EXPECT_EQ(reverse->text(), "ReversePlay");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(reverse)->text(QAccessible::Name), "ReversePlay");
 }
 
 // ---- listeners ----
