@@ -2,6 +2,7 @@
 // projection, mouse modes, focus, level of detail, full screen, roaming and the walker's boxes.
 
 #include "app/MainWindow.h"
+#include "support/FrameWait.h"
 #include "view/ISelectionDecorator.h"
 #include "view/PickingHandler.h"
 #include "view/SceneModel.h"
@@ -279,6 +280,34 @@ TEST(ViewActions, RoamSwitchesTheWalkerOnAndOffWithoutMovingTheCamera)
     const osg::Matrixd back = t.trackball()->getInverseMatrix();
     for (int i = 0; i < 16; ++i)
         EXPECT_NEAR(back.ptr()[i], before.ptr()[i], 1e-6) << i;
+}
+
+// A walk key tapped in the view, pressed and released before the next frame, moves the camera one step.
+TEST(ViewActions, AWalkKeyTappedInTheViewMovesOneStep)
+{
+    Window t;
+    t.w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t.w));
+    t.load();
+    t.w.on_actionRoam_triggered(false);
+    Vantor::WalkerManipulator* walker = t.w.sceneView()->getWalkerManipulator();
+    ASSERT_EQ(t.w.sceneView()->getView()->getCameraManipulator(), walker);
+    ASSERT_TRUE(nerio_test::waitFrames(*t.w.sceneView(), 2));
+    const auto eye = [&] {
+        osg::Vec3d e, c, u;
+        walker->getTransformation(e, c, u);
+        return e;
+    };
+    const osg::Vec3d before = eye();
+
+    QTest::keyClick(t.w.sceneView()->graphicsWidget(), Qt::Key_W);
+    const double step = walker->getVelocity() * Vantor::WalkerManipulator::StepSeconds;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        nerio_test::waitFrames(*t.w.sceneView(), 1, 100);
+        return (eye() - before).length() > 0.0;
+    }));
+    EXPECT_NEAR((eye() - before).length(), step, 1e-6 * step);
+    EXPECT_NEAR(((eye() - before) ^ walker->walkForward()).length(), 0.0, 1e-6 * step) << "straight ahead";
 }
 
 namespace {

@@ -16,7 +16,10 @@
 #include <osgGA/EventQueue>
 #include <osgGA/TrackballManipulator>
 
+#include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
 
 using Vantor::CameraTransition;
 
@@ -358,6 +361,53 @@ TEST(WalkerManipulator, KeysMoveByVelocityTimesTimeAlongTheView)
     turning.walker->setAngleVelocity(90.0);
     turning.hold('q', 1.0);
     EXPECT_NEAR((turning.walker->viewDirection() - osg::Vec3d(-1, 0, 0)).length(), 0.0, 1e-6);
+}
+
+// A press shorter than a step moves one step, however the frames fall around it (a quick tap often
+// comes and goes between two frames); a longer one moves by the time held.
+TEST(WalkerManipulator, ATapMovesOneStepAndHoldingMovesOn)
+{
+    using Step = std::function<void(Walk&)>;
+    const Step press = [](Walk& w) { w.walker->handle(*w.queue->keyPress('w'), w.actions); };
+    const Step release = [](Walk& w) { w.walker->handle(*w.queue->keyRelease('w'), w.actions); };
+    const Step frame = [](Walk& w) {
+        w.walker->handle(*w.queue->frame(w.time), w.actions);
+        w.time += 0.05;
+    };
+    const double step = 2000.0 * Vantor::WalkerManipulator::StepSeconds;
+    const struct
+    {
+        const char* name;
+        std::vector<Step> steps;
+        double ahead;
+    } cases[] = {
+        {"press and release within one frame", {frame, press, release, frame}, step},
+        {"released at the frame that starts the walk", {frame, press, frame, release, frame}, step},
+        {"a short hold makes up the rest of a step", {frame, press, frame, frame, release, frame}, step},
+        {"the key's repeats are one press", {frame, press, press, press, release, frame}, step},
+        {"holding moves on", {frame, press, frame, frame, frame, frame, frame, release, frame}, 4 * 0.05 * 2000.0},
+        {"a release without a press", {frame, release, frame}, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Walk w;
+        const osg::Vec3d start = w.eye();
+        for (const Step& s : c.steps)
+            s(w);
+        EXPECT_NEAR((w.eye() - (start + osg::Vec3d(0, c.ahead, 0))).length(), 0.0, 1e-6);
+        EXPECT_FALSE(w.walker->isMoving());
+    }
+
+    // Turning keys step the same way, and the view asks for the frame that shows the step.
+    Walk turning;
+    turning.walker->setAngleVelocity(90.0);
+    nerio_test::RedrawCounter actions;
+    turning.walker->handle(*turning.queue->keyPress('q'), actions);
+    turning.walker->handle(*turning.queue->keyRelease('q'), actions);
+    EXPECT_EQ(actions.asked, 1);
+    const double turned = osg::DegreesToRadians(90.0 * Vantor::WalkerManipulator::StepSeconds);
+    EXPECT_NEAR((turning.walker->viewDirection() - osg::Vec3d(-std::sin(turned), std::cos(turned), 0)).length(), 0.0,
+                1e-9);
 }
 
 TEST(WalkerManipulator, GravityKeepsTheEyeAboveTheFloorAndStepsUpAndDown)

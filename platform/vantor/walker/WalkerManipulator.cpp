@@ -394,6 +394,9 @@ void WalkerManipulator::advance(double dt)
         return;
     const osg::Vec3d before = m_eye;
     const osg::Quat rotationBefore = m_rotation;
+    for (int motion = 0; motion < MotionCount; ++motion)
+        if (m_held[motion])
+            m_heldSeconds[motion] += dt;
     const int turning = int(m_held[TurnLeft]) - int(m_held[TurnRight]);
     if (turning != 0)
         turn(turning * osg::DegreesToRadians(m_angleVelocity) * dt, 0.0);
@@ -442,10 +445,27 @@ bool WalkerManipulator::handle(const osgGA::GUIEventAdapter& ea, osgGA::GUIActio
         const int motion = motionOf(ea.getKey());
         if (motion < 0)
             return false;
-        // A walk that starts after idle frames starts its clock at the next frame, not at the last one.
-        if (ea.getEventType() == E::KEYDOWN && !isMoving())
-            m_lastFrameTime = -1.0;
-        m_held[motion] = ea.getEventType() == E::KEYDOWN;
+        if (ea.getEventType() == E::KEYDOWN) {
+            // A walk that starts after idle frames starts its clock at the next frame, not at the last one.
+            if (!isMoving())
+                m_lastFrameTime = -1.0;
+            if (!m_held[motion]) // a repeated press goes on with the same walk
+                m_heldSeconds[motion] = 0.0;
+            m_held[motion] = true;
+            return true;
+        }
+        if (m_held[motion] && m_heldSeconds[motion] < StepSeconds) {
+            // Released before the frames moved it a whole step (a tap may come and go between two
+            // frames): it still moves one step.
+            bool held[MotionCount];
+            std::copy(std::begin(m_held), std::end(m_held), held);
+            std::fill(std::begin(m_held), std::end(m_held), false);
+            m_held[motion] = true;
+            advance(StepSeconds - m_heldSeconds[motion]);
+            std::copy(std::begin(held), std::end(held), m_held);
+            aa.requestRedraw();
+        }
+        m_held[motion] = false;
         return true;
     }
     case E::PUSH:

@@ -12,7 +12,8 @@
 namespace Vantor {
 
 // First-person walking through the model, world +Z up. W/A/S/D or the arrow keys move, Q and E turn
-// at the angular velocity, a left drag looks around, the wheel makes the walk faster or slower.
+// at the angular velocity (a tap moves one step, holding moves on), a left drag looks around, the wheel
+// makes the walk faster or slower.
 // With gravity the eye stays at the eye height above the floor below it (stepping down at once, up
 // only by a step); with obstacles it stops short of geometry in front; the third-person view shows a
 // small avatar at the walker's place, seen from behind. Listeners hear of every change.
@@ -20,6 +21,9 @@ class WalkerManipulator : public osgGA::StandardManipulator, public NerioViewerM
 {
 public:
     WalkerManipulator();
+
+    // A key released sooner moves as far as this many seconds of walking or turning: one step.
+    static constexpr double StepSeconds = 0.1;
 
     void setSceneView(ISceneView* view) { m_sceneView = view; }
     ISceneView* getSceneView() const { return m_sceneView; }
@@ -121,6 +125,7 @@ private:
     bool m_gravity = false;
     float m_thirdPersonOffset = 100.0f;
     bool m_held[MotionCount] = {};
+    double m_heldSeconds[MotionCount] = {}; // how long each held key has moved the walker
     double m_lastFrameTime = -1.0;
     float m_lastX = 0.0f;
     float m_lastY = 0.0f;
