@@ -130,17 +130,21 @@ void setLanguage(const QString& code)
     auto* log = Vantor::LogHandler::getInstance();
     log->reportDebug(QObject::tr("setting language to : %1").arg(code));
 
+    // The C locale (LANG=C, C.UTF-8) names no language: its interface is the Chinese of the start, whose
+    // file is looked for like any other, so that only a file really missing is reported.
+    const QString language = code == QLatin1String("C") ? QStringLiteral("zh") : code;
+
     // A switch replaces the previous language; stacking them would let old texts shine through.
     removeLanguageTranslators();
 
     auto* qtTranslator = new QTranslator;
-    if (!qtTranslator->load(QStringLiteral("qt_") + code, QLibraryInfo::location(QLibraryInfo::TranslationsPath))) {
+    if (!qtTranslator->load(QStringLiteral("qt_") + language, QLibraryInfo::location(QLibraryInfo::TranslationsPath))) {
         delete qtTranslator;
         qtTranslator = nullptr;
     }
 
     // The code must follow an underscore: "n" must not pick up "..._en.qm", nor "" every file.
-    const QString suffix = QStringLiteral("_") + code + QStringLiteral(".qm");
+    const QString suffix = QStringLiteral("_") + language + QStringLiteral(".qm");
     QDir dir(translationsPath());
     const QStringList files = dir.entryList(QDir::Files | QDir::Readable, QDir::Unsorted);
     QTranslator* appTranslator = nullptr;
@@ -162,7 +166,7 @@ void setLanguage(const QString& code)
     // The start-up translators are Chinese. They stay behind the Chinese file and stand in where no file
     // of the language loaded; under any other language they would fill its gaps (Qt's own buttons and
     // dialogs among them) with Chinese. Behind the language's own translators they are consulted last.
-    const bool keepStartup = !appTranslator || code == QLatin1String("zh");
+    const bool keepStartup = !appTranslator || language == QLatin1String("zh");
     for (QTranslator* translator : qAsConst(startupTranslators())) {
         QCoreApplication::removeTranslator(translator);
         if (keepStartup)

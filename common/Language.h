@@ -15,5 +15,6 @@ void installStartupTranslators(const QString& directory);
 // Takes out every translator installed here (start-up and language).
 void removeAllTranslators();
 void setupLanguage();
+// "C", the language of the C locale (LANG=C, C.UTF-8), stands for Chinese, the interface without a language.
 void setLanguage(const QString& code);
 QImage osgImageToQImage(const osg::Image& image);

@@ -219,11 +219,52 @@ TEST_F(LanguageFixture, StartUpUsesTheStoredLanguage)
             AppSettings settings(QStringLiteral("Nerio3dViewer"), QStringLiteral("NerioViewer"));
             settings.setValue(QStringLiteral("Application/currentLanguage"), QString::fromLatin1(stored));
         }
+        removeAllTranslators(); // the line below is logged in the language before
         LogCapture log;
         setupLanguage();
         EXPECT_EQ(log.lines(QStringLiteral("Debug")).value(0),
                   QStringLiteral("setting language to : ") + QLocale::system().name().left(2))
             << stored;
+    }
+}
+
+// A start under a locale that names no language (LANG=C, C.UTF-8; the window then stores "C") has the
+// Chinese interface: the Chinese file is looked for where it lies, and the miss is logged only when it
+// is not there.
+TEST_F(LanguageFixture, WithoutALanguageOnlyAMissingChineseFileIsLogged)
+{
+    const QString chinese = m_dir.filePath(QStringLiteral("nerioviewer_zh.qm"));
+    QStringList stored{QStringLiteral("C")};
+    if (QLocale::system().language() == QLocale::C)
+        stored << QString(); // nothing stored: the system's locale, here the C locale itself
+    struct Case
+    {
+        const char* name;
+        bool fileThere;
+    };
+    for (const Case& c : {Case{"file there", true}, Case{"file missing", false}}) {
+        if (!c.fileThere)
+            ASSERT_TRUE(QFile::remove(chinese));
+        for (const QString& language : stored) {
+            SCOPED_TRACE(std::string(c.name) + ", stored \"" + language.toStdString() + "\"");
+            {
+                AppSettings settings(QStringLiteral("Nerio3dViewer"), QStringLiteral("NerioViewer"));
+                settings.setValue(QStringLiteral("Application/currentLanguage"), language);
+            }
+            LogCapture log;
+            installStartupTranslators(QStringLiteral(NERIO_BIN_DIR));
+            setupLanguage();
+            // Logged in the interface's language, Chinese here.
+            const QStringList missed{
+                translate("QObject", "No translation file found in (%1)").arg(QDir(m_dir.path()).absolutePath()),
+                translate("QObject", "You can set a path to resources with the environment variable %1")
+                    .arg(QStringLiteral("NERIOVIEWER_DATA"))};
+            EXPECT_EQ(log.lines(QStringLiteral("Warning")), c.fileThere ? QStringList() : missed);
+            EXPECT_EQ(translate("MainWindow", "结构树").toStdString(), "结构树");
+            EXPECT_EQ(translate("QObject", "OSG viewer").toStdString(), "OSG 浏览器");
+            EXPECT_EQ(translate("QPlatformTheme", "Cancel").toStdString(), "取消");
+            removeAllTranslators();
+        }
     }
 }
 
