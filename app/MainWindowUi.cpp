@@ -9,6 +9,7 @@
 #include "common/Prompts.h"
 #include "app/SmallWidgets.h"
 #include "app/StartupFlags.h"
+#include "app/ToolTable.h"
 #include "app/ThreadPool.h"
 #include "dialogs/ToolDialogs.h"
 #include "panels/BookmarkWidget.h"
@@ -326,68 +327,19 @@ void MainWindow::setDocumentUiEnabled(bool enabled)
             action->setEnabled(enabled);
 }
 
-namespace {
-
-struct CommandAction
-{
-    const char* command;
-    const char* action;
-    const char* group;
-};
-
-// Which ribbon action (and group button) belongs to each interactive command.
-const CommandAction kCommandActions[] = {
-    {"PntToPntDistanceCommand", "Measure_PntToPntDistance", "Measure_Distances"},
-    {"UpdateAxisLocationCommand", "Resolve_UpdateAxisLocation", nullptr},
-    {"PointNoteCommand", "Note_Newbuilt", nullptr},
-    {"RectNoteCommand", "3DNote_RectNote", "3DNote_3DNote"},
-    {"CircleNoteCommand", "3DNote_CircleNote", "3DNote_3DNote"},
-    {"EllipseNoteCommand", "3DNote_EllipseNote", "3DNote_3DNote"},
-    {"BrushNoteCommand", "3DNote_BrushNote", "3DNote_3DNote"},
-    {"CreateSectionCommand", "Section_Establish", nullptr},
-    {"UpdateSectionCommand", "Section_Update", nullptr},
-    {"FaceToFaceDistanceCommand", "Measure_FaceToFaceDistance", "Measure_Distances"},
-    {"LineToLineDistanceCommand", "Measure_LineToLineDistance", "Measure_Distances"},
-    {"PntToLineDistanceCommand", "Measure_PntToLineDistance", "Measure_Distances"},
-    {"PntToFaceDistanceCommand", "Measure_PntToFaceDistance", "Measure_Distances"},
-    {"LineToFaceDistanceCommand", "Measure_LineToFaceDistance", "Measure_Distances"},
-    {"CenterToCenterDistanceCommand", "Measure_CenterToCenterDistance", "Measure_Distances"},
-    {"ShaftToShaftDistanceCommand", "Measure_ShaftToShaftDistance", "Measure_Distances"},
-    {"LineToLineAngleCommand", "Measure_LineToLineAngle", "Measure_Angles"},
-    {"LineToFaceAngleCommand", "Measure_LineToFaceAngle", "Measure_Angles"},
-    {"FaceToFaceAngleCommand", "Measure_FaceToFaceAngle", "Measure_Angles"},
-    {"LineDistanceCommand", "Measure_LineDistance", "Measure_Length"},
-    {"EllipseDistanceCommand", "Measure_EllipseDistance", "Measure_Length"},
-    {"RadiusDistanceCommand", "Measure_RadiusDis", "Measure_Diameter"},
-    {"DiameterDistanceCommand", "Measure_DiameterDis", "Measure_Diameter"},
-    {"SurfaceAreaCommand", "Measure_SurfaceArea", "Measure_MeasureProperty"},
-    {"VolumeCommand", "Measure_Volume", "Measure_MeasureProperty"},
-    {"AxisTransformDraggerCommand", "Resolve_Directionaldrop", nullptr},
-    {"AxisExplodeTransformDraggerCommand", "Explode_Axisexplode", nullptr},
-    {"RadialExplodeTransformDraggerCommand", "Explode_Radialexplode", nullptr},
-    {"CenterExplodeTransformDraggerCommand", "Explode_Centerexplode", nullptr},
-    {"RotateTransformDraggerCommand", "Resolve_Alongaxial", nullptr},
-    {"PlaneTransformDraggerCommand", "Resolve_Freedrop", nullptr},
-    {"PointsAlignmentCommand", "Align_PointsAlign", "Align_Alignment"},
-    {"LinesAlignmentCommand", "Align_LinesAlign", "Align_Alignment"},
-    {"FacesAlignmentCommand", "Align_FacesAlign", "Align_Alignment"},
-    {"LineToFaceAlignmentCommand", "Align_LineToFaceAlign", "Align_Alignment"},
-};
-
-} // namespace
-
 void MainWindow::updateCommandActions(const std::string& command)
 {
     for (QAction* action : qAsConst(m_commandActions))
         if (action)
             action->setChecked(false);
-    for (const CommandAction& entry : kCommandActions) {
-        if (command != entry.command)
+    // The tool that starts the command, and the menu button of its group.
+    for (const RibbonTool& tool : ribbonTools()) {
+        if (!tool.commandName || command != tool.commandName)
             continue;
-        if (QAction* a = getAction(QString::fromLatin1(entry.action)))
+        if (QAction* a = getAction(QString::fromLatin1(tool.id)))
             a->setChecked(true);
-        if (entry.group)
-            if (QAction* g = getAction(QString::fromLatin1(entry.group)))
+        if (tool.group)
+            if (QAction* g = getAction(QString::fromLatin1(tool.group)))
                 g->setChecked(true);
         return;
     }
