@@ -755,6 +755,7 @@ public slots:
 
 private:
     void initCollision();
+    // The result table empty, with its columns: when made and when the list closes.
     void setupCollisionTable();
 
     // System settings and preferences (MainWindowSystemSetting.cpp).

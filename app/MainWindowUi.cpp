@@ -27,7 +27,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QHeaderView>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -174,16 +173,7 @@ void MainWindow::initUI()
 
     // Collision list.
     m_collisionTable = new QTableWidget();
-    m_collisionTable->setColumnCount(5);
-    m_collisionTable->setHorizontalHeaderLabels(
-        {tr("Type of interference"), tr("Object 1"), tr("Object 2"), tr("Distance"), QString()});
-    m_collisionTable->horizontalHeader()->setStretchLastSection(true);
-    m_collisionTable->setColumnWidth(0, 120);
-    m_collisionTable->setColumnWidth(1, 200);
-    m_collisionTable->setColumnWidth(2, 200);
-    m_collisionTable->setColumnWidth(3, 200);
-    m_collisionTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_collisionTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    setupCollisionTable();
     m_collisionDock = new QDockWidget(tr("Collision List", "dock"));
     m_collisionDock->setObjectName(QStringLiteral("collisionDock"));
     m_collisionDock->setWidget(m_collisionTable);
