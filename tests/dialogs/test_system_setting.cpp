@@ -6,6 +6,7 @@
 #include "view/CToolkit.h"
 #include "dialogs/ColorCombox.h"
 #include "dialogs/SystemSettingForm.h"
+#include "dialogs/SystemSettingKeys.h"
 #include "view/ISelectionDecorator.h"
 #include "view/SceneModel.h"
 #include "view/SceneView.h"
@@ -125,42 +126,91 @@ SystemSettingValues unusual()
     return v;
 }
 
+// The control of the dialog that shows each stored value, as the form lays them out.
+QWidget* controlOf(SystemSetting& s, const QString& key)
+{
+    if (ColorCombox* colour = s.colorButton(key))
+        return colour;
+    Ui_SystemSettingWidget& ui = *s.form();
+    const std::map<QString, QWidget*> controls = {
+        {"sectionShow", ui.checkBox_5},
+        {"breakroundTransparent", ui.checkBox},
+        {"fExactvalue", ui.spinBox},
+        {"unitType", ui.comboBox},
+        {"nFontSize", ui.spinBox1},
+        {"sectionTransparent", ui.sectionSlider},
+        {"PMI", ui.checkBox_PMI},
+        {"loadEdge", ui.checkBox_6},
+        {"faceMerge", ui.checkBox_7},
+        {"logOpened", ui.logOpencheckBox},
+        {"logPath", ui.PathlineEdit},
+        {"logLevel", ui.logLevelcomboBox},
+        {"gridShow", ui.checkBox_2},
+        {"infoShow", ui.checkBox_3},
+        {"allowPreSelected", ui.AllowPreSelected_CheckBox},
+        {"allowMultiSelected", ui.AllowMultiSelected_CheckBox},
+        {"nRoamHumanHeight", ui.spinBox_2},
+        {"smartSelectBodyLength", ui.checkBox_4},
+        {"smallFeatureCulling", ui.spinBox_3},
+    };
+    const auto it = controls.find(key);
+    return it == controls.end() ? nullptr : it->second;
+}
+
+// What a control shows.
+QVariant shownBy(const QWidget* control)
+{
+    if (const auto* colour = qobject_cast<const ColorCombox*>(control))
+        return colour->color();
+    if (const auto* box = qobject_cast<const QCheckBox*>(control))
+        return box->isChecked();
+    if (const auto* number = qobject_cast<const QSpinBox*>(control))
+        return number->value();
+    if (const auto* slider = qobject_cast<const QSlider*>(control))
+        return slider->value();
+    if (const auto* combo = qobject_cast<const QComboBox*>(control))
+        return combo->currentIndex();
+    if (const auto* line = qobject_cast<const QLineEdit*>(control))
+        return line->text();
+    return QVariant();
+}
+
+// A user's edit of a control.
+void edit(QWidget* control, const QVariant& value)
+{
+    if (auto* colour = qobject_cast<ColorCombox*>(control))
+        colour->setColor(value.value<QColor>());
+    else if (auto* box = qobject_cast<QCheckBox*>(control))
+        box->setChecked(value.toBool());
+    else if (auto* number = qobject_cast<QSpinBox*>(control))
+        number->setValue(value.toInt());
+    else if (auto* slider = qobject_cast<QSlider*>(control))
+        slider->setValue(value.toInt());
+    else if (auto* combo = qobject_cast<QComboBox*>(control))
+        combo->setCurrentIndex(value.toInt());
+    else if (auto* line = qobject_cast<QLineEdit*>(control))
+        line->setText(value.toString());
+}
+
+// A value as its control shows it: the precision's box holds whole numbers.
+QVariant shownValue(const SystemSettingKeys::Key& key, const SystemSettingValues& v)
+{
+    using SystemSettingKeys::Kind;
+    switch (key.kind) {
+    case Kind::Color: return v.*key.color;
+    case Kind::Bool: return v.*key.flag;
+    case Kind::Int: return v.*key.number;
+    case Kind::Float: return int(v.fExactvalue);
+    case Kind::Path: return v.logPath;
+    }
+    return QVariant();
+}
+
 // Puts the values into the dialog's controls, as a user would.
 void enter(SystemSetting& s, const SystemSettingValues& v)
 {
-    Ui_SystemSettingWidget& ui = *s.form();
-    for (const char* key : {"backColorBegin", "fontColor", "markColor", "sectionColor", "contactpairColor",
-                            "collisionColor", "preselectionColor", "selectionColor", "gridColor"}) {
-        const QColor c = key == QLatin1String("backColorBegin")     ? v.backColorBegin
-                         : key == QLatin1String("fontColor")        ? v.fontColor
-                         : key == QLatin1String("markColor")        ? v.markColor
-                         : key == QLatin1String("sectionColor")     ? v.sectionColor
-                         : key == QLatin1String("contactpairColor") ? v.contactpairColor
-                         : key == QLatin1String("collisionColor")   ? v.collisionColor
-                         : key == QLatin1String("preselectionColor") ? v.preselectionColor
-                         : key == QLatin1String("selectionColor")   ? v.selectionColor
-                                                                    : v.gridColor;
-        s.colorButton(key)->setColor(c);
-    }
-    ui.checkBox->setChecked(v.breakroundTransparent);
-    ui.spinBox->setValue(int(v.fExactvalue));
-    ui.comboBox->setCurrentIndex(v.unitType);
-    ui.spinBox1->setValue(v.nFontSize);
-    ui.checkBox_5->setChecked(v.sectionShow);
-    ui.sectionSlider->setValue(v.sectionTransparent);
-    ui.checkBox_PMI->setChecked(v.PMI);
-    ui.checkBox_6->setChecked(v.loadEdge);
-    ui.checkBox_7->setChecked(v.faceMerge);
-    ui.logOpencheckBox->setChecked(v.logOpened);
-    ui.PathlineEdit->setText(v.logPath);
-    ui.logLevelcomboBox->setCurrentIndex(v.logLevel);
-    ui.checkBox_2->setChecked(v.gridShow);
-    ui.checkBox_3->setChecked(v.infoShow);
-    ui.AllowPreSelected_CheckBox->setChecked(v.allowPreSelected);
-    ui.AllowMultiSelected_CheckBox->setChecked(v.allowMultiSelected);
-    ui.spinBox_2->setValue(v.nRoamHumanHeight);
-    ui.checkBox_4->setChecked(v.smartSelectBodyLength);
-    ui.spinBox_3->setValue(v.smallFeatureCulling);
+    for (const SystemSettingKeys::Key& key : SystemSettingKeys::keys())
+        edit(controlOf(s, QLatin1String(key.name)), shownValue(key, v));
     s.fillQuickAccessLists(v.quickAccess);
 }
 
@@ -552,6 +602,90 @@ TEST(SystemSettingDialog, ResetOkCancel)
         reread.readConfig();
         EXPECT_TRUE(reread.values() == c.stored()) << c.name;
     }
+}
+
+// Each stored value shows in its own control: read from the file, after Reset (the defaults, the line width
+// back to 1) and after Cancel (the stored values again).
+TEST(SystemSettingDialog, EveryControlShowsItsStoredValue)
+{
+    ConfigFolder folder;
+    const QString logFolder = folder.dir.path();
+    struct Row
+    {
+        QString key;
+        QString stored; // as the file has it
+        QVariant shown;
+    };
+    const std::vector<Row> rows = {
+        {"backColorBegin", "4278256131", QColor(1, 2, 3)},
+        {"backColorEnd", "4278453510", QColor(4, 5, 6)},
+        {"fontColor", "4278650889", QColor(7, 8, 9)},
+        {"markColor", "4278848268", QColor(10, 11, 12)},
+        {"sectionColor", "4279045647", QColor(13, 14, 15)},
+        {"contactpairColor", "4279243026", QColor(16, 17, 18)},
+        {"collisionColor", "4279440405", QColor(19, 20, 21)},
+        {"preselectionColor", "4279637784", QColor(22, 23, 24)},
+        {"sectionShow", "false", false},
+        {"selectionColor", "4279835163", QColor(25, 26, 27)},
+        {"breakroundTransparent", "true", true},
+        {"fExactvalue", "5.75", 5}, // the box holds whole numbers
+        {"unitType", "2", 2},
+        {"nFontSize", "33", 33},
+        {"sectionTransparent", "77", 77},
+        {"PMI", "false", false},
+        {"loadEdge", "false", false},
+        {"faceMerge", "true", true},
+        {"logOpened", "true", true},
+        {"logPath", logFolder, logFolder},
+        {"logLevel", "3", 3},
+        {"gridShow", "true", true},
+        {"gridColor", "4280032542", QColor(28, 29, 30)},
+        {"infoShow", "false", false},
+        {"allowPreSelected", "false", false},
+        {"allowMultiSelected", "false", false},
+        {"nRoamHumanHeight", "321", 321},
+        {"smartSelectBodyLength", "false", false},
+        {"smallFeatureCulling", "42", 42},
+    };
+    QStringList covered;
+    QByteArray file("[SystemSetting]\n");
+    for (const Row& row : rows) {
+        covered << row.key;
+        file += (row.key + QLatin1Char('=') + row.stored + QLatin1Char('\n')).toUtf8();
+    }
+    QStringList keys;
+    for (const SystemSettingKeys::Key& key : SystemSettingKeys::keys())
+        keys << QLatin1String(key.name);
+    ASSERT_EQ(covered, keys) << "every stored value has its row";
+    folder.write(file);
+
+    SystemSetting s;
+    s.readConfig();
+    const auto expectStored = [&](const char* when) {
+        for (const Row& row : rows) {
+            QWidget* control = controlOf(s, row.key);
+            ASSERT_NE(control, nullptr) << row.key.toStdString();
+            EXPECT_EQ(shownBy(control), row.shown) << when << ": " << row.key.toStdString();
+        }
+    };
+    expectStored("read");
+
+    s.show();
+    s.markLineWidthBox()->setValue(4);
+    press(s.form()->Reset_Button);
+    for (const SystemSettingKeys::Key& key : SystemSettingKeys::keys())
+        EXPECT_EQ(shownBy(controlOf(s, QLatin1String(key.name))), shownValue(key, SystemSetting::defaults()))
+            << "reset: " << key.name;
+    EXPECT_EQ(s.markLineWidthBox()->value(), 1);
+
+    s.markLineWidthBox()->setValue(4);
+    press(s.form()->Cancel_Button);
+    expectStored("cancelled");
+    EXPECT_EQ(s.markLineWidthBox()->value(), 1);
+
+    Vantor::LogHandler* log = Vantor::LogHandler::getInstance();
+    log->setLogToFile(false);
+    log->m_logToFile = false;
 }
 
 TEST(SystemSettingDialog, ClearedInfoFlagStaysClearedThroughOk)
