@@ -2,6 +2,7 @@
 
 #include "vantor/command/OsgHelper.h"
 #include "vantor/command/TempNodeManager.h"
+#include "vantor/math/NodeMatrix.h"
 
 #include <osg/Geode>
 #include <osg/LineStipple>
@@ -204,14 +205,9 @@ osg::ref_ptr<osgUtil::PolytopeIntersector> FrameRectPicker::queryNode(osg::Camer
     visitor.setIntersector(intersector.get());
 
     // The query starts at the root; transforms above it still place its content in the world.
-    osg::NodePath above = Vantor::OsgHelper::computeNodePath(&root);
-    if (!above.empty())
-        above.pop_back();
-    if (!above.empty()) {
-        const osg::Matrix toWorld = osg::computeLocalToWorld(above);
-        if (!toWorld.isIdentity())
-            visitor.pushModelMatrix(new osg::RefMatrix(toWorld));
-    }
+    const osg::Matrix toWorld = Vantor::parentWorldMatrixOf(&root);
+    if (!toWorld.isIdentity())
+        visitor.pushModelMatrix(new osg::RefMatrix(toWorld));
     root.accept(visitor);
     return intersector;
 }

@@ -7,6 +7,7 @@
 #include "vantor/feature/FeatureGeometry.h"
 #include "vantor/math/MeshPrimitives.h"
 #include "vantor/math/NodeMatrix.h"
+#include "vantor/math/ScenePick.h"
 #include "vantor/math/SurfaceTopology.h"
 #include "vantor/measure/MeasureGeometry.h"
 #include "vantor/section/SectionCapping.h"
@@ -18,6 +19,7 @@
 #include <osg/Geometry>
 #include <osg/MatrixTransform>
 #include <osg/UserDataContainer>
+#include <osgViewer/View>
 
 #include <string>
 
@@ -272,6 +274,45 @@ TEST(NodeMatrix, PlacementLeavesTheCameraOutAndFollowsTheAskedPath)
     osg::ref_ptr<osg::MatrixTransform> alone = new osg::MatrixTransform(osg::Matrixd::translate(1, 2, 3));
     EXPECT_TRUE(sameMatrix(Vantor::worldMatrixOf(alone.get()), alone->getMatrix()));
     EXPECT_TRUE(sameMatrix(Vantor::parentWorldMatrixOf(alone.get()), osg::Matrixd()));
+}
+
+// A pick on a node below transforms: the path down to it, and its hits carried into world coordinates,
+// points and the hit drawables' own frames both, the view's camera left out.
+TEST(ScenePick, HitsBelowTransformsComeInWorldCoordinates)
+{
+    // A square of side 2 on its own z = 0, turned a quarter about Z and lifted to z = 3 by the frames above.
+    osg::ref_ptr<osg::Geode> square = new osg::Geode;
+    square->addDrawable(osg::createTexturedQuadGeometry(osg::Vec3(-1, -1, 0), osg::Vec3(2, 0, 0), osg::Vec3(0, 2, 0)));
+    osg::ref_ptr<osg::MatrixTransform> part = new osg::MatrixTransform(osg::Matrixd::rotate(osg::PI_2, osg::Z_AXIS));
+    osg::ref_ptr<osg::MatrixTransform> root = new osg::MatrixTransform(osg::Matrixd::translate(0, 0, 2));
+    osg::ref_ptr<osg::MatrixTransform> top = new osg::MatrixTransform(osg::Matrixd::translate(0, 0, 1));
+    part->addChild(square.get());
+    root->addChild(part.get());
+    top->addChild(root.get());
+    osg::ref_ptr<osgViewer::View> view = new osgViewer::View;
+    view->setSceneData(top.get());
+    osg::Camera* camera = view->getCamera();
+    camera->setViewport(0, 0, 100, 100);
+    camera->setProjectionMatrixAsPerspective(30.0, 1.0, 1.0, 100.0);
+    camera->setViewMatrixAsLookAt(osg::Vec3d(0.5, 0, 10), osg::Vec3d(0.5, 0, 0), osg::Vec3d(0, 1, 0));
+
+    EXPECT_EQ(Vantor::nodePathOf(square.get()),
+              (osg::NodePath{camera, top.get(), root.get(), part.get(), square.get()}));
+    EXPECT_EQ(Vantor::nodePathOf(square.get()), square->getParentalNodePaths().front());
+    EXPECT_TRUE(Vantor::nodePathOf(nullptr).empty());
+
+    Vantor::ScenePick pick;
+    ASSERT_TRUE(Vantor::pickBelow(view.get(), root.get(), 0.0, 0.0, pick));
+    EXPECT_EQ(pick.rootPath, (osg::NodePath{camera, top.get(), root.get()}));
+    const Vantor::ScenePick::Hit& hit = *pick.hits.begin();
+    EXPECT_LT((pick.worldPoint(hit) - osg::Vec3d(0.5, 0, 3)).length(), 1e-6);
+    // The square's corner (1, 1, 0), turned to (-1, 1) and lifted.
+    EXPECT_LT((osg::Vec3d(1, 1, 0) * pick.worldMatrix(hit) - osg::Vec3d(-1, 1, 3)).length(), 1e-6);
+
+    EXPECT_FALSE(Vantor::pickBelow(view.get(), root.get(), 0.9, 0.9, pick)); // beside the square
+    EXPECT_TRUE(pick.hits.empty());
+    EXPECT_FALSE(Vantor::pickBelow(view.get(), nullptr, 0.0, 0.0, pick));
+    EXPECT_FALSE(Vantor::pickBelow(nullptr, root.get(), 0.0, 0.0, pick));
 }
 
 // Faces are the filled primitives; their triangles come out three indices each, strips and quads split.

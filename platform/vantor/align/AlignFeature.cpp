@@ -1,5 +1,6 @@
 #include "vantor/align/AlignFeature.h"
 #include "vantor/feature/FeatureGeometry.h"
+#include "vantor/math/ScenePick.h"
 #include "vantor/util/StrUtil.h"
 
 #include <osg/Geode>
@@ -40,12 +41,6 @@ osg::Node* topModelBelow(osg::Node* start)
     return nullptr;
 }
 
-osg::NodePath pathTo(osg::Node* node)
-{
-    osg::NodePathList paths = node->getParentalNodePaths();
-    return paths.empty() ? osg::NodePath{node} : paths.front();
-}
-
 // Pixels per world unit at a point.
 double pixelsPerUnit(osgViewer::View* view, const osg::Vec3d& point)
 {
@@ -74,15 +69,11 @@ bool pickAlignFeature(osgViewer::View* view, const osgGA::GUIEventAdapter& ea, A
     osg::Node* top = topModelBelow(view->getSceneData());
     if (!top)
         return false;
-    const osg::NodePath rootPath = pathTo(top);
-    osgUtil::LineSegmentIntersector::Intersections hits;
-    if (!view->computeIntersections(view->getCamera(), osgUtil::Intersector::PROJECTION, ea.getXnormalized(),
-                                    ea.getYnormalized(), rootPath, hits) || hits.empty())
+    ScenePick pick;
+    if (!pickBelow(view, top, ea.getXnormalized(), ea.getYnormalized(), pick))
         return false;
-    const auto& hit = *hits.begin();
-    const osg::NodePath above(rootPath.begin(), rootPath.end() - 1);
-    const osg::Matrixd rootToWorld = osg::computeLocalToWorld(above);
-    const osg::Matrixd toWorld = (hit.matrix.valid() ? *hit.matrix : osg::Matrixd()) * rootToWorld;
+    const auto& hit = *pick.hits.begin();
+    const osg::Matrixd toWorld = pick.worldMatrix(hit);
 
     feature = AlignFeature();
     feature.kind = kind;
@@ -94,7 +85,7 @@ bool pickAlignFeature(osgViewer::View* view, const osgGA::GUIEventAdapter& ea, A
     }
     if (!feature.model.valid())
         return false;
-    feature.point = hit.getWorldIntersectPoint() * rootToWorld;
+    feature.point = pick.worldPoint(hit);
 
     const osg::Geometry* geometry = hit.drawable.valid() ? hit.drawable->asGeometry() : nullptr;
     const auto* vertices = geometry ? dynamic_cast<const osg::Vec3Array*>(geometry->getVertexArray()) : nullptr;

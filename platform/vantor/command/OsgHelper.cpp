@@ -2,6 +2,8 @@
 
 #include "osgqt/FrameGrab.h"
 #include "vantor/command/SelectFilter.h"
+#include "vantor/math/NodeMatrix.h"
+#include "vantor/math/ScenePick.h"
 #include "vantor/model/Model.h"
 #include "vantor/util/LogHandler.h"
 #include "vantor/util/NodeSearch.h"
@@ -21,13 +23,7 @@ osg::Node* OsgHelper::getParent(osg::Node* node)
 
 osg::NodePath OsgHelper::computeNodePath(osg::Node* node)
 {
-    osg::NodePath path;
-    for (osg::Node* current = node; current; current = getParent(current)) {
-        path.insert(path.begin(), current);
-        if (path.size() > 100000) // a cycle in a damaged graph
-            break;
-    }
-    return path;
+    return nodePathOf(node);
 }
 
 osg::BoundingBoxd OsgHelper::getNodeWorldBoundingBox(osg::Node* node)
@@ -40,9 +36,7 @@ osg::BoundingBoxd OsgHelper::getNodeWorldBoundingBox(osg::Node* node)
     const osg::BoundingBox& local = visitor.getBoundingBox();
     if (!local.valid())
         return result;
-    osg::NodePath path = computeNodePath(node);
-    path.pop_back(); // the node's own transform is already in the local box
-    const osg::Matrixd toWorld = osg::computeLocalToWorld(path);
+    const osg::Matrixd toWorld = parentWorldMatrixOf(node); // the node's own transform is in the local box
     for (unsigned int i = 0; i < 8; ++i)
         result.expandBy(osg::Vec3d(local.corner(i)) * toWorld);
     return result;
@@ -82,23 +76,19 @@ osg::Vec3d OsgHelper::pickPoint(osgViewer::View* view, const osgGA::GUIEventAdap
     osg::Vec3d best;
     double bestRatio = 2.0;
     for (const osg::ref_ptr<osg::Node>& root : GetSceneNode(view->getSceneData())) {
-        const osg::NodePath rootPath = computeNodePath(root.get());
-        osgUtil::LineSegmentIntersector::Intersections intersections;
-        if (!view->computeIntersections(view->getCamera(), osgUtil::Intersector::PROJECTION, ea.getXnormalized(),
-                                        ea.getYnormalized(), rootPath, intersections))
-            continue;
         // The same near-to-far segment in every root's frame, so ratios compare across roots.
-        const osg::NodePath above(rootPath.begin(), rootPath.end() - 1);
-        const osg::Matrixd toWorld = osg::computeLocalToWorld(above);
-        for (const auto& intersection : intersections) {
+        ScenePick pick;
+        if (!pickBelow(view, root.get(), ea.getXnormalized(), ea.getYnormalized(), pick))
+            continue;
+        for (const auto& intersection : pick.hits) {
             if (intersection.ratio >= bestRatio)
                 break;
             if (filter && filter->isCliped(intersection))
                 continue;
             hit = true;
             bestRatio = intersection.ratio;
-            best = intersection.getWorldIntersectPoint() * toWorld;
-            path = above;
+            best = pick.worldPoint(intersection);
+            path.assign(pick.rootPath.begin(), pick.rootPath.end() - 1);
             path.insert(path.end(), intersection.nodePath.begin(), intersection.nodePath.end());
             break;
         }

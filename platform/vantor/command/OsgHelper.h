@@ -25,7 +25,7 @@ public:
     // First parent of the node; null for a node without parents.
     static osg::Node* getParent(osg::Node* node);
 
-    // Path from the top of the node's first parent chain down to the node itself.
+    // Path from the top of the node's first parent chain down to the node itself (nodePathOf).
     static osg::NodePath computeNodePath(osg::Node* node);
 
     // World box of the visible drawables below the node (the node's own transform included).

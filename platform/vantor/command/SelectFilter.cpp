@@ -1,6 +1,6 @@
 #include "vantor/command/SelectFilter.h"
 
-#include "vantor/command/OsgHelper.h"
+#include "vantor/math/NodeMatrix.h"
 
 #include <cstring>
 
@@ -30,14 +30,10 @@ osg::Node* innermost(const osg::NodePath& path, std::initializer_list<const char
 // the clip planes are in world coordinates, so the transforms above it count as well.
 osg::Vec3d worldPoint(const SelectFilter::Intersection& intersection)
 {
-    osg::Vec3d point = intersection.getWorldIntersectPoint();
+    const osg::Vec3d point = intersection.getWorldIntersectPoint();
     if (intersection.nodePath.empty())
         return point;
-    osg::NodePath above = OsgHelper::computeNodePath(intersection.nodePath.front());
-    above.pop_back();
-    if (!above.empty())
-        point = point * osg::computeLocalToWorld(above);
-    return point;
+    return point * parentWorldMatrixOf(intersection.nodePath.front());
 }
 
 } // namespace

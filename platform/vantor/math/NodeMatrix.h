@@ -5,12 +5,13 @@
 // taken before the camera moves still holds after.
 
 #include <osg/Matrixd>
-
-namespace osg {
-class Node;
-}
+#include <osg/Node>
 
 namespace Vantor {
+
+// The path from the top of the scene down to the node, the node included: along its first parents, or
+// the first path through `through` when the node is an instance reached by several. Empty for no node.
+osg::NodePath nodePathOf(const osg::Node* node, const osg::Node* through = nullptr);
 
 // The node's local-to-world matrix: every transform from the top of the scene down to the node, its
 // own included, along its first parent path, or along the first path through `through` when the node

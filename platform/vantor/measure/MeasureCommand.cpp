@@ -2,10 +2,10 @@
 
 #include "vantor/annotation/Drawing.h"
 #include "vantor/command/CommandManager.h"
-#include "vantor/command/OsgHelper.h"
 #include "vantor/command/SelectFilter.h"
 #include "vantor/command/TempNodeManager.h"
 #include "vantor/feature/FeatureData.h"
+#include "vantor/math/ScenePick.h"
 #include "vantor/measure/MeasureManager.h"
 #include "vantor/model/Body.h"
 #include "vantor/model/Model.h"
@@ -438,21 +438,13 @@ bool MeasureCommand::pick(osgViewer::View* view, double x, double y, Pick kind, 
     if (!scene || !view->getCamera())
         return false;
     osg::ref_ptr<Model> top = Model::GetTopModel(scene);
-    if (!top)
-        return false;
-    const osg::NodePath rootPath = OsgHelper::computeNodePath(top.get());
-    if (rootPath.empty())
-        return false;
-    const osg::NodePath above(rootPath.begin(), rootPath.end() - 1);
-    const osg::Matrixd rootToWorld = osg::computeLocalToWorld(above);
-
-    osgUtil::LineSegmentIntersector::Intersections hits;
-    if (!view->computeIntersections(view->getCamera(), osgUtil::Intersector::PROJECTION, x, y, rootPath, hits))
+    ScenePick pick;
+    if (!top || !pickBelow(view, top.get(), x, y, pick))
         return false;
     std::shared_ptr<CommandManager> commands = getCommandManager();
     osg::ref_ptr<SelectFilter> filter = commands ? commands->GetSelectFilter() : nullptr;
     const osgUtil::LineSegmentIntersector::Intersection* hit = nullptr;
-    for (const auto& candidate : hits) {
+    for (const auto& candidate : pick.hits) {
         // Faces only: edge lines and helpers are not what a ray picks.
         if (!FeatureGeo::faceFeaturesOf(candidate.drawable.get()) &&
             !(candidate.drawable && candidate.drawable->asGeometry() && !candidate.nodePath.empty() &&
@@ -466,12 +458,12 @@ bool MeasureCommand::pick(osgViewer::View* view, double x, double y, Pick kind, 
     if (!hit)
         return false;
 
-    const osg::Matrixd toWorld = (hit->matrix.valid() ? *hit->matrix : osg::Matrixd()) * rootToWorld;
+    const osg::Matrixd toWorld = pick.worldMatrix(*hit);
     const osg::Node* body = hit->nodePath.empty() ? nullptr : hit->nodePath.back();
     out = Picked();
     out.kind = kind;
     out.body = body;
-    out.point = hit->getWorldIntersectPoint() * rootToWorld;
+    out.point = pick.worldPoint(*hit);
     const double tolerance = kSnapPixels * worldPerPixel(view, out.point);
     MeasureGeo::Face face;
     const bool hasFace = MeasureGeo::faceFromDrawable(hit->drawable.get(), hit->primitiveIndex, toWorld, face);

@@ -1,9 +1,10 @@
 #include "vantor/note/NoteCommands.h"
 
 #include "vantor/command/CommandManager.h"
-#include "vantor/command/OsgHelper.h"
 #include "vantor/command/SelectFilter.h"
 #include "vantor/command/TempNodeManager.h"
+#include "vantor/math/NodeMatrix.h"
+#include "vantor/math/ScenePick.h"
 #include "vantor/model/Model.h"
 #include "vantor/util/NodeSearch.h"
 #include "vantor/util/StrUtil.h"
@@ -78,7 +79,7 @@ osg::Matrixd NoteCommandBase::managerToWorld() const
     osg::ref_ptr<NoteManager> m = manager();
     if (!m)
         return osg::Matrixd::identity();
-    return osg::computeLocalToWorld(OsgHelper::computeNodePath(m.get()));
+    return worldMatrixOf(m.get());
 }
 
 bool NoteCommandBase::Execute()
@@ -172,22 +173,15 @@ void NoteCommandBase::finish(osg::ref_ptr<Note> note)
 bool NoteCommandBase::pickModel(osgViewer::View* v, const osgGA::GUIEventAdapter& ea, osg::Vec3d& point) const
 {
     osg::ref_ptr<Model> top = Model::GetTopModel(v->getSceneData());
-    if (!top || !v->getCamera())
-        return false;
-    const osg::NodePath rootPath = OsgHelper::computeNodePath(top.get());
-    osgUtil::LineSegmentIntersector::Intersections hits;
-    if (!v->computeIntersections(v->getCamera(), osgUtil::Intersector::PROJECTION, ea.getXnormalized(),
-                                 ea.getYnormalized(), rootPath, hits))
+    ScenePick pick;
+    if (!top || !pickBelow(v, top.get(), ea.getXnormalized(), ea.getYnormalized(), pick))
         return false;
     std::shared_ptr<CommandManager> commands = getCommandManager();
     osg::ref_ptr<SelectFilter> filter = commands ? commands->GetSelectFilter() : nullptr;
-    const osg::NodePath above(rootPath.begin(), rootPath.end() - 1);
-    const osg::Matrixd toWorld = osg::computeLocalToWorld(above);
-    for (const auto& hit : hits) {
+    for (const auto& hit : pick.hits) {
         if (filter && filter->isClipedInView(hit, v))
             continue;
-        const osg::Vec3d world = hit.getWorldIntersectPoint() * toWorld;
-        point = world * osg::Matrixd::inverse(managerToWorld());
+        point = pick.worldPoint(hit) * osg::Matrixd::inverse(managerToWorld());
         return point.valid();
     }
     return false;

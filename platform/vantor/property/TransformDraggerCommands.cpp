@@ -3,10 +3,10 @@
 #include "vantor/align/AlignManager.h"
 #include "vantor/command/CommandManager.h"
 #include "vantor/command/ISelectionManager.h"
-#include "vantor/command/OsgHelper.h"
-#include "vantor/math/NodeMatrix.h"
 #include "vantor/command/TempNodeManager.h"
 #include "vantor/feature/FeatureGeometry.h"
+#include "vantor/math/NodeMatrix.h"
+#include "vantor/math/ScenePick.h"
 #include "vantor/model/Body.h"
 #include "vantor/model/Model.h"
 #include "vantor/model/PropertiesManager.h"
@@ -398,27 +398,19 @@ UpdateAxisLocationCommand::Snap UpdateAxisLocationCommand::pivotAt(osgViewer::Vi
                                                                     double yNormalized, osg::Vec3d& point)
 {
     osg::ref_ptr<Model> top = view ? Model::GetTopModel(view->getSceneData()) : nullptr;
-    if (!top.valid() || !view->getCamera())
-        return Missed;
-    const osg::NodePath rootPath = OsgHelper::computeNodePath(top.get());
-    if (rootPath.empty())
-        return Missed;
-    osgUtil::LineSegmentIntersector::Intersections hits;
-    if (!view->computeIntersections(view->getCamera(), osgUtil::Intersector::PROJECTION, xNormalized, yNormalized,
-                                    rootPath, hits) || hits.empty())
+    ScenePick pick;
+    if (!top.valid() || !pickBelow(view, top.get(), xNormalized, yNormalized, pick))
         return Missed;
     // The nearest body, else whatever was hit nearest.
-    const osgUtil::LineSegmentIntersector::Intersection* hit = &*hits.begin();
-    for (const auto& candidate : hits) {
+    const osgUtil::LineSegmentIntersector::Intersection* hit = &*pick.hits.begin();
+    for (const auto& candidate : pick.hits) {
         if (!candidate.nodePath.empty() && Body::isBody(candidate.nodePath.back())) {
             hit = &candidate;
             break;
         }
     }
-    const osg::NodePath above(rootPath.begin(), rootPath.end() - 1);
-    const osg::Matrixd rootToWorld = osg::computeLocalToWorld(above);
-    const osg::Matrixd toWorld = (hit->matrix.valid() ? *hit->matrix : osg::Matrixd()) * rootToWorld;
-    const osg::Vec3d onModel = hit->getWorldIntersectPoint() * rootToWorld;
+    const osg::Matrixd toWorld = pick.worldMatrix(*hit);
+    const osg::Vec3d onModel = pick.worldPoint(*hit);
     if (!finite(onModel))
         return Missed;
     const double ppu = pixelsPerUnit(view, onModel);
@@ -426,19 +418,15 @@ UpdateAxisLocationCommand::Snap UpdateAxisLocationCommand::pivotAt(osgViewer::Vi
 
     // A round edge near the click, on any body the click touches there or on the clicked body's part (a
     // pin standing on a plate), else the round face clicked: the centre of its circle.
-    auto placed = [&](const osgUtil::LineSegmentIntersector::Intersection& h) {
-        return (h.matrix.valid() ? *h.matrix : osg::Matrixd()) * rootToWorld;
-    };
     std::vector<std::pair<const osg::Node*, osg::Matrixd>> bodies;
     auto consider = [&](const osg::Node* body, const osg::Matrixd& m) {
         if (Body::isBody(body) && body->getNodeMask() != 0 &&
             std::none_of(bodies.begin(), bodies.end(), [&](const auto& b) { return b.first == body; }))
             bodies.emplace_back(body, m);
     };
-    for (const auto& candidate : hits)
-        if (!candidate.nodePath.empty() &&
-            (candidate.getWorldIntersectPoint() * rootToWorld - onModel).length() <= tolerance)
-            consider(candidate.nodePath.back(), placed(candidate));
+    for (const auto& candidate : pick.hits)
+        if (!candidate.nodePath.empty() && (pick.worldPoint(candidate) - onModel).length() <= tolerance)
+            consider(candidate.nodePath.back(), pick.worldMatrix(candidate));
     if (hit->nodePath.size() >= 2 && Body::isBody(hit->nodePath.back())) {
         // The part's other bodies hang beside the hit one, in the same frame.
         const osg::Group* part = hit->nodePath[hit->nodePath.size() - 2]->asGroup();

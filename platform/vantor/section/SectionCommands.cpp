@@ -2,9 +2,10 @@
 
 #include "vantor/annotation/Drawing.h"
 #include "vantor/command/CommandManager.h"
-#include "vantor/command/OsgHelper.h"
 #include "vantor/command/SelectFilter.h"
 #include "vantor/command/TempNodeManager.h"
+#include "vantor/math/NodeMatrix.h"
+#include "vantor/math/ScenePick.h"
 #include "vantor/model/Model.h"
 #include "vantor/util/LogHandler.h"
 #include "vantor/util/StrUtil.h"
@@ -22,7 +23,7 @@ namespace {
 // Section coordinates are those of the manager's parent group; the view works in world coordinates.
 osg::Matrixd managerToWorld(SectionManager* manager)
 {
-    return manager ? osg::computeLocalToWorld(OsgHelper::computeNodePath(manager)) : osg::Matrixd::identity();
+    return manager ? worldMatrixOf(manager) : osg::Matrixd::identity();
 }
 
 bool rayUnder(osgViewer::View* view, const osg::Vec2d& n, const osg::Matrixd& worldToLocal, osg::Vec3d& nearPoint,
@@ -213,15 +214,12 @@ bool CreateSectionCommand::handle(const osgGA::GUIEventAdapter& ea, osgGA::GUIAc
     if (!isLeft(ea, osgGA::GUIEventAdapter::PUSH))
         return false;
 
-    const osg::NodePath rootPath = OsgHelper::computeNodePath(top.get());
-    osgUtil::LineSegmentIntersector::Intersections hits;
-    view->computeIntersections(view->getCamera(), osgUtil::Intersector::PROJECTION, ea.getXnormalized(),
-                               ea.getYnormalized(), rootPath, hits);
+    ScenePick pick;
+    pickBelow(view, top.get(), ea.getXnormalized(), ea.getYnormalized(), pick);
     std::shared_ptr<CommandManager> commands = getCommandManager();
     osg::ref_ptr<SelectFilter> filter = commands ? commands->GetSelectFilter() : nullptr;
-    const osg::NodePath above(rootPath.begin(), rootPath.end() - 1);
-    const osg::Matrixd aboveToLocal = osg::computeLocalToWorld(above) * toLocal;
-    for (const auto& hit : hits) {
+    const osg::Matrixd aboveToLocal = pick.rootToWorld * toLocal;
+    for (const auto& hit : pick.hits) {
         if (filter && filter->isClipedInView(hit, view))
             continue;
         const osg::Vec3d point = hit.getWorldIntersectPoint() * aboveToLocal;
