@@ -157,22 +157,24 @@ QWidget* controlOf(SystemSetting& s, const QString& key)
     return it == controls.end() ? nullptr : it->second;
 }
 
+// The property that holds what a control shows.
+const char* valueProperty(const QWidget* control)
+{
+    if (qobject_cast<const QCheckBox*>(control))
+        return "checked";
+    if (qobject_cast<const QComboBox*>(control))
+        return "currentIndex";
+    if (qobject_cast<const QLineEdit*>(control))
+        return "text";
+    return "value"; // spin boxes and sliders
+}
+
 // What a control shows.
 QVariant shownBy(const QWidget* control)
 {
     if (const auto* colour = qobject_cast<const ColorCombox*>(control))
         return colour->color();
-    if (const auto* box = qobject_cast<const QCheckBox*>(control))
-        return box->isChecked();
-    if (const auto* number = qobject_cast<const QSpinBox*>(control))
-        return number->value();
-    if (const auto* slider = qobject_cast<const QSlider*>(control))
-        return slider->value();
-    if (const auto* combo = qobject_cast<const QComboBox*>(control))
-        return combo->currentIndex();
-    if (const auto* line = qobject_cast<const QLineEdit*>(control))
-        return line->text();
-    return QVariant();
+    return control->property(valueProperty(control));
 }
 
 // A user's edit of a control.
@@ -180,16 +182,8 @@ void edit(QWidget* control, const QVariant& value)
 {
     if (auto* colour = qobject_cast<ColorCombox*>(control))
         colour->setColor(value.value<QColor>());
-    else if (auto* box = qobject_cast<QCheckBox*>(control))
-        box->setChecked(value.toBool());
-    else if (auto* number = qobject_cast<QSpinBox*>(control))
-        number->setValue(value.toInt());
-    else if (auto* slider = qobject_cast<QSlider*>(control))
-        slider->setValue(value.toInt());
-    else if (auto* combo = qobject_cast<QComboBox*>(control))
-        combo->setCurrentIndex(value.toInt());
-    else if (auto* line = qobject_cast<QLineEdit*>(control))
-        line->setText(value.toString());
+    else
+        control->setProperty(valueProperty(control), value);
 }
 
 // A value as its control shows it: the precision's box holds whole numbers.
