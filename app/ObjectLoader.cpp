@@ -1,5 +1,6 @@
 #include "app/ObjectLoader.h"
 
+#include "app/ProcessHeap.h"
 #include "view/UserView.h"
 #include "vantor/dazoreader/DazoArchiveLayout.h"
 #include "vantor/dazoreader/DazoJsonWriter.h"
@@ -151,6 +152,7 @@ void ObjectLoader::readFile(const std::string& source, LoadFileValueType type, L
     auto reader = std::make_shared<DazoReaderWriter>();
     reader->setListener(this);
     reader->setConfig(getConfig());
+    reader->setHeapRoom(memoryTuning());
     setActiveReader(reader);
 
     switch (type) {

@@ -2,8 +2,30 @@
 
 #include "vantor/dazoreader/DazoHeap.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+
+#include <strings.h>
+
+bool memoryTuning()
+{
+    // Read before anything allocates: no string is made of it.
+    const char* value = std::getenv("NERIO_MEMORY_TUNING");
+    if (!value)
+        return true;
+    while (std::isspace(static_cast<unsigned char>(*value)))
+        ++value;
+    std::size_t length = std::strlen(value);
+    while (length > 0 && std::isspace(static_cast<unsigned char>(value[length - 1])))
+        --length;
+    for (const char* off : {"off", "0", "false"}) {
+        if (length == std::strlen(off) && strncasecmp(value, off, length) == 0)
+            return false;
+    }
+    return true;
+}
 
 #if defined(__linux__) && defined(__GLIBC__)
 #include <sys/mman.h>

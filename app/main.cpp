@@ -45,7 +45,9 @@ int printHelp(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    prepareProcessHeap();
+    // The process's allocator policy is set here and nowhere else.
+    if (memoryTuning())
+        prepareProcessHeap();
     if (helpRequested(argc, argv))
         return printHelp(argc, argv);
     QList<QByteArray> rawArguments; // as the process got them, before Qt takes its own out

@@ -66,3 +66,25 @@ TEST(ProcessHeap, WritesIntoTheHeapTakeHugePages)
         GTEST_SKIP() << "the system gives no huge pages now";
     EXPECT_EQ(outcome, 0);
 }
+
+// NERIO_MEMORY_TUNING turns the tuning off with "off" (or "0", "false"), in any case and with
+// spaces around; anything else, or nothing, leaves it on.
+TEST(ProcessHeap, TheSwitchTurnsTheTuningOffOnlyWhenItSaysSo)
+{
+    const struct {
+        const char* value; // null: not set
+        bool tuned;
+    } cases[] = {
+        {nullptr, true}, {"", true}, {"on", true}, {"1", true}, {"offf", true},
+        {"off", false}, {" OFF ", false}, {"0", false}, {"False", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(not set)");
+        if (c.value)
+            setenv("NERIO_MEMORY_TUNING", c.value, 1);
+        else
+            unsetenv("NERIO_MEMORY_TUNING");
+        EXPECT_EQ(memoryTuning(), c.tuned);
+    }
+    unsetenv("NERIO_MEMORY_TUNING");
+}

@@ -3,6 +3,7 @@
 // reader's first allocations in it take no fresh small pages.
 
 #include "ReaderFixtures.h"
+#include "support/FreshProcess.h"
 #include "support/HugePageProbe.h"
 
 #include "vantor/dazoreader/DazoArchiveStream.h"
@@ -106,24 +107,6 @@ bool inChild(const std::function<bool()>& check)
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// Runs the named test of this program again in a process of its own, started afresh: a forked
-// child would share the heaps of this process's threads, as a new thread may take over one of
-// them. NERIO_FRESH_CHILD tells the test it is that process. Its exit code, 1 when it did not run.
-int inFreshProcess(const char* test)
-{
-    const std::string filter = std::string("--gtest_filter=") + test;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("NERIO_FRESH_CHILD", "1", 1);
-        alarm(120); // a guard against hangs, not a speed figure; kept across the exec
-        execl("/proc/self/exe", "/proc/self/exe", filter.c_str(), static_cast<char*>(nullptr));
-        _exit(1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
 // The room works on glibc's heap; a sanitizer build replaces that allocator with its own.
@@ -239,6 +222,7 @@ TEST(DazoHeapRoom, FaultsInNoFurtherAheadThanTheLead)
     if (SanitizerHeap)
         GTEST_SKIP() << "the sanitizer's allocator is not glibc's heap";
     EXPECT_TRUE(inChild([] {
+        Vantor::DazoRead::HeapRoom::useAllocatorSettings(); // as a program that asks for rooms makes them
         const long lead = static_cast<long>(Vantor::DazoRead::HeapRoom::Lead >> 10);
         Data data;
         const long before = statusKb("VmRSS:");
@@ -270,9 +254,10 @@ TEST(DazoHeapRoom, FaultsInNoFurtherAheadThanTheLead)
 // one by one (each a costly fault of its own on a virtual machine).
 TEST(DazoHeapRoom, FirstSmallAllocationsTakeNoFreshPages)
 {
-    if (getenv("NERIO_FRESH_CHILD")) { // the process started below: measure, and tell by the exit code
+    if (fresh_process::isChild()) { // the process started below: measure, and tell by the exit code
         if (!SanitizerHeap && !huge_page_probe::gathersHugePages())
             _exit(2);
+        Vantor::DazoRead::HeapRoom::useAllocatorSettings();
         long faults = -1;
         std::thread reader([&] { // a thread of its own, so a heap of its own, as the loader has
             Vantor::DazoRead::HeapRoom room(64u << 20, [] { return std::uint64_t(64) << 20; });
@@ -285,8 +270,8 @@ TEST(DazoHeapRoom, FirstSmallAllocationsTakeNoFreshPages)
             faults = huge_page_probe::minorFaults() - before;
         });
         reader.join();
-        // Small pages would be one fault for each 4 kB written: about 370. Under a sanitizer the
-        // room and its helpers still run, on an allocator of the sanitizer's.
+        // Small pages would be one fault for each 4 kB written: about 370. A sanitizer's allocator
+        // gets no room; the records are written all the same.
         _exit(faults >= 0 && (SanitizerHeap || faults < 40) ? 0 : 1);
     }
     // Other programs may take the free huge pages for a moment (the tests run side by side): the
@@ -294,7 +279,7 @@ TEST(DazoHeapRoom, FirstSmallAllocationsTakeNoFreshPages)
     // an implementation without the gathering fails every one.
     int outcome = 1;
     for (int attempt = 0; attempt < 3 && outcome == 1; ++attempt)
-        outcome = inFreshProcess("DazoHeapRoom.FirstSmallAllocationsTakeNoFreshPages");
+        outcome = fresh_process::run("DazoHeapRoom.FirstSmallAllocationsTakeNoFreshPages");
     if (outcome == 2)
         GTEST_SKIP() << "the system cannot gather small pages into huge ones now";
     EXPECT_EQ(outcome, 0);

@@ -53,6 +53,7 @@ struct Context {
     bool readPMI = false;
     bool readEdge = false;
     bool mergeFace = false;
+    bool heapRoom = false; // each archive's room on the heap (DazoHeap)
 
     // Archives being read, outermost first, so a sub-assembly that names an archive above it is
     // caught instead of read without end.

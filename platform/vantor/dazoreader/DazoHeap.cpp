@@ -1,12 +1,16 @@
 #include "vantor/dazoreader/DazoHeap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
 
-#if defined(__linux__) && defined(__GLIBC__)
+// The heaps' layout below is glibc's on 64-bit Linux; mallinfo2 came with glibc 2.33.
+#if defined(__linux__) && defined(__GLIBC__) && defined(__LP64__)
+#if __GLIBC_PREREQ(2, 33)
+#include <dlfcn.h>
 #include <malloc.h>
 #include <pthread.h>
 #include <sys/mman.h>
@@ -14,6 +18,7 @@
 #define NERIO_HEAP_ROOM 1
 #ifndef MADV_COLLAPSE
 #define MADV_COLLAPSE 25
+#endif
 #endif
 #endif
 
@@ -36,6 +41,25 @@ const std::size_t Piece = 4u << 20;
 const std::uint64_t BytesPerHelper = 64u << 20;
 const std::uint64_t MostHelpers = 3;
 
+std::atomic<bool> settingsMade{false};
+
+// Whether the allocator is glibc's own. The room follows the layout of its heaps, which a program
+// may have replaced (a sanitizer's allocator, a preloaded one): memory found there by that layout
+// would not be the heap's.
+bool glibcAllocator()
+{
+    static const bool own = [] {
+        void* libc = dlopen("libc.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        bool same = libc != nullptr;
+        for (const char* name : {"malloc", "aligned_alloc", "realloc", "free"})
+            same = same && dlsym(libc, name) == dlsym(RTLD_DEFAULT, name);
+        if (libc)
+            dlclose(libc);
+        return same;
+    }();
+    return own;
+}
+
 } // namespace
 
 void HeapRoom::useAllocatorSettings()
@@ -43,14 +67,14 @@ void HeapRoom::useAllocatorSettings()
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TOP_PAD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    settingsMade = true;
 }
 
 HeapRoom::HeapRoom(std::uint64_t expected, std::function<std::uint64_t()> arrived) : m_arrived(std::move(arrived))
 {
-    static std::once_flag once;
-    std::call_once(once, &HeapRoom::useAllocatorSettings);
-    if (expected < HugePage)
+    if (expected < HugePage || !settingsMade || !glibcAllocator())
         return;
+    const std::size_t mapped = mallinfo2().hblks;
     // Blocks taken in a row lie one after the other on the calling thread's heap, the first on a
     // huge page boundary. They are given back once the room is made, all but the start of the
     // last one: the reader's allocations are then carved from them, and the kept start stops the
@@ -66,8 +90,13 @@ HeapRoom::HeapRoom(std::uint64_t expected, std::function<std::uint64_t()> arrive
         blocks.push_back(static_cast<char*>(block));
         sizes.push_back(size);
     }
-    if (blocks.empty())
+    // A block the heap could not hold is a mapping of its own, which neither the room's layout
+    // nor the reader's later allocations follow: then there is no room.
+    if (blocks.empty() || mallinfo2().hblks != mapped) {
+        for (char* block : blocks)
+            std::free(block);
         return;
+    }
     // The blocks as ranges: blocks next to each other make one range (a heap of a thread other
     // than the first holds only so much, so there may be several).
     std::vector<std::pair<std::uintptr_t, std::uintptr_t>> ranges;

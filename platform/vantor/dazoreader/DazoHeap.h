@@ -8,7 +8,10 @@
 // below it where the reader's first allocations go is gathered into one, and helper threads fault
 // the room in ahead of the reader, never further ahead of the data that really came than a fixed
 // lead or four times that data, whichever is more, so a size claim that the archive's bytes do not
-// back costs no more than that. Linux with glibc; elsewhere it does nothing.
+// back costs no more than that. Linux with glibc's own allocator, and only under the allocator
+// settings below, which the program makes; elsewhere, or under another allocator, it does nothing.
+// The reader makes a room only when its caller asks (DazoReaderWriter::setHeapRoom): the room
+// marks memory of the heap and starts threads, which is the program's to decide.
 
 #include <algorithm>
 #include <condition_variable>
@@ -42,7 +45,8 @@ public:
 
     // The allocator settings a room needs: a model's arrays stay on the heap (where huge pages can
     // be asked for) rather than in mappings of their own, and a freed model's memory goes back in
-    // large steps. Made by the first room; a program may make them earlier, before it allocates.
+    // large steps. Process-wide: for a program to make first thing, before it allocates. Without
+    // them the room's blocks would be mappings of their own, and no room is made.
     static void useAllocatorSettings();
 
 private:

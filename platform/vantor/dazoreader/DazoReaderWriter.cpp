@@ -53,6 +53,7 @@ Vantor::DazoRead::Context makeContext(DazoReaderWriter& reader, const std::funct
     ctx.readPMI = pmi;
     ctx.readEdge = edge;
     ctx.mergeFace = merge;
+    ctx.heapRoom = reader.heapRoom();
     return ctx;
 }
 

@@ -36,6 +36,13 @@ public:
     // Bill-of-materials text (UTF-8); its part paths must be absolute (a text has no folder).
     osg::ref_ptr<osg::Node> readBomValue(const std::string& text);
 
+    // Reads make room for the model on the reading thread's heap first, faulted in ahead of the
+    // data by helper threads (DazoHeap.h), when the program has made the allocator settings the room
+    // needs (HeapRoom::useAllocatorSettings). Off by default: it marks the heap's memory for huge
+    // pages and starts threads, which only the program may decide.
+    void setHeapRoom(bool on) { m_heapRoom = on; }
+    bool heapRoom() const { return m_heapRoom; }
+
     // The program's documents ("note", "view", "section", "measure", "animation") of the last
     // readNode, by name. The texts belong to the reader and live until its next read or its end.
     std::map<std::string, std::string*> GetUserData();
@@ -48,4 +55,5 @@ private:
 
     std::map<std::string, std::unique_ptr<std::string>> m_userData;
     std::vector<Vantor::DazoLayout::StoredEntry> m_otherEntries;
+    bool m_heapRoom = false;
 };
