@@ -1,16 +1,22 @@
 // The first read of a model in a fresh process, over the floor: a fresh process that inflates every
 // member of the same archive into one reused buffer, the least any reader of the format must do.
-// Both run as processes of this program, in alternation, so each round's ratio is taken under the
-// same load; the table shows the median of the rounds and their range.
+// The read runs with the viewer's memory tuning (the allocator settings its start-up makes and the
+// reader's heap room) and without, each as the table's own line. The floor and the reads run as
+// processes of this program, in turn, so each round's ratios are taken under the same load; the
+// table shows the median of the rounds and their range.
 //
-//   bench_read_model [--rounds N] <file.dazo>...   the table, one line a model (5 rounds by default)
-//   bench_read_model --floor <file.dazo>            one floor in this process
-//   bench_read_model --read <file.dazo>             one read in this process
+//   bench_read_model [--rounds N] [--tuning on|off|both] <file.dazo>...
+//                                     the table, a line a model and tuning (5 rounds, both by default)
+//   bench_read_model --floor <file.dazo>               one floor in this process
+//   bench_read_model --read [--tuning on|off] <file.dazo>   one read in this process (tuned by default)
 //
 // The read runs on a thread of its own, as the viewer's loader reads; the time is the read alone
 // (from the reader's creation to the scene): the process's start, the binding of its symbols and
-// its end are in neither figure.
+// its end are in neither figure. Page faults are counted for the reading thread and for the whole
+// process during the read (the room's helpers included): unlike the times, they hardly move with
+// the machine's load.
 
+#include "vantor/dazoreader/DazoHeap.h"
 #include "vantor/dazoreader/DazoReaderWriter.h"
 
 #include <minizip/unzip.h>
@@ -32,6 +38,7 @@
 #include <vector>
 
 #include <pthread.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -114,22 +121,50 @@ int floorHere(const char* path)
     return 0;
 }
 
-int readHere(const char* path)
+long minorFaults(int who)
 {
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_minflt;
+}
+
+// Processor time of the calling thread, user and system.
+double threadCpu()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// A tuned read is read as the viewer reads: with the allocator settings its start-up makes before
+// anything allocates, and the reader's heap room.
+int readHere(const char* path, bool tuned)
+{
+    if (tuned)
+        Vantor::DazoRead::HeapRoom::useAllocatorSettings();
     const long rssBefore = statusKb("VmRSS");
     osg::ref_ptr<osg::Node> root;
-    double took = 0;
+    double took = 0, cpu = 0;
+    long loaderFaults = 0;
     std::string error;
+    const long processFaults = minorFaults(RUSAGE_SELF);
     std::thread loader([&] {
+        const long faults = minorFaults(RUSAGE_THREAD);
+        const double cpuBefore = threadCpu();
         const auto start = std::chrono::steady_clock::now();
         DazoReaderWriter reader;
+        reader.setHeapRoom(tuned);
         root = reader.readNode(path);
         took = since(start);
+        cpu = threadCpu() - cpuBefore;
+        loaderFaults = minorFaults(RUSAGE_THREAD) - faults;
         if (!root)
             error = reader.lastError();
     });
     pthread_setname_np(loader.native_handle(), "loader");
     loader.join();
+    const long allFaults = minorFaults(RUSAGE_SELF) - processFaults;
     if (!root) {
         std::fprintf(stderr, "cannot read %s: %s\n", path, error.c_str());
         return 1;
@@ -137,7 +172,8 @@ int readHere(const char* path)
     const long peakKb = statusKb("VmHWM") - rssBefore;
     Measure measure;
     root->accept(measure);
-    std::printf("read %.6f %ld %llu %llu\n", took, peakKb, measure.triangles, measure.bytes);
+    std::printf("read %.6f %ld %llu %llu %ld %ld %.6f\n", took, peakKb, measure.triangles, measure.bytes, loaderFaults,
+                allFaults, cpu);
     std::fflush(stdout);
     std::_Exit(0); // the figures are taken; freeing the scene is no part of them
 }
@@ -167,32 +203,53 @@ double median(std::vector<double> v)
     return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
+// The figures of one way of reading a model, a value a round.
+struct Reads {
+    bool tuned = true;
+    std::vector<double> read, ratio, cpu, peakMb, loaderFaults, allFaults;
+};
+
 struct Model {
     std::string path;
-    std::vector<double> floor, read, ratio, peakMb;
+    std::vector<double> floor;
+    std::vector<Reads> reads;
     unsigned long long inflated = 0, triangles = 0, geometry = 0;
 };
 
-// One round: the floor and the read in fresh processes, the order alternating from round to round.
+// One round: the floor and each read in fresh processes, their order turned by one from round to round.
 bool round(Model& m, int r)
 {
-    double floorTime = 0, readTime = 0;
-    long peakKb = 0;
-    for (int step = 0; step < 2; ++step) {
-        if ((step == 0) == (r % 2 == 0)) {
+    const std::size_t steps = m.reads.size() + 1; // the floor is the last step
+    double floorTime = 0;
+    std::vector<double> readTime(m.reads.size()), cpu(m.reads.size()), peakKb(m.reads.size()),
+        loaderFaults(m.reads.size()), allFaults(m.reads.size());
+    for (std::size_t i = 0; i < steps; ++i) {
+        const std::size_t step = (i + static_cast<std::size_t>(r)) % steps;
+        if (step == m.reads.size()) {
             const std::string out = runSelf("--floor", m.path);
             if (std::sscanf(out.c_str(), "floor %lf %llu", &floorTime, &m.inflated) != 2)
                 return false;
         } else {
-            const std::string out = runSelf("--read", m.path);
-            if (std::sscanf(out.c_str(), "read %lf %ld %llu %llu", &readTime, &peakKb, &m.triangles, &m.geometry) != 4)
+            const std::string out = runSelf(m.reads[step].tuned ? "--read --tuning on" : "--read --tuning off", m.path);
+            long peak = 0, loader = 0, all = 0;
+            if (std::sscanf(out.c_str(), "read %lf %ld %llu %llu %ld %ld %lf", &readTime[step], &peak, &m.triangles,
+                            &m.geometry, &loader, &all, &cpu[step]) != 7)
                 return false;
+            peakKb[step] = peak;
+            loaderFaults[step] = loader;
+            allFaults[step] = all;
         }
     }
     m.floor.push_back(floorTime);
-    m.read.push_back(readTime);
-    m.ratio.push_back(readTime / floorTime);
-    m.peakMb.push_back(peakKb / 1024.0);
+    for (std::size_t k = 0; k < m.reads.size(); ++k) {
+        Reads& reads = m.reads[k];
+        reads.read.push_back(readTime[k]);
+        reads.ratio.push_back(readTime[k] / floorTime);
+        reads.cpu.push_back(cpu[k]);
+        reads.peakMb.push_back(peakKb[k] / 1024.0);
+        reads.loaderFaults.push_back(loaderFaults[k]);
+        reads.allFaults.push_back(allFaults[k]);
+    }
     return true;
 }
 
@@ -208,26 +265,42 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--floor") == 0)
         return floorHere(argv[2]);
-    if (argc == 3 && std::strcmp(argv[1], "--read") == 0)
-        return readHere(argv[2]);
+    if (argc >= 3 && std::strcmp(argv[1], "--read") == 0) {
+        if (argc == 3)
+            return readHere(argv[2], true);
+        if (argc == 5 && std::strcmp(argv[2], "--tuning") == 0 &&
+            (std::strcmp(argv[3], "on") == 0 || std::strcmp(argv[3], "off") == 0))
+            return readHere(argv[4], std::strcmp(argv[3], "on") == 0);
+    }
 
     int rounds = 5;
+    std::vector<bool> tunings{true, false};
     std::vector<Model> models;
     bool usage = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
+        if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
             rounds = std::max(1, std::atoi(argv[++i]));
-        else if (argv[i][0] != '-')
+        } else if (std::strcmp(argv[i], "--tuning") == 0 && i + 1 < argc) {
+            const std::string which = argv[++i];
+            tunings = which == "on" ? std::vector<bool>{true} : which == "off" ? std::vector<bool>{false} : tunings;
+            usage = usage || (which != "on" && which != "off" && which != "both");
+        } else if (argv[i][0] != '-') {
             models.emplace_back(), models.back().path = argv[i];
-        else
+        } else {
             usage = true;
+        }
     }
     if (usage || models.empty()) {
-        std::fprintf(stderr, "usage: bench_read_model [--rounds N] <file.dazo>...\n"
-                             "       bench_read_model --floor|--read <file.dazo>\n");
+        std::fprintf(stderr, "usage: bench_read_model [--rounds N] [--tuning on|off|both] <file.dazo>...\n"
+                             "       bench_read_model --floor <file.dazo>\n"
+                             "       bench_read_model --read [--tuning on|off] <file.dazo>\n");
         return 2;
     }
-    // One read of each first, so every file lies in the page cache for both figures.
+    for (Model& m : models) {
+        for (bool tuned : tunings)
+            m.reads.emplace_back(), m.reads.back().tuned = tuned;
+    }
+    // One read of each first, so every file lies in the page cache for every figure.
     for (Model& m : models) {
         if (runSelf("--floor", m.path).empty()) {
             std::fprintf(stderr, "cannot inflate %s\n", m.path.c_str());
@@ -244,17 +317,23 @@ int main(int argc, char** argv)
     }
 
     std::printf("First read in a fresh process over the floor (a fresh process inflating every member into one\n"
-                "reused buffer); medians of %d rounds, the ratio taken within each round; goal: at most 1.40.\n\n",
+                "reused buffer); medians of %d rounds, the ratio taken within each round; goal: at most 1.40.\n"
+                "Tuning on: the viewer's allocator settings and the reader's heap room; off: glibc's defaults and\n"
+                "no room (the viewer with NERIO_MEMORY_TUNING=off). cpu: the reading thread's processor time;\n"
+                "faults: its page faults, and the whole process's during the read (the room's helpers too).\n\n",
                 rounds);
-    std::printf("%-22s %10s %9s %9s %9s %9s %13s %9s %9s\n", "model", "triangles", "inflated", "floor", "read",
-                "read/floor", "(range)", "geometry", "peak mem");
+    std::printf("%-16s %6s %10s %9s %9s %9s %10s %11s %9s %8s %8s %9s %9s\n", "model", "tuning", "triangles",
+                "inflated", "floor", "read", "read/floor", "(range)", "cpu", "faults", "(all)", "geometry", "peak mem");
     for (const Model& m : models) {
-        const auto range = std::minmax_element(m.ratio.begin(), m.ratio.end());
-        char spread[32];
-        std::snprintf(spread, sizeof(spread), "%.2f-%.2f", *range.first, *range.second);
-        std::printf("%-22s %10llu %6.1f MB %7.3f s %7.3f s %10.2f %13s %6.1f MB %6.1f MB\n", baseName(m.path).c_str(),
-                    m.triangles, m.inflated / 1048576.0, median(m.floor), median(m.read), median(m.ratio), spread,
-                    m.geometry / 1048576.0, median(m.peakMb));
+        for (const Reads& reads : m.reads) {
+            const auto range = std::minmax_element(reads.ratio.begin(), reads.ratio.end());
+            char spread[32];
+            std::snprintf(spread, sizeof(spread), "%.2f-%.2f", *range.first, *range.second);
+            std::printf("%-16s %6s %10llu %6.1f MB %7.3f s %7.3f s %10.2f %11s %7.3f s %8.0f %8.0f %6.1f MB %6.1f MB\n",
+                        baseName(m.path).c_str(), reads.tuned ? "on" : "off", m.triangles, m.inflated / 1048576.0,
+                        median(m.floor), median(reads.read), median(reads.ratio), spread, median(reads.cpu),
+                        median(reads.loaderFaults), median(reads.allFaults), m.geometry / 1048576.0, median(reads.peakMb));
+        }
     }
     return 0;
 }

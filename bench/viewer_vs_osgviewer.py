@@ -14,7 +14,8 @@ its `b` key does, which is what the viewer does to closed bodies. Each round run
              (NERIO_FRAME_STATS=exit): CPU time of all its threads and peak memory up to then
   read       after the rounds, without a display: the first read of the scaled models (0.25 to 8
              million triangles, bench-data/Parts{125,500,1000,2000,4000}.dazo) over the inflate floor,
-             by bench/bench_read_model, whose table ends the output
+             with the viewer's memory tuning and without, by bench/bench_read_model, whose table
+             ends the output
   large      each program with the large model: start-up, peak memory, and frame time (median time
              between frames once the model shows). The viewer draws frame after frame here
              (NERIO_FRAME_STATS=continuous, as osgviewer always does); osgviewer looks from where the
@@ -48,8 +49,8 @@ import time
 SCREEN = (1280, 1024)
 PREFIX = "nerio-frame-stats: "
 SETTLE = 2.0  # seconds after the first model frame before idle CPU is counted
-# The allocator settings the viewer makes for itself before it reads a model (the mallopt calls in
-# platform/vantor/dazoreader/DazoHeap.cpp), given to osgviewer as well. With glibc's defaults the
+# The allocator settings the viewer makes for itself first thing in main (app/ProcessHeap.cpp, the
+# mallopt calls of HeapRoom::useAllocatorSettings), given to osgviewer as well. With glibc's defaults the
 # rasteriser's large per-frame buffers go back to the system after each frame and return as fresh
 # pages, and osgviewer draws the large model two to four times slower in most runs.
 SAME_ALLOCATOR = ("glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=67108864:"
