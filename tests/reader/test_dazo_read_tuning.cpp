@@ -174,14 +174,16 @@ struct Tuning {
     const char* name;
     bool room;          // the caller asks for the heap room
     bool settings;      // the program made the allocator settings the room needs, first thing
+    bool defaults;      // and then something put glibc's defaults back
     bool refuseAdvice;  // the system refuses every piece of memory advice
 };
 
 const Tuning Tunings[] = {
-    {"off", false, false, false},
-    {"the room without the allocator settings", true, false, false},
-    {"on", true, true, false},
-    {"on, every piece of advice refused", true, true, true},
+    {"off", false, false, false, false},
+    {"the room without the allocator settings", true, false, false, false},
+    {"the room after glibc's defaults came back", true, true, true, false},
+    {"on", true, true, false, false},
+    {"on, every piece of advice refused", true, true, false, true},
 };
 
 // The read of the model in this process, as the loader reads: on a thread of its own.
@@ -189,6 +191,10 @@ void readAs(const Tuning& tuning, const std::string& path, const Content& expect
 {
     if (tuning.settings)
         Vantor::DazoRead::HeapRoom::useAllocatorSettings();
+    if (tuning.defaults) { // large blocks are mappings of their own again
+        mallopt(M_MMAP_THRESHOLD, 128 << 10);
+        mallopt(M_TOP_PAD, 128 << 10);
+    }
     refuseAdvice = tuning.refuseAdvice;
     std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
     const long before = statusKb("VmRSS:");
@@ -218,7 +224,7 @@ void readAs(const Tuning& tuning, const std::string& path, const Content& expect
     EXPECT_EQ(settingCalls - settings, 0) << "the reader changed the allocator's settings";
     // The room marks the heap's memory and starts helpers only on glibc's own heap, under the
     // settings it needs, and when asked for.
-    const bool roomMade = tuning.room && tuning.settings && !SanitizerHeap;
+    const bool roomMade = tuning.room && tuning.settings && !tuning.defaults && !SanitizerHeap;
     if (roomMade) {
         EXPECT_GT(advised, 0);
         EXPECT_GT(helpers, 0);
