@@ -218,8 +218,10 @@ void readAs(const Tuning& tuning, const std::string& path, const Content& expect
     EXPECT_EQ(read.content.points, expected.points);
     EXPECT_EQ(read.content.indices, expected.indices);
     // The scene's arrays (some 17 MB) and a little more while the read works: the inflater's
-    // buffers, the records, huge pages of the room the scene does not fill to the end.
-    EXPECT_LE(peakKb, static_cast<long>(read.bytes >> 10) + (8 << 10));
+    // buffers, the records, huge pages of the room the scene does not fill to the end. (A
+    // sanitizer's shadow of the memory counts in the figure too.)
+    if (!SanitizerHeap)
+        EXPECT_LE(peakKb, static_cast<long>(read.bytes >> 10) + (8 << 10));
 
     EXPECT_EQ(settingCalls - settings, 0) << "the reader changed the allocator's settings";
     // The room marks the heap's memory and starts helpers only on glibc's own heap, under the
