@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <functional>
 
-// Update callbacks that keep parts of the view's scene in step with the camera. They run once per
-// frame in the update traversal of every frame the view draws.
+// Callbacks that keep parts of the view's scene in step with the camera. The head-lights and the grid
+// rule run in the cull traversal: a frame's update traversal comes before the camera manipulator sets
+// that frame's camera, so they would follow the camera of the frame before, and a view that draws only
+// on demand would keep that stale picture. The fading sign is an update callback.
 
 // Makes the light source it sits on a directional light shining along the viewing direction.
 class AutoDirectionLightCallback : public osg::NodeCallback

@@ -97,7 +97,7 @@ void SceneView::updateGrid()
         if (!m_gridShowCallback) {
             m_gridShowCallback = new AutoGridShowCallback;
             m_gridShowCallback->setCamera(m_view->getCamera());
-            m_grid->addUpdateCallback(m_gridShowCallback.get());
+            m_grid->addCullCallback(m_gridShowCallback.get());
         }
     }
     m_grid->setNodeMask(~0u);
@@ -342,8 +342,8 @@ void SceneView::OpenAutoDirectionalLight()
         if (!m_directionLightCallback)
             m_directionLightCallback = new AutoDirectionLightCallback;
         m_directionLightCallback->setCamera(m_view->getCamera());
-        light->removeUpdateCallback(m_directionLightCallback.get()); // never attached twice
-        light->addUpdateCallback(m_directionLightCallback.get());
+        light->removeCullCallback(m_directionLightCallback.get()); // never attached twice
+        light->addCullCallback(m_directionLightCallback.get());
     }
     Vantor::FindNamedNodeVisitor point("DEFAULT_POINT_LIGHT");
     m_sceneGroup->accept(point);
@@ -351,8 +351,8 @@ void SceneView::OpenAutoDirectionalLight()
         if (!m_pointLightCallback)
             m_pointLightCallback = new AutoPointLightCallback;
         m_pointLightCallback->setCamera(m_view->getCamera());
-        light->removeUpdateCallback(m_pointLightCallback.get());
-        light->addUpdateCallback(m_pointLightCallback.get());
+        light->removeCullCallback(m_pointLightCallback.get());
+        light->addCullCallback(m_pointLightCallback.get());
     }
 }
 
@@ -367,8 +367,8 @@ void SceneView::CloseAutoDirectionalLight()
     auto* p = dynamic_cast<osg::LightSource*>(point.first());
     if (!d || !p)
         return;
-    d->removeUpdateCallback(m_directionLightCallback.get());
-    p->removeUpdateCallback(m_pointLightCallback.get());
+    d->removeCullCallback(m_directionLightCallback.get());
+    p->removeCullCallback(m_pointLightCallback.get());
 }
 
 void SceneView::resizeEvent(QResizeEvent* event)

@@ -1,6 +1,7 @@
 #include "osgqt/GraphicsWindowQt.h"
 #include "support/FrameWait.h"
 #include "support/TestSupport.h"
+#include "support/ViewCamera.h"
 #include "view/CombineCommandHandler.h"
 #include "view/FileProgressWidget.h"
 #include "view/ISelectionDecorator.h"
@@ -507,6 +508,48 @@ TEST(SceneView, RendersTheGradientAndShownGridAndAxis)
     EXPECT_GT(blue, 10);
     if (qEnvironmentVariableIsSet("NERIO_KEEP_SHOTS"))
         img.save(QStringLiteral("/tmp/sceneview_grid.png"));
+}
+
+// The grid hides while the eye looks up at it from below, decided in the frame that shows that eye: a
+// view that draws only on demand keeps its last frame, which must not be ruled by the camera before.
+TEST(SceneView, TheGridFollowsTheCameraOfTheFrameThatShowsIt)
+{
+    if (!nerio_test::hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+    SceneModel model;
+    osg::ref_ptr<Vantor::Model> top = new Vantor::Model;
+    osg::ref_ptr<osg::Geode> geode = new osg::Geode;
+    geode->addDrawable(new osg::ShapeDrawable(new osg::Box(osg::Vec3(), 10.0f)));
+    top->addChild(geode.get());
+    model.setModel(top.get());
+    SceneView view;
+    view.setSceneModel(&model);
+    view.setGridShow(true);
+    view.updateGrid();
+    view.resize(320, 240);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    osg::MatrixTransform* grid = view.getGrid();
+    ASSERT_TRUE(grid && grid->getNumChildren() > 0);
+
+    const struct
+    {
+        const char* name;
+        osg::Vec3d eye;
+        bool shown;
+    } jumps[] = {
+        {"from above", {40, -60, 50}, true},
+        {"from below", {40, -60, -80}, false},
+        {"from above again", {-40, 60, 50}, true},
+    };
+    for (const auto& jump : jumps) {
+        SCOPED_TRACE(jump.name);
+        nerio_test::lookAtOrigin(view, jump.eye);
+        view.requestFrame();
+        ASSERT_TRUE(nerio_test::waitUntilResting(view));
+        for (unsigned i = 0; i < grid->getNumChildren(); ++i)
+            EXPECT_EQ(grid->getChild(i)->getNodeMask(), jump.shown ? ~0u : 0u) << "child " << i;
+    }
 }
 
 // Each kind of change asks the view for the frames it needs; once they are drawn the view rests.
