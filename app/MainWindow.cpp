@@ -117,6 +117,9 @@ void MainWindow::onPerspectiveCameraChanged(bool perspective)
 
 void MainWindow::onRoamModeChanged(int type)
 {
+    // The walker draws in perspective; back on the trackball, the trackball's projection shows again.
+    osg::ref_ptr<PickingHandler> trackball = type == 0 ? m_sceneView->getPickingHandler() : nullptr;
+    onPerspectiveCameraChanged(!trackball || trackball->getPerpectiveCamera());
     const QStringList options{QStringLiteral("Roam_Obstacles"), QStringLiteral("Roam_Gravitymodel"),
                               QStringLiteral("Roam_Thirdperson")};
     if (type == 3) {

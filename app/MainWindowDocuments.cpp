@@ -167,11 +167,9 @@ void MainWindow::newLoadedFile(osg::ref_ptr<osg::Node> root)
         if (action)
             action->setEnabled(true);
 
-    if (osg::ref_ptr<PickingHandler> handler = m_sceneView->getPickingHandler()) {
-        if (QAction* a = getAction(QStringLiteral("Basic_Perspective")))
-            a->setChecked(true);
+    // The handler puts the projection button's mark right itself (onPerspectiveCameraChanged).
+    if (osg::ref_ptr<PickingHandler> handler = m_sceneView->getPickingHandler())
         handler->setPerpectiveCamera(true);
-    }
 
     m_sceneModel->setModel(root.get());
     if (FrameStats::edgesOff())

@@ -129,8 +129,11 @@ void MainWindow::on_actionFinishDirection_triggered()
 
 void MainWindow::on_actionPerspective_triggered(bool checked)
 {
+    // The button reads "Parallel projection": checked is parallel. The handler then sets the mark.
     if (PickingHandler* handler = trackballOf(m_sceneView))
-        handler->setPerpectiveCamera(checked);
+        handler->setPerpectiveCamera(!checked);
+    else
+        onPerspectiveCameraChanged(true); // the walker draws in perspective; the click changed nothing
 }
 
 void MainWindow::changeCameraPerperctive(PickingHandler* pickHandler, bool perpective)

@@ -234,9 +234,10 @@ TEST(ViewActions, MouseModesSetTheDragAndTheirButtons)
 TEST(ViewActions, ProjectionSwitchesOnlyTheTrackballAndRelabels)
 {
     Window t;
-    t.w.on_actionPerspective_triggered(false);
-    EXPECT_FALSE(t.trackball()->getPerpectiveCamera());
+    // Checked is "Parallel projection", as the button reads.
     t.w.on_actionPerspective_triggered(true);
+    EXPECT_FALSE(t.trackball()->getPerpectiveCamera());
+    t.w.on_actionPerspective_triggered(false);
     EXPECT_TRUE(t.trackball()->getPerpectiveCamera());
 
     QAction* projection = t.w.getAction("Basic_Perspective");
@@ -248,7 +249,7 @@ TEST(ViewActions, ProjectionSwitchesOnlyTheTrackballAndRelabels)
     EXPECT_EQ(projection->text(), MainWindow::tr("Parallel projection"));
 
     t.w.on_actionRoam_triggered(true);
-    t.w.on_actionPerspective_triggered(false);
+    t.w.on_actionPerspective_triggered(true);
     EXPECT_TRUE(t.trackball()->getPerpectiveCamera()); // the walker is active: nothing happens
 }
 

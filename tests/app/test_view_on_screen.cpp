@@ -1,7 +1,8 @@
 // What the shown view draws, read from the GL widget without drawing another frame: the head-lights
-// after camera jumps.
+// after camera jumps, and the projection button's mark beside the projection the view draws.
 
 #include "app/MainWindow.h"
+#include "common/Prompts.h"
 #include "osgqt/GraphicsWindowQt.h"
 #include "support/FrameWait.h"
 #include "support/ShownFrame.h"
@@ -32,6 +33,17 @@ void keepShot(const QImage& image, const QString& name)
     if (!dir.isEmpty())
         image.save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
+
+// Opening the file again drops the saved views made here.
+struct DiscardChanges : Prompts
+{
+    DiscardChanges() { Prompts::set(this); }
+    ~DiscardChanges() override { Prompts::set(nullptr); }
+    QMessageBox::StandardButton question(QWidget*, const QString&, const QString&, QMessageBox::StandardButtons) override
+    {
+        return QMessageBox::Discard;
+    }
+};
 
 // The main window on the sample, shown; every wait lets the view come to rest, so that what is read
 // is the picture the view leaves on the screen.
@@ -76,6 +88,12 @@ struct ShownSample
         view->capture();
         w.sceneModel()->getViewManager()->AddView(view.get());
         return id;
+    }
+    bool projectionMarked() const { return w.getAction(QStringLiteral("Basic_Perspective"))->isChecked(); }
+    bool drawsParallel() const
+    {
+        double l = 0, r = 0, b = 0, t = 0, n = 0, f = 0;
+        return w.sceneView()->getView()->getCamera()->getProjectionMatrixAsOrtho(l, r, b, t, n, f);
     }
 
     MainWindow w;
@@ -139,5 +157,63 @@ TEST(ViewOnScreen, AfterACameraJumpTheHeadLightsFollowTheCameraItLandsOn)
         EXPECT_EQ(d.pixelsBeyond, 0) << "largest difference " << d.largest;
         keepShot(fresh, QStringLiteral("jump_%1_fresh").arg(&c - cases));
         keepShot(landed, QStringLiteral("jump_%1_landed").arg(&c - cases));
+    }
+}
+
+// "Parallel projection" is checked exactly while the view draws in parallel projection: at start,
+// after a load, from the ribbon, from saved views and the host, and while walking (always perspective).
+TEST(ViewOnScreen, TheParallelProjectionMarkShowsTheProjectionDrawn)
+{
+    if (!nerio_test::hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+    ShownSample s;
+    EXPECT_FALSE(s.projectionMarked()); // a fresh window draws in perspective
+    ASSERT_TRUE(s.open());
+    QAction* projection = s.w.getAction(QStringLiteral("Basic_Perspective"));
+    ASSERT_TRUE(projection);
+    EXPECT_FALSE(s.drawsParallel());
+    EXPECT_FALSE(s.projectionMarked()) << "after a load";
+    const QImage perspective = s.shown();
+    const qint64 perspectiveView = s.saveView(51);
+    projection->trigger(); // a click on the ribbon button
+    ASSERT_TRUE(s.settle());
+    const QImage parallel = s.shown();
+    const qint64 parallelView = s.saveView(52);
+    ASSERT_GT(nerio_test::differenceOf(parallel, perspective, 8).pixelsBeyond, 1000) << "the projection did not change";
+    keepShot(perspective, QStringLiteral("projection_perspective"));
+    keepShot(parallel, QStringLiteral("projection_parallel"));
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+        bool parallel;
+        bool atHome; // the camera stands where both pictures were taken
+    } steps[] = {
+        {"ribbon click while parallel", [&] { projection->trigger(); }, false, true},
+        {"ribbon click while perspective", [&] { projection->trigger(); }, true, true},
+        {"ribbon click again", [&] { projection->trigger(); }, false, true},
+        {"saved view kept in parallel", [&] { s.w.useBookmarkItem(parallelView); }, true, true},
+        {"host asks for a perspective view", [&] { s.w.loadView(quint64(perspectiveView)); }, false, true},
+        {"host asks for a parallel view", [&] { s.w.loadView(quint64(parallelView)); }, true, true},
+        {"walking starts", [&] { s.w.on_actionRoam_triggered(true); }, false, false},
+        {"ribbon click while walking changes nothing", [&] { projection->trigger(); }, false, false},
+        {"walking ends", [&] { s.w.on_actionRoam_triggered(false); }, true, false},
+        {"the file is opened again", [&] {
+             DiscardChanges discard;
+             ASSERT_TRUE(s.w.loadFile(kSample));
+             ASSERT_TRUE(QTest::qWaitFor([&] { return !s.w.isBusy(); }, 20000));
+         }, false, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        ASSERT_TRUE(s.settle());
+        EXPECT_EQ(s.drawsParallel(), step.parallel);
+        EXPECT_EQ(s.projectionMarked(), step.parallel);
+        if (step.atHome) {
+            const QImage& expected = step.parallel ? parallel : perspective;
+            EXPECT_EQ(nerio_test::differenceOf(s.shown(), expected, 3).pixelsBeyond, 0);
+        }
     }
 }

@@ -62,12 +62,12 @@ TEST(ManipulatorState, ParallelSwitchTellsTheCallbackAndSizesByDistance)
 {
     OrbitState state;
     std::vector<bool> told;
-    state.setOnPerpectiveCameraChanged([&told](bool parallel) { told.push_back(parallel); });
+    state.setOnPerpectiveCameraChanged([&told](bool perspective) { told.push_back(perspective); });
     EXPECT_TRUE(state.getPerpectiveCamera());
     state.setPerpectiveCamera(false);
     EXPECT_FALSE(state.getPerpectiveCamera());
     state.setPerpectiveCamera(true);
-    EXPECT_EQ(told, (std::vector<bool>{true, false}));
+    EXPECT_EQ(told, (std::vector<bool>{false, true}));
 
     state.setPerpectiveCamera(false);
     osg::ref_ptr<osg::Camera> camera = cameraOf(300, 100);

@@ -19,7 +19,7 @@ void NerioViewerManipulatorState::setPerpectiveCamera(bool perpective)
     m_perpective = perpective;
     // Also told when nothing changed, so a checked projection button always follows the camera.
     if (m_onPerpectiveCameraChanged)
-        m_onPerpectiveCameraChanged(!perpective);
+        m_onPerpectiveCameraChanged(perpective);
 }
 
 AnimationCameraInfo NerioViewerManipulatorState::getCameraInfo()

@@ -23,7 +23,7 @@ public:
     virtual ~NerioViewerManipulatorState();
 
     virtual bool getPerpectiveCamera() const { return m_perpective; }
-    // Switches the projection; the changed-callback then gets true when the camera is parallel.
+    // Switches the projection; the changed-callback then gets true when the camera is perspective.
     virtual void setPerpectiveCamera(bool perpective);
     virtual AnimationCameraInfo getCameraInfo();
     virtual void setCameraInfo(const AnimationCameraInfo& info, bool rotateAboutScene);
@@ -36,7 +36,7 @@ public:
     virtual void onFocusIn() {}
     virtual void onFocusOut() {}
 
-    // Called with true when the camera has become parallel, false when it has become perspective.
+    // Called with true when the camera has become perspective, false when it has become parallel.
     void setOnPerpectiveCameraChanged(std::function<void(bool)> callback);
 
     // Perspective: fovy and the viewport's aspect. Parallel: a box whose height is what the perspective
