@@ -300,6 +300,9 @@ void SceneView::changeManipulator(ManipulatorType type, bool force)
     requestFrame();
     if (!force && type == m_manipulatorType)
         return;
+    // Walking starts or ends from the ribbon: the hover highlight would stay on a part nobody points at.
+    if (type != m_manipulatorType && m_selectionManager)
+        m_selectionManager->clearPreSelection();
     m_manipulatorType = type;
     if (type == 0 && m_pickingHandler) {
         m_view->setCameraManipulator(m_pickingHandler.get(), false);

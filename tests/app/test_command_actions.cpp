@@ -10,6 +10,7 @@
 #include "view/CombineCommandHandler.h"
 #include "view/SceneModel.h"
 #include "view/SceneView.h"
+#include "view/SelectionManager.h"
 #include "vantor/align/AlignManager.h"
 #include "vantor/command/CommandManager.h"
 #include "vantor/command/ISelectionManager.h"
@@ -388,9 +389,11 @@ TEST(MeasureEndToEnd, TwoClicksOnTheSampleMeasureAndTheMeasureIsSavedAndReadBack
 }
 
 // Every interactive tool prompts in the status bar while it runs, and its prompt goes when Escape
-// ends it; a message that took the prompt's place stays. The draggers get a selected part (the
-// explosions take its assembly). Section moving needs a section first and is left out.
-TEST(ToolPrompts, EachToolPromptsWhileItRunsAndTakesThePromptAlongWhenItEnds)
+// ends it; a message that took the prompt's place stays. The hover highlight of the part last under
+// the pointer goes too: the pointer is outside the view then, and no move would take it off. The
+// draggers get a selected part (the explosions take its assembly). Section moving needs a section
+// first and is left out.
+TEST(ToolPrompts, EachToolPromptsWhileItRunsAndTakesThePromptAndTheHoverAlongWhenItEnds)
 {
     const char* const tools[] = {
         "PntToPntDistanceCommand", "FaceToFaceDistanceCommand", "LineToLineDistanceCommand",
@@ -415,6 +418,7 @@ TEST(ToolPrompts, EachToolPromptsWhileItRunsAndTakesThePromptAlongWhenItEnds)
     osg::ref_ptr<Vantor::Model> top = Vantor::Model::GetTopModel(w.sceneModel()->getRootSwitch());
     ASSERT_TRUE(top && top->getModelChildrenNum() > 1);
     Vantor::ISelectionManager* selection = w.sceneView()->getSelectionManager();
+    auto hovered = [&] { return dynamic_cast<SelectionManager&>(*selection).getPreSelected(); };
     QStatusBar* status = w.statusBar();
     for (const char* tool : tools) {
         SCOPED_TRACE(tool);
@@ -427,9 +431,11 @@ TEST(ToolPrompts, EachToolPromptsWhileItRunsAndTakesThePromptAlongWhenItEnds)
         ASSERT_EQ(w.manager()->getCurrentCommand()->Type(), tool);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !status->currentMessage().isEmpty(); }, 2000));
         const QString prompt = status->currentMessage();
+        ASSERT_TRUE(selection->preSelect(top->getModelChild(2)));
         w.on_actionESC_triggered();
         EXPECT_TRUE(QTest::qWaitFor([&] { return status->currentMessage().isEmpty(); }, 2000))
             << status->currentMessage().toStdString() << " (the prompt was " << prompt.toStdString() << ")";
+        EXPECT_EQ(hovered(), nullptr);
     }
 
     // A refusal shown after the prompt outlives the tool.

@@ -1,10 +1,12 @@
-// The view's command-queue pump, screenshot capture and scene-state observer.
+// The view's command-queue pump, what a tool's end takes with it, screenshot capture and the scene-state
+// observer.
 
 #include "view/CombineCommandHandler.h"
 #include "view/SceneModel.h"
 #include "view/SceneView.h"
 #include "view/SceneViewSceneStateObserver.h"
 #include "view/ScreenshotHandler.h"
+#include "view/SelectionManager.h"
 #include "vantor/command/CommandManager.h"
 #include "vantor/model/Model.h"
 
@@ -16,6 +18,7 @@
 #include <osgViewer/View>
 
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -202,4 +205,52 @@ TEST(SceneStateObserver, CommandsRefitTheGridToTheChangedScene)
     ASSERT_TRUE(view.getCommandManager()->DoCommand(grow));
     EXPECT_GT(view.getGridStep(), before);
     EXPECT_EQ(view.getGrid()->getNodeMask(), ~0u);
+}
+
+// A part hovered while a tool runs loses the hover highlight however the tool ends: the pointer may be
+// on the ribbon or outside the window then, where no move over the view would take it off.
+TEST(ToolEnd, EveryWayAToolEndsDropsTheHoverHighlight)
+{
+    SceneView view;
+    osg::ref_ptr<Vantor::Model> part = new Vantor::Model; // the hover needs no scene
+    auto* selection = dynamic_cast<SelectionManager*>(view.getSelectionManager());
+    ASSERT_TRUE(selection);
+    std::shared_ptr<CommandManager> manager = view.getCommandManager();
+    osg::ref_ptr<CombineCommandHandler> pump = new CombineCommandHandler;
+    pump->setCommandManager(manager);
+    osg::ref_ptr<osgGA::GUIEventAdapter> frame = new osgGA::GUIEventAdapter;
+    frame->setEventType(osgGA::GUIEventAdapter::FRAME);
+    const auto saved = CommandManager::m_commandConstructMap;
+    FakeCommand* tool = nullptr;
+    CommandManager::m_commandConstructMap["Tool"] = [&tool] { return tool = new FakeCommand("Tool"); };
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> end;
+    } cases[] = {
+        {"Escape or its button cancels it", [&] { manager->CancelCurrentCmd(); }},
+        {"Undo while it runs", [&] { manager->Undo(); }},
+        {"it finishes and says so", [&] {
+             tool->setState(Command::STATE_FINISHED);
+             manager->notifyCommandStateChanged(tool, Command::STATE_FINISHED);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager->setExecuteType("Tool");
+        pump->handle(*frame, *view.getView());
+        ASSERT_TRUE(tool && manager->getCurrentCommand().get() == tool);
+        ASSERT_TRUE(selection->preSelect(part.get()));
+        c.end();
+        EXPECT_EQ(selection->getPreSelected(), nullptr);
+    }
+
+    // Walking is a tool of its own: starting or ending it from the ribbon drops the highlight too.
+    for (int type : {3, 0}) {
+        ASSERT_TRUE(selection->preSelect(part.get()));
+        view.changeManipulator(type);
+        EXPECT_EQ(selection->getPreSelected(), nullptr) << "manipulator " << type;
+    }
+    CommandManager::m_commandConstructMap = saved;
 }

@@ -1,5 +1,6 @@
 #include "vantor/command/CommandManager.h"
 
+#include "vantor/command/ISelectionManager.h"
 #include "vantor/util/LogHandler.h"
 
 #include <algorithm>
@@ -240,6 +241,8 @@ void CommandManager::setCommandTip(const CommandTip& tip)
 
 void CommandManager::notifyCommandStateChanged(Command* command, int state)
 {
+    if (state == Command::STATE_FINISHED)
+        dropHoverHighlight();
     const auto listeners = m_commandListeners;
     for (const auto& listener : listeners)
         listener->onCommandStateChanged(command, state);
@@ -272,11 +275,21 @@ void CommandManager::notifyHistoryChanged(const std::shared_ptr<Command>& comman
         listener->onCommandManagerChanged(this, command);
 }
 
+void CommandManager::dropHoverHighlight()
+{
+    // The pointer may be on the ribbon or outside the window (Escape, a tool button), where no move
+    // over the view takes the highlight off; the next move over the view brings it back.
+    if (m_selectionManager)
+        m_selectionManager->clearPreSelection();
+}
+
 void CommandManager::notifyTypeChanged(const std::string& type)
 {
-    // A tool that ended or was cancelled takes its prompt with it.
-    if (type == NoneType)
+    // A tool that ended or was cancelled takes its prompt and the hover highlight with it.
+    if (type == NoneType) {
         setCommandTip(CommandTip());
+        dropHoverHighlight();
+    }
     const auto listeners = m_managerListeners;
     for (const auto& listener : listeners)
         listener->onCurrentCommandTypeChanged(type);

@@ -71,7 +71,7 @@ public:
     std::size_t redoCount() const { return m_redo.size(); }
     // Forgets the whole history (new document). The current command is left alone.
     void Clear();
-    // Ends the interactive command in progress, if any.
+    // Ends the interactive command in progress, if any; its prompt and the hover highlight go with it.
     void CancelCurrentCmd();
 
     // Type names of the commands started from the queue, most recent first, without repeats.
@@ -92,7 +92,8 @@ public:
     void AddCommandListener(std::shared_ptr<CommandListener> listener);
     void RemoveCommandListener(std::shared_ptr<CommandListener> listener);
 
-    // Passes a command's tip and state to the command listeners.
+    // Passes a command's tip and state to the command listeners. A command that reports itself
+    // finished ends its tool: the hover highlight goes, as when a tool is cancelled.
     void setCommandTip(const CommandTip& tip);
     void notifyCommandStateChanged(Command* command, int state);
 
@@ -110,6 +111,7 @@ private:
     void adopt(const std::shared_ptr<Command>& command);
     void notifyHistoryChanged(const std::shared_ptr<Command>& command);
     void notifyTypeChanged(const std::string& type);
+    void dropHoverHighlight();
     void rememberRecent(const std::string& type);
 
     osg::observer_ptr<osgViewer::View> m_view;
