@@ -1,5 +1,7 @@
 #include "panels/CountsVisitor.h"
 
+#include "view/ExtentsVisitor.h"
+
 #include <osg/Geode>
 #include <osg/Geometry>
 #include <osg/LOD>
@@ -14,10 +16,16 @@
 #include <algorithm>
 #include <cstring>
 
-CountsVisitor::CountsVisitor() : osg::NodeVisitor(TRAVERSE_ACTIVE_CHILDREN) {}
+CountsVisitor::CountsVisitor() : osg::NodeVisitor(TRAVERSE_ACTIVE_CHILDREN)
+{
+    // Every node is reached; isMeasured decides, so that hidden parts are counted too.
+    setNodeMaskOverride(~0u);
+}
 
 void CountsVisitor::apply(osg::Node& node)
 {
+    if (!isMeasured(node))
+        return;
     countStateSet(node.getStateSet());
     if (osg::Drawable* drawable = node.asDrawable()) {
         countDrawable(*drawable);

@@ -10,7 +10,7 @@ class StateSet;
 
 // Counts what a subtree holds, for the property panel's statistics. Active children only (a switch's
 // or LOD's inactive children are skipped), and nodes with mask 0 are skipped with everything below
-// them, as in drawing.
+// them, as in drawing, except parts (models): a hidden part counts as if shown (isMeasured).
 //
 // Nodes, drawables, primitive sets and vertices are counted per occurrence: a subgraph placed twice
 // counts twice. State sets and what they hold are counted once per distinct object.

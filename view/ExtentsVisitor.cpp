@@ -1,5 +1,7 @@
 #include "view/ExtentsVisitor.h"
 
+#include "vantor/model/Model.h"
+
 #include <osg/Geode>
 #include <osg/Transform>
 
@@ -19,7 +21,16 @@ ExtentsVisitor::ExtentsVisitor()
     , yMax(-kEmptyMin)
     , zMax(-kEmptyMin)
 {
-    setNodeMaskOverride(0);
+    // Every node is reached; isMeasured decides, so that hidden parts are measured too.
+    setNodeMaskOverride(~0u);
+}
+
+bool isMeasured(const osg::Node& node) { return node.getNodeMask() != 0 || Vantor::Model::isModel(&node); }
+
+void ExtentsVisitor::apply(osg::Node& node)
+{
+    if (isMeasured(node))
+        traverse(node);
 }
 
 osg::BoundingBoxd ExtentsVisitor::getBoundingBox() const
@@ -29,6 +40,8 @@ osg::BoundingBoxd ExtentsVisitor::getBoundingBox() const
 
 void ExtentsVisitor::apply(osg::Geode& geode)
 {
+    if (!isMeasured(geode))
+        return;
     osg::BoundingBoxd local(kEmptyMin, kEmptyMin, kEmptyMin, -kEmptyMin, -kEmptyMin, -kEmptyMin);
     for (unsigned int i = 0; i < geode.getNumDrawables(); ++i) {
         // The drawable's own box: the cube around its bounding sphere would make a flat plate look
@@ -60,6 +73,8 @@ void ExtentsVisitor::apply(osg::Geode& geode)
 
 void ExtentsVisitor::apply(osg::Transform& transform)
 {
+    if (!isMeasured(transform))
+        return;
     const osg::Matrixd saved = currentMatrix;
     osg::Matrix m(currentMatrix);
     transform.computeLocalToWorldMatrix(m, this);

@@ -2,6 +2,7 @@
 
 #include "panels/CountsVisitor.h"
 #include "panels/PropertyWidget.h"
+#include "vantor/model/Model.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,11 @@
 #include <osg/Program>
 #include <osg/Switch>
 
+#include <QRegExp>
 #include <QStringList>
+
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -109,6 +114,62 @@ TEST(PropertyWidget, EmptySubtreeShowsZeroSizeAndNoNameRow)
                                   "Center Point=", "  X=0.00", "  Y=0.00", "  Z=0.00",
                                   "Total vertices=0", "Max depth=1", "Groups=1"};
     EXPECT_EQ(rows(sheet), expected) << rows(sheet).join(" | ").toStdString();
+}
+
+// A hidden part shows the size, centre and counts it has when shown: hiding it (the Hide button, the
+// tree's check box, isolating another part, which hides every part below the others) changes only its
+// mask. A hidden node that is not a part, such as a label switched off, stays out, as in drawing.
+TEST(PropertyWidget, AHiddenPartShowsItsOwnGeometry)
+{
+    osg::ref_ptr<Vantor::Model> assembly = new Vantor::Model;
+    assembly->setName("Assembly");
+    assembly->setMatrix(osg::Matrix::translate(10, 0, 0));
+    osg::ref_ptr<Vantor::Model> plate = new Vantor::Model;
+    plate->setName("Plate");
+    plate->addChild(quad(4));
+    osg::ref_ptr<osg::Group> label = new osg::Group;
+    label->addChild(quad(50));
+    label->setNodeMask(0);
+    plate->addChild(label);
+    osg::ref_ptr<Vantor::Model> bolt = new Vantor::Model;
+    bolt->setName("Bolt");
+    bolt->setMatrix(osg::Matrix::translate(0, 0, 3));
+    bolt->addChild(quad(1));
+    assembly->addChild(plate);
+    assembly->addChild(bolt);
+
+    // Every row but the mask, which is what hiding changes.
+    auto sheetOf = [](osg::Node* node) {
+        PropertyWidget sheet;
+        sheet.setNode(node);
+        QStringList lines = rows(sheet);
+        lines.removeAt(lines.indexOf(QRegExp("Node Mask=.*")));
+        return lines.join(" | ").toStdString();
+    };
+    const std::string shownAssembly = sheetOf(assembly.get());
+    const std::string shownBolt = sheetOf(bolt.get());
+    ASSERT_NE(shownAssembly.find("  Length=4.00 | Center Point= |   X=12.00 |   Y=2.00 |   Z=1.50"), std::string::npos)
+        << shownAssembly;
+    ASSERT_NE(shownBolt.find("  Z=3.00 | Total vertices=4"), std::string::npos) << shownBolt;
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> hide;
+        osg::Node* shown;
+        const std::string& expected;
+    } cases[] = {
+        {"a hidden part", [&] { bolt->setNodeMask(0); }, bolt.get(), shownBolt},
+        {"a hidden part in a shown assembly", [&] { bolt->setNodeMask(0); }, assembly.get(), shownAssembly},
+        {"an assembly hidden with every part below", [&] { assembly->setVisible(false, true); },
+         assembly.get(), shownAssembly},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        assembly->setVisible(true, true);
+        c.hide();
+        EXPECT_EQ(sheetOf(c.shown), c.expected);
+    }
 }
 
 TEST(PropertyWidget, LodSwitchAndGeodeRows)
