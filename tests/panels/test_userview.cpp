@@ -15,6 +15,8 @@
 #include <QBuffer>
 #include <QPainter>
 
+#include <zlib.h>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -474,6 +476,91 @@ TEST(UserViewJson, PicturesAreKeptAtTheSizeShown)
     ASSERT_TRUE(view);
     EXPECT_TRUE(view->getImage().isNull());
     EXPECT_TRUE(log.lines.filter("4096 x 4096 pixels in").size() == 1) << log.lines.join("\n").toStdString();
+}
+
+// A PNG of one grey level throughout, its rows deflated as they are made: a picture of any size in a
+// few kilobytes, without holding it decoded. Colour type as the format numbers it (0 grey, 6 RGBA).
+QByteArray uniformPng(quint32 width, quint32 height, int bitDepth, int colourType)
+{
+    auto put32 = [](QByteArray& out, quint32 v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.append(char((v >> shift) & 0xff));
+    };
+    auto chunk = [&](const char* type, const QByteArray& data) {
+        QByteArray c;
+        put32(c, quint32(data.size()));
+        const QByteArray body = QByteArray(type, 4) + data;
+        c += body;
+        put32(c, quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
+        return c;
+    };
+    QByteArray header;
+    put32(header, width);
+    put32(header, height);
+    header += char(bitDepth);
+    header += char(colourType);
+    header += QByteArray(3, '\0');
+
+    const int channels = colourType == 6 ? 4 : colourType == 2 ? 3 : colourType == 4 ? 2 : 1;
+    QByteArray row(int(1 + (quint64(width) * channels * bitDepth + 7) / 8), char(0x5a));
+    row[0] = 0; // no filter
+    QByteArray packed;
+    z_stream z{};
+    EXPECT_EQ(deflateInit(&z, Z_BEST_COMPRESSION), Z_OK);
+    char out[1 << 16];
+    for (quint32 y = 0; y <= height; ++y) {
+        const bool last = y == height;
+        z.next_in = last ? nullptr : reinterpret_cast<Bytef*>(row.data());
+        z.avail_in = last ? 0 : uInt(row.size());
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(out);
+            z.avail_out = sizeof out;
+            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            packed.append(out, int(sizeof out - z.avail_out));
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", {});
+}
+
+// A picture is bounded by the bytes it decodes to, read from its header, and not only by its pixels:
+// 16 bits a channel take 8 bytes a pixel, and fewer than 4 bytes a pixel are scaled at 4. A refused
+// picture leaves the rest of the view as it was.
+TEST(UserViewJson, PicturesAreBoundedByTheirDecodedBytes)
+{
+    const struct
+    {
+        quint32 width, height;
+        int bitDepth, colourType;
+        QSize kept; // empty: refused
+    } cases[] = {
+        {4096, 4096, 16, 6, {}},              // 128 MiB decoded in some 130 kB
+        {1024, 1024, 16, 6, {}},              // 8 MiB
+        {1024, 1024, 8, 6, {128, 128}},       // 4 MiB, the bound
+        {724, 724, 16, 6, {128, 128}},        // just under it at 8 bytes a pixel
+        {2048, 2048, 1, 0, {}},               // half a megabyte of bits, scaled at 4 bytes a pixel
+        {1024, 1024, 8, 0, {128, 128}},       // grey
+        {128, 64, 16, 6, {128, 64}},          // a thumbnail of 16 bits a channel
+    };
+    for (const auto& c : cases) {
+        const QByteArray png = uniformPng(c.width, c.height, c.bitDepth, c.colourType);
+        SCOPED_TRACE(QString("%1 x %2, %3 bits, colour type %4, %5 bytes")
+                         .arg(c.width).arg(c.height).arg(c.bitDepth).arg(c.colourType).arg(png.size()).toStdString());
+        LogCapture log;
+        osg::ref_ptr<UserView> view = readOne("{\"ViewName\": \"kept\", \"ImageState\": {\"image_base64\": \"" +
+                                              png.toBase64().toStdString() + "\"}, \"ViewRemark\": \"note\"}");
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->getViewName(), "kept");
+        EXPECT_EQ(view->getViewRemark(), "note");
+        const QStringList refusals = log.lines.filter("bytes decoded, more than 4194304");
+        EXPECT_EQ(refusals.size(), c.kept.isEmpty() ? 1 : 0) << log.lines.join("\n").toStdString();
+        if (c.kept.isEmpty()) {
+            EXPECT_TRUE(view->getImage().isNull());
+        } else {
+            EXPECT_EQ(view->getImage().size(), c.kept);
+            EXPECT_EQ(view->getImage().pixelColor(5, 5).red(), 0x5a);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- capture and apply
