@@ -43,24 +43,36 @@ const int MaxPictureSide = 4096;
 // A thousand bookmarks with thumbnails take a few megabytes.
 const std::size_t MaxFileBytes = 64u << 20;
 
-bool pictureClaimsTooMuch(const QByteArray& text)
+enum class PictureSize { None, Unreadable, TooLarge, Fits };
+
+// The image reader takes the leading digits of a field ("1x" as 1, "+9" as 9), so a size whose four
+// fields are not all plain digits would slip past the claim check: it is refused as unreadable.
+PictureSize pictureSize(const QByteArray& text, QByteArray* sizeText)
 {
     const int open = text.indexOf('"');
     const int close = open < 0 ? -1 : text.indexOf('"', open + 1);
     if (close < 0)
-        return false;
-    const QList<QByteArray> values = text.mid(open + 1, close - open - 1).simplified().split(' ');
+        return PictureSize::None;
+    const QByteArray size = text.mid(open + 1, close - open - 1).simplified();
+    *sizeText = size.left(64);
+    const QList<QByteArray> values = size.split(' ');
     if (values.size() < 4)
-        return false;
-    bool ok[3] = {false, false, false};
-    const qint64 width = values[0].toLongLong(&ok[0]);
-    const qint64 height = values[1].toLongLong(&ok[1]);
-    const qint64 perPixel = values[3].toLongLong(&ok[2]);
-    if (!ok[0] || !ok[1] || !ok[2])
-        return false;
-    if (width > MaxPictureSide || height > MaxPictureSide)
-        return true;
-    return width > 0 && height > 0 && width * height * std::max<qint64>(perPixel, 1) > qint64(text.size());
+        return PictureSize::Unreadable;
+    qint64 number[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        const QByteArray& value = values[i];
+        bool ok = !value.isEmpty() && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (ok)
+            number[i] = value.toLongLong(&ok);
+        if (!ok)
+            return PictureSize::Unreadable;
+    }
+    // Past the text's length the characters per pixel need not be multiplied (nor can overflow).
+    const qint64 width = number[0], height = number[1];
+    const qint64 perPixel = qBound<qint64>(1, number[3], qint64(text.size()) + 1);
+    if (width > MaxPictureSide || height > MaxPictureSide || width * height * perPixel > qint64(text.size()))
+        return PictureSize::TooLarge;
+    return PictureSize::Fits;
 }
 
 QString realText(qreal v)
@@ -219,9 +231,13 @@ QVariant stringToVariant(const QString& text, int type, bool* ok)
     case QMetaType::QPixmap:
     case QMetaType::QImage: {
         const QByteArray bytes = text.toLatin1();
-        if (pictureClaimsTooMuch(bytes)) {
+        QByteArray sizeText;
+        const PictureSize size = pictureSize(bytes, &sizeText);
+        if (size == PictureSize::TooLarge || size == PictureSize::Unreadable) {
             Vantor::LogHandler::getInstance()->reportError(
-                QObject::tr("stringToVariant(): a picture claims more pixels than its %1 characters hold.").arg(bytes.size()));
+                size == PictureSize::TooLarge
+                    ? QObject::tr("stringToVariant(): a picture claims more pixels than its %1 characters hold.").arg(bytes.size())
+                    : QObject::tr("stringToVariant(): a picture's size \"%1\" cannot be read.").arg(QString::fromLatin1(sizeText)));
             *ok = false;
             return type == QMetaType::QPixmap ? QVariant(QPixmap()) : QVariant(QImage());
         }

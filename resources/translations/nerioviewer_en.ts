@@ -1629,6 +1629,10 @@ Do you want to restart it now?</translation>
         <source>stringToVariant(): a picture claims more pixels than its %1 characters hold.</source>
         <translation>stringToVariant(): a picture claims more pixels than its %1 characters hold.</translation>
     </message>
+    <message>
+        <source>stringToVariant(): a picture&apos;s size &quot;%1&quot; cannot be read.</source>
+        <translation>stringToVariant(): a picture&apos;s size &quot;%1&quot; cannot be read.</translation>
+    </message>
 </context>
 <context>
     <name>SceneView</name>

@@ -1628,6 +1628,10 @@ Your changes are saved, and what the file held is kept in the file beside them, 
         <source>stringToVariant(): a picture claims more pixels than its %1 characters hold.</source>
         <translation>stringToVariant()：图片声称的像素多于其 %1 个字符所能容纳的数量。</translation>
     </message>
+    <message>
+        <source>stringToVariant(): a picture&apos;s size &quot;%1&quot; cannot be read.</source>
+        <translation>stringToVariant()：无法读取图片的尺寸“%1”。</translation>
+    </message>
 </context>
 <context>
     <name>SceneView</name>

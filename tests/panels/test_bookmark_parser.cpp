@@ -83,6 +83,18 @@ const QByteArray kTwoBookmarks = R"(<?xml version="1.0" encoding="ISO-8859-1"?>
 </NerioBookmark>
 )";
 
+// A file of one bookmark named "Sized" whose XPM picture states the size given over one row of four red
+// pixels: a few hundred bytes.
+std::unique_ptr<BookmarkRecordList> readSizedPicture(const char* size)
+{
+    const QByteArray file = QByteArray("<NerioBookmark version=\"1.0\"><bookmarks><bookmark><Name type=\"10\">Sized</Name>"
+                                       "<Thumbnail type=\"70\">/* XPM */ static char *x[]={\"") +
+                            size + "\",\"a c #ff0000\",\"aaaa\"};</Thumbnail></bookmark></bookmarks></NerioBookmark>";
+    EXPECT_LT(file.size(), 300);
+    BookmarkParser parser;
+    return parser.read(writeText("sized.bmk", file));
+}
+
 } // namespace
 
 TEST(BookmarkFile, RoundTripKeepsChineseNamesThumbnailsAndWideIds)
@@ -307,16 +319,11 @@ TEST(BookmarkFile, ClaimsPipesAndDevicesAreRefused)
     for (const auto& c : claims) {
         SCOPED_TRACE(c.what);
         LogCapture log;
-        const QByteArray file = QByteArray("<NerioBookmark version=\"1.0\"><bookmarks><bookmark><Name type=\"10\">Big</Name>"
-                                           "<Thumbnail type=\"70\">/* XPM */ static char *x[]={\"") +
-                                c.size + "\",\"a c #ffffff\",\"aaaa\"};</Thumbnail></bookmark></bookmarks></NerioBookmark>";
-        ASSERT_LT(file.size(), 300);
-        BookmarkParser parser;
-        std::unique_ptr<BookmarkRecordList> read = parser.read(writeText("claim.bmk", file));
+        std::unique_ptr<BookmarkRecordList> read = readSizedPicture(c.size);
         ASSERT_TRUE(read);
         ASSERT_EQ(read->size(), 1);
         EXPECT_TRUE(read->at(0)->value(BookmarkKey::thumbnail()).value<QImage>().isNull());
-        EXPECT_EQ(read->at(0)->value(BookmarkKey::name()).toString(), "Big");
+        EXPECT_EQ(read->at(0)->value(BookmarkKey::name()).toString(), "Sized");
         EXPECT_FALSE(log.lines.filter("claims more pixels").isEmpty()) << log.lines.join('\n').toStdString();
     }
 
@@ -331,4 +338,48 @@ TEST(BookmarkFile, ClaimsPipesAndDevicesAreRefused)
         EXPECT_EQ(parser.errorString(), QStringLiteral("Cannot read file %1: (not a regular file)").arg(path));
     }
     QFile::remove(pipe);
+}
+
+// The image reader takes the leading digits of each field of a picture's size ("1x" as 1), so a size
+// the claim check cannot read is refused rather than taken as no claim; sizes it reads still load.
+TEST(BookmarkFile, PictureSizesThatCannotBeReadAreRefused)
+{
+    const struct
+    {
+        const char* size;
+        QSize picture; // empty: refused
+    } cases[] = {
+        {"30000 30000 1 1x", {}},
+        {"4096 1 1 1z", {}},
+        {"4096 1 1z 1", {}},
+        {"+4096 1 1 1", {}},
+        {"4096 1 1 +1", {}},
+        {"4096 -1 1 1", {}},
+        {"99999999999999999999 1 1 1", {}},
+        {"4096 1 1", {}},
+        {"", {}},
+        {"4 1 1 1", {4, 1}},
+        {"4 1 1 1 0 0", {4, 1}}, // with a hot spot
+        {"4\t1  1 1", {4, 1}},
+        {"004 01 1 1", {4, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        LogCapture log;
+        std::unique_ptr<BookmarkRecordList> read = readSizedPicture(c.size);
+        ASSERT_TRUE(read);
+        ASSERT_EQ(read->size(), 1);
+        EXPECT_EQ(read->at(0)->value(BookmarkKey::name()).toString(), "Sized");
+        const QImage picture = read->at(0)->value(BookmarkKey::thumbnail()).value<QImage>();
+        const QString refusal = QStringLiteral("stringToVariant(): a picture's size \"%1\" cannot be read.")
+                                    .arg(QString::fromLatin1(c.size).simplified());
+        if (c.picture.isEmpty()) {
+            EXPECT_TRUE(picture.isNull()) << picture.width() << " x " << picture.height();
+            EXPECT_TRUE(log.hasLevel("Error", refusal)) << log.lines.join('\n').toStdString();
+        } else {
+            EXPECT_EQ(picture.size(), c.picture);
+            EXPECT_EQ(picture.pixel(3, 0), qRgb(255, 0, 0));
+            EXPECT_TRUE(log.lines.filter("picture").isEmpty()) << log.lines.join('\n').toStdString();
+        }
+    }
 }
