@@ -4,6 +4,7 @@
 //   bench_costly_inputs make <dir>             writes the inputs into dir
 //   bench_costly_inputs read <file.dazo>       reads a model as the loader does (sub-assemblies)
 //   bench_costly_inputs bom <file.json>        reads a bill of materials given as text (as from a host)
+//   bench_costly_inputs bookmarks <file.bmk>   reads a bookmark file as the bookmark panel does
 //   bench_costly_inputs window <file.dazo> [notes.json]
 //                                              opens the model in the main window until its views are
 //                                              in the bookmark panel, then adds the notes as a host
@@ -11,10 +12,15 @@
 //
 // The inputs: sub-assemblies 30 wide and 4 deep (fanout/l0.dazo); one part used 20,000 times by a
 // bill of materials (bom.json); models with 60 views whose pictures claim 4096 by 4096 pixels
-// (views60-claims.dazo), with 1,000 and 4,000 views (views1000.dazo, views4000.dazo); 500 and 2,000
-// notes (notes500.json, notes2000.json).
+// (views60-claims.dazo), with 4096 by 4096 pictures of 16 bits a channel (views60-16bit.dazo), of
+// 724 by 724 at 16 bits (views60-16bit-724.dazo, the most a picture may decode to), of 4096 by 4096
+// at one bit (views60-1bit.dazo), with 1,000 and 4,000 views (views1000.dazo, views4000.dazo); 500 and 2,000 notes (notes500.json,
+// notes2000.json); a bookmark whose picture's size reads "30000 30000 1 1x", with 30,000 rows of one
+// pixel (picture-size.bmk).
 
 #include "app/MainWindow.h"
+#include "panels/BookmarkParser.h"
+#include "panels/BookmarkRecordList.h"
 #include "panels/BookmarkWidget.h"
 #include "vantor/dazoreader/DazoArchiveLayout.h"
 #include "vantor/dazoreader/DazoReaderWriter.h"
@@ -129,9 +135,9 @@ std::string claimingPng(quint32 side)
     return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", "");
 }
 
-std::string realPng(int side)
+std::string realPng(int side, QImage::Format format = QImage::Format_RGB32)
 {
-    QImage image(side, side, QImage::Format_RGB32);
+    QImage image(side, side, format);
     image.fill(QColor(120, 140, 160));
     QByteArray png;
     QBuffer buffer(&png);
@@ -161,6 +167,16 @@ std::string noteList(int count)
             << "\", \"Text\": \"check\", \"Anchor\": [0, 0, 0], \"TextPosition\": [1, 1, 1]}";
     out << "]}";
     return out.str();
+}
+
+// A bookmark whose XPM picture states the size given and holds that many rows of one pixel each.
+std::string sizedBookmark(const std::string& size, int rows)
+{
+    std::string file = "<NerioBookmark version=\"1.0\"><bookmarks><bookmark><Name type=\"10\">Size</Name>"
+                       "<Thumbnail type=\"70\">/* XPM */ static char *x[]={\"" + size + "\",\"a c #ffffff\"";
+    for (int i = 0; i < rows; ++i)
+        file += ",\"a\"";
+    return file + "};</Thumbnail></bookmark></bookmarks></NerioBookmark>";
 }
 
 bool writeText(const std::string& path, const std::string& text)
@@ -193,10 +209,14 @@ int make(const std::string& dir)
     bom << "]}}";
     ok = ok && writeText(dir + "/bom.json", bom.str());
     ok = ok && writeModel(dir + "/views60-claims.dazo", viewList(60, claimingPng(4096)));
+    ok = ok && writeModel(dir + "/views60-16bit.dazo", viewList(60, realPng(4096, QImage::Format_RGBA64)));
+    ok = ok && writeModel(dir + "/views60-16bit-724.dazo", viewList(60, realPng(724, QImage::Format_RGBA64)));
+    ok = ok && writeModel(dir + "/views60-1bit.dazo", viewList(60, realPng(4096, QImage::Format_Mono)));
     ok = ok && writeModel(dir + "/views1000.dazo", viewList(1000, realPng(128)));
     ok = ok && writeModel(dir + "/views4000.dazo", viewList(4000, realPng(128)));
     ok = ok && writeText(dir + "/notes500.json", noteList(500));
     ok = ok && writeText(dir + "/notes2000.json", noteList(2000));
+    ok = ok && writeText(dir + "/picture-size.bmk", sizedBookmark("30000 30000 1 1x", 30000));
     return ok ? 0 : 1;
 }
 
@@ -223,6 +243,17 @@ int main(int argc, char** argv)
                     root ? countModels(root.get()) : 0, timer.nsecsElapsed() / 1e9);
         return 0;
     }
+    if (mode == "bookmarks") {
+        QApplication app(argc, argv);
+        BookmarkParser parser;
+        std::unique_ptr<BookmarkRecordList> list = parser.read(QString::fromLocal8Bit(argv[2]));
+        int pictures = 0;
+        for (const BookmarkRecord* record : list ? list->records() : QList<BookmarkRecord*>())
+            pictures += record->value(BookmarkKey::thumbnail()).value<QImage>().isNull() ? 0 : 1;
+        std::printf("%s: %d bookmarks, %d pictures, %.2f s\n", argv[2], list ? list->size() : 0, pictures,
+                    timer.nsecsElapsed() / 1e9);
+        return 0;
+    }
     if (mode == "window") {
         QApplication app(argc, argv);
         MainWindow window;
@@ -246,6 +277,6 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    std::fprintf(stderr, "usage: bench_costly_inputs make <dir> | read <file.dazo> | bom <file.json> | window <file.dazo> [notes.json]\n");
+    std::fprintf(stderr, "usage: bench_costly_inputs make <dir> | read <file.dazo> | bom <file.json> | bookmarks <file.bmk> | window <file.dazo> [notes.json]\n");
     return 2;
 }

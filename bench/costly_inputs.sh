@@ -16,7 +16,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 mkdir -p "$DIR"
-[ -f "$DIR/bom.json" ] || "$BIN" make "$DIR"
+[ -f "$DIR/bom.json" ] && [ -f "$DIR/views60-1bit.dazo" ] && [ -f "$DIR/picture-size.bmk" ] || "$BIN" make "$DIR"
 
 DISPLAY_NUMBER=$((90 + RANDOM % 100))
 Xvfb ":$DISPLAY_NUMBER" -screen 0 1600x1000x24 >/dev/null 2>&1 &
@@ -42,7 +42,11 @@ run() {
 run "sub-assemblies 30 wide, 4 deep" "$DIR/fanout/*.dazo" "$BIN" read "$DIR/fanout/l0.dazo"
 run "bill of materials, 20,000 uses" "$DIR/bom.json $DIR/part.dazo" "$BIN" bom "$DIR/bom.json"
 run "60 views, pictures claim 4096^2" "$DIR/views60-claims.dazo" "$BIN" window "$DIR/views60-claims.dazo"
+run "60 views, 4096^2 16-bit pictures" "$DIR/views60-16bit.dazo" "$BIN" window "$DIR/views60-16bit.dazo"
+run "60 views, 724^2 16-bit pictures" "$DIR/views60-16bit-724.dazo" "$BIN" window "$DIR/views60-16bit-724.dazo"
+run "60 views, 4096^2 1-bit pictures" "$DIR/views60-1bit.dazo" "$BIN" window "$DIR/views60-1bit.dazo"
 run "1,000 views" "$DIR/views1000.dazo" "$BIN" window "$DIR/views1000.dazo"
 run "4,000 views" "$DIR/views4000.dazo" "$BIN" window "$DIR/views4000.dazo"
 run "500 notes from a host" "$DIR/notes500.json" "$BIN" window "$DIR/part.dazo" "$DIR/notes500.json"
 run "2,000 notes from a host" "$DIR/notes2000.json" "$BIN" window "$DIR/part.dazo" "$DIR/notes2000.json"
+run "bookmark \"30000 30000 1 1x\"" "$DIR/picture-size.bmk" "$BIN" bookmarks "$DIR/picture-size.bmk"
