@@ -846,6 +846,8 @@ public slots:
     void on_actionNewBookmark_triggered();
     void useBookmarkItem(qint64 id);
     void updateBookmarkItem(qint64 id);
+    // Renames the saved view of that id (name and remark) as one undo step.
+    void editBookmarkItem(qint64 id, const QString& name, const QString& description);
     void on_actionclearAllBookItems_triggered();
     void on_actionRemoveBookItemByIndex_triggered(unsigned int row);
     void on_actionSaveBookmarks_triggered();

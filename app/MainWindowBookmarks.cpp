@@ -46,6 +46,7 @@ void MainWindow::initBookmarks()
     connect(panel, &BookmarkWidget::newBookmarkRequest, this, &MainWindow::on_actionNewBookmark_triggered);
     connect(panel, &BookmarkWidget::useBookmarkItem, this, &MainWindow::useBookmarkItem);
     connect(panel, &BookmarkWidget::updateBookmarkItemRequest, this, &MainWindow::updateBookmarkItem);
+    connect(panel, &BookmarkWidget::editBookmarkItemRequest, this, &MainWindow::editBookmarkItem);
     connect(panel, &BookmarkWidget::clearAllBookItems, this, &MainWindow::on_actionclearAllBookItems_triggered);
     connect(panel, &BookmarkWidget::removeBookItemByIndex, this, &MainWindow::on_actionRemoveBookItemByIndex_triggered);
 }
@@ -110,6 +111,27 @@ void MainWindow::updateBookmarkItem(qint64 id)
     command->SetView(view);
     command->setViewer(m_sceneView->getView());
     if (auto manager = m_sceneView->getCommandManager())
+        manager->DoCommand(command);
+}
+
+void MainWindow::editBookmarkItem(qint64 id, const QString& name, const QString& description)
+{
+    osg::ref_ptr<Vantor::ViewManager> views = m_sceneModel ? m_sceneModel->getViewManager() : nullptr;
+    osg::ref_ptr<Vantor::UserView> view =
+        views ? dynamic_cast<Vantor::UserView*>(views->GetViewByID(id).get()) : nullptr;
+    if (!view) {
+        Vantor::LogHandler::getInstance()->reportInfo(tr("No saved view with the id %1").arg(id));
+        return;
+    }
+    // A saved view keeps a name, as a new one must have one: the panel shows the view's own again.
+    if (name.isEmpty()) {
+        views->NotifyViewChanged();
+        return;
+    }
+    auto command = std::make_shared<Vantor::RenameUserViewCommand>(view, name.toLocal8Bit().toStdString(),
+                                                                   description.toLocal8Bit().toStdString());
+    auto manager = m_sceneView ? m_sceneView->getCommandManager() : nullptr;
+    if (manager)
         manager->DoCommand(command);
 }
 

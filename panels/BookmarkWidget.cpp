@@ -209,11 +209,15 @@ void BookmarkWidget::on_pushButtonEditBookmark_pressed()
     m_dialog->descriptionEdit()->appendPlainText(record->value(BookmarkKey::description()).toString());
     if (Prompts::get().exec(m_dialog) != QDialog::Accepted)
         return;
-    record->insert(BookmarkKey::name(), m_dialog->getName());
-    record->insert(BookmarkKey::description(), m_dialog->getDescription());
+    const QString name = m_dialog->getName();
+    const QString description = m_dialog->getDescription();
+    record->insert(BookmarkKey::name(), name);
+    record->insert(BookmarkKey::description(), description);
     item->setup();
     if (m_records)
         m_records->setModified(true);
+    // Last: the saved view takes the edit, and the refill that follows replaces this row and its record.
+    emit editBookmarkItemRequest(BookmarkListWidgetItem::bookmarkId(item), name, description);
 }
 
 void BookmarkWidget::on_pushButtonRefreshBookmark_pressed()

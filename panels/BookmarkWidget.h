@@ -48,6 +48,8 @@ signals:
     void newBookmarkRequest();
     void useBookmarkItem(qint64 id);
     void updateBookmarkItemRequest(qint64 id);
+    // The user gave the saved view of this id a new name and description in the edit dialog.
+    void editBookmarkItemRequest(qint64 id, const QString& name, const QString& description);
 
 public slots:
     void on_pushButtonAddBookmark_pressed();

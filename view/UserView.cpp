@@ -6,6 +6,7 @@
 #include "vantor/model/Model.h"
 #include "vantor/util/LogHandler.h"
 #include "vantor/util/StrUtil.h"
+#include "vantor/view/ViewManager.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -758,6 +759,42 @@ void UserView::apply()
     m_noteState.apply();
     m_sectionState.apply();
     m_measureState.apply();
+}
+
+// ---------------------------------------------------------------- RenameUserViewCommand
+
+RenameUserViewCommand::RenameUserViewCommand(osg::ref_ptr<UserView> view, std::string name, std::string remark)
+    : m_view(std::move(view)), m_name(std::move(name)), m_remark(std::move(remark))
+{
+    if (m_view) {
+        m_oldName = m_view->getViewName();
+        m_oldRemark = m_view->getViewRemark();
+    }
+}
+
+bool RenameUserViewCommand::Execute()
+{
+    if (!m_view || (m_name == m_oldName && m_remark == m_oldRemark))
+        return false;
+    set(m_name, m_remark);
+    return true;
+}
+
+bool RenameUserViewCommand::Unexecute()
+{
+    if (!m_view)
+        return false;
+    set(m_oldName, m_oldRemark);
+    return true;
+}
+
+void RenameUserViewCommand::set(const std::string& name, const std::string& remark)
+{
+    m_view->setViewName(name);
+    m_view->setViewRemark(remark);
+    for (unsigned int i = 0; i < m_view->getNumParents(); ++i)
+        if (auto* manager = dynamic_cast<ViewManager*>(m_view->getParent(i)))
+            manager->NotifyViewChanged();
 }
 
 } // namespace Vantor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vantor/command/Command.h"
 #include "vantor/measure/MeasureManager.h"
 #include "vantor/note/NoteManager.h"
 #include "vantor/section/SectionManager.h"
@@ -231,6 +232,30 @@ private:
     SectionState m_sectionState;
     std::string m_viewName;
     std::string m_viewRemark;
+};
+
+// Gives a saved view a new name and remark as one undo step; undo gives back the old ones. The managers
+// holding the view tell their listeners, so the bookmark panel shows the name and the view document
+// carries it. A null view, or the name and remark it already has, does nothing and reports failure, so
+// no empty step is recorded.
+class RenameUserViewCommand : public Command
+{
+public:
+    RenameUserViewCommand(osg::ref_ptr<UserView> view, std::string name, std::string remark);
+
+    std::string Type() override { return "RenameUserViewCommand"; }
+    std::string Name() override { return "RenameUserViewCommand"; }
+    bool Execute() override;
+    bool Unexecute() override;
+
+private:
+    void set(const std::string& name, const std::string& remark);
+
+    osg::ref_ptr<UserView> m_view;
+    std::string m_name;
+    std::string m_remark;
+    std::string m_oldName;
+    std::string m_oldRemark;
 };
 
 // The text forms of vectors, quadruples and matrices inside a saved view. Numbers are written in the C

@@ -429,3 +429,66 @@ TEST(BookmarkWindow, TipsAndSelectionActionsOnceAModelIsOpen)
     w.sceneView()->getSelectionManager()->selectNode(top->getModelChild(0), false);
     EXPECT_TRUE(QTest::qWaitFor([&] { return hide->isEnabled() && colour->isEnabled(); }, 2000));
 }
+
+// A saved view renamed in the panel keeps its new name and remark through the refills that adding and
+// deleting other views cause, is one undo step, and is in the model file once it is saved.
+TEST(BookmarkWindow, ARenameIsTheSavedViewsAndIsSaved)
+{
+    if (!nerio_test::hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+    const QString dir = folder("bmk-rename");
+    const QString model = dir + "/model.dazo";
+    ASSERT_TRUE(QFile::copy(kSample, model));
+    MainWindow w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ScriptedPrompts prompts;
+    ASSERT_TRUE(w.loadFile(model));
+    ASSERT_TRUE(waitIdle(w));
+    for (const char* name : {"Front", "Side"}) {
+        prompts.run = answer(name, "");
+        w.on_actionNewBookmark_triggered();
+    }
+    ASSERT_EQ(rows(w), (QStringList{"Front", "Side"}));
+
+    BookmarkWidget* panel = w.bookmarkPanel();
+    panel->listWidget()->setCurrentRow(0);
+    const QString renamed = QString::fromUtf8("正面 renamed");
+    prompts.run = answer(renamed, QString::fromUtf8("右侧"));
+    panel->on_pushButtonEditBookmark_pressed();
+    auto* front = dynamic_cast<Vantor::UserView*>(views(w)[0].get());
+    ASSERT_TRUE(front);
+    EXPECT_EQ(QString::fromLocal8Bit(front->getViewName().c_str()), renamed);
+    EXPECT_EQ(QString::fromLocal8Bit(front->getViewRemark().c_str()), QString::fromUtf8("右侧"));
+    w.undoLastCommand();
+    EXPECT_EQ(rows(w), (QStringList{"Front", "Side"}));
+    w.redoLastCommand();
+    EXPECT_EQ(rows(w), (QStringList{renamed, "Side"}));
+    // An empty name is no name: the view keeps its own.
+    prompts.run = answer("", "");
+    panel->on_pushButtonEditBookmark_pressed();
+    EXPECT_EQ(rows(w), (QStringList{renamed, "Side"}));
+
+    prompts.run = answer("Top", "");
+    w.on_actionNewBookmark_triggered();
+    EXPECT_EQ(rows(w), (QStringList{renamed, "Side", "Top"}));
+    prompts.answer = QMessageBox::Ok;
+    panel->listWidget()->setCurrentRow(1);
+    panel->on_pushButtonDeleteBookmark_pressed();
+    EXPECT_EQ(rows(w), (QStringList{renamed, "Top"}));
+
+    ASSERT_TRUE(w.hasUnsavedChanges());
+    w.on_actionSave_triggered();
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_FALSE(w.hasUnsavedChanges());
+    w.unLoadFile();
+    QFile::remove(dir + "/model.bmk"); // the panel's own copy of the names: only the model's count here
+    ASSERT_TRUE(w.loadFile(model));
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rows(w) == QStringList{renamed, "Top"}; }, 5000))
+        << rows(w).join(",").toStdString();
+    ASSERT_EQ(views(w).size(), 2u);
+    auto* read = dynamic_cast<Vantor::UserView*>(views(w)[0].get());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(QString::fromLocal8Bit(read->getViewRemark().c_str()), QString::fromUtf8("右侧"));
+}

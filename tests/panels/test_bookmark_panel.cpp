@@ -212,6 +212,7 @@ TEST(BookmarkPanel, EditChangesTheCurrentRowsOwnRecordAfterADrag)
     EXPECT_EQ(prompts.dialogs, 0);
 
     rig.list()->setCurrentRow(0);
+    QSignalSpy asked(&rig.panel, &BookmarkWidget::editBookmarkItemRequest);
     QString shownName, shownDescription;
     prompts.run = [&](QDialog* d) {
         auto* dialog = static_cast<BookmarkDialog*>(d);
@@ -229,10 +230,16 @@ TEST(BookmarkPanel, EditChangesTheCurrentRowsOwnRecordAfterADrag)
     EXPECT_EQ(rig.list()->item(0)->toolTip(), QString::fromUtf8("俯视"));
     EXPECT_EQ(BookmarkListWidgetItem::bookmarkId(rig.list()->item(0)), 3);
     EXPECT_TRUE(rig.panel.recordList()->isModified());
+    // The saved view of the row is asked to take the edit.
+    ASSERT_EQ(asked.count(), 1);
+    EXPECT_EQ(asked.at(0).at(0).value<qint64>(), 3);
+    EXPECT_EQ(asked.at(0).at(1).toString(), "Top");
+    EXPECT_EQ(asked.at(0).at(2).toString(), QString::fromUtf8("俯视"));
 
     // Declined: nothing changes. The saved views keep their names: a refill shows them again.
     prompts.run = [](QDialog*) { return int(QDialog::Rejected); };
     rig.panel.on_pushButtonEditBookmark_pressed();
+    EXPECT_EQ(asked.count(), 1);
     EXPECT_EQ(rig.rows(), (QStringList{"Top", "A", "B"}));
     rig.views->NotifyViewChanged();
     EXPECT_EQ(rig.rows(), (QStringList{"A", "B", "C"}));
