@@ -232,6 +232,8 @@ public slots:
     void loadFileFinish();
     void saveFileFinish();
     void saveFileFailed(QString path, QString reason);
+    // The loader's answer to a look at a file: the open model's file as read, or as a save wrote it.
+    void fileIdentified(quint64 ticket, QString path, FileIdentity identity);
 
     void printToLog(const QString& text);
     void printToLog(const QStringList& texts);
@@ -427,6 +429,9 @@ signals:
     void newFileToLoad(const QString& path, bool withParts, ObjectLoader::LoadFileValueType type);
     void addFileToLoad(const QString& path, bool withParts, const QModelIndex& parent, ObjectLoader::LoadFileValueType type);
     void saveDocument(const QString& path, const ModelSaveRequest& request);
+    // A save ended without the loader writing: the user cancelled it over a changed file, or, embedded, it
+    // was refused.
+    void saveAbandoned();
     void readPMI(bool on);
     void readEdge(bool on);
     void mergeFace(bool on);
@@ -446,8 +451,19 @@ protected:
     // Refuses a second load or save while one runs; true when the caller may go on.
     bool refuseWhileBusy();
     // Collects the model and its documents now and hands them to the loader; false (nothing started)
-    // when the user declined to save documents that were read only in part.
+    // when the user declined to save documents that were read only in part. A save over the open model's
+    // file first has the loader look at the file (writeOverOrAsk goes on from there).
     bool startSave(const QString& path);
+    // The save under way goes on once the file it is to write over has been looked at: written when the
+    // file is still what the window read or last wrote; else the user chooses to write over it anyway, to
+    // save elsewhere or to cancel. Embedded, a changed file is not written over and the host is told.
+    void writeOverOrAsk(const FileIdentity& now);
+    // Ends the save under way without writing.
+    void abandonSave();
+    // Where a save as goes: the file the user chose, with the model extension added; empty when cancelled.
+    QString askSaveAsPath(const QString& proposed);
+    // A save that wrote nothing: logged and, embedded, told to the host (path, then the reason).
+    void reportSaveFailure(const QString& path, const QString& reason);
     // Saves to the current file and waits for the end; true when the file was written.
     bool saveAndWait();
     // A document's name as the user knows it ("notes" for "note").
@@ -542,7 +558,16 @@ private:
         DocumentState::Plan plan;
         DocumentTexts texts;
         std::uint64_t scene = 0;
+        QString path;
+        ModelSaveRequest request;
+        quint64 checkTicket = 0; // the look at the file to write over, while it is awaited
+        FileIdentity written;    // the file as the save left it
     } m_pendingSave;
+    // The open model's file as the window read it or last wrote it; a save over it first checks that it
+    // still is. The digest comes from the loader after the load.
+    FileIdentity m_openedFile;
+    quint64 m_identifyTicket = 0;
+    quint64 m_openedDigestTicket = 0;
     QList<QWidget*> m_parentlessDocks; // property, statistics and log docks: no Qt parent, deleted here
 
     // Animation (MainWindowAnimation.cpp).

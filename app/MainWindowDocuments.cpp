@@ -118,6 +118,8 @@ bool MainWindow::loadFile(const QString& filePath)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // Absolute from here on: the title, the recent files and the bookmarks beside the model use it.
     m_currentFile = QFileInfo(filePath).absoluteFilePath();
+    // Taken before the read: a change made while it runs shows at the next save.
+    m_openedFile = FileIdentity::statOf(m_currentFile);
     lastDirectory = QFileInfo(filePath).absolutePath();
     if (m_annotationPanel)
         m_annotationPanel->resetTree();
@@ -312,6 +314,12 @@ void MainWindow::newDocumentsToModel(LoadedDocuments documents)
     }
     const auto partial = m_documentState.loaded(documents, ObjectLoader::documentsOf(m_sceneModel),
                                                 sceneDigest(m_sceneModel->getModel()));
+    // The file is read once more for its digest, on the loader's thread (embedded, loads run on this one).
+    if (!m_currentFile.isEmpty() && m_loader) {
+        m_openedDigestTicket = ++m_identifyTicket;
+        QMetaObject::invokeMethod(m_loader, "identifyFile", Qt::QueuedConnection, Q_ARG(quint64, m_openedDigestTicket),
+                                  Q_ARG(QString, m_currentFile));
+    }
     for (const auto& p : partial)
         Vantor::LogHandler::getInstance()->reportWarning(
             tr("The %1 document of %2 was read only in part: %3. A save keeps it as stored unless it is changed.")
@@ -368,11 +376,63 @@ bool MainWindow::saveAndWait()
         loop.quit();
     });
     connect(m_loader, &ObjectLoader::saveFileFailed, &loop, [&] { loop.quit(); });
+    connect(this, &MainWindow::saveAbandoned, &loop, &QEventLoop::quit);
     on_actionSaveBookmarks_triggered();
     if (!startSave(m_currentFile))
         return false;
     loop.exec();
     return written;
+}
+
+void MainWindow::writeOverOrAsk(const FileIdentity& now)
+{
+    QString path = m_pendingSave.path;
+    const QString change = fileChangeReason(m_openedFile, now);
+    if (!change.isEmpty()) {
+        Vantor::LogHandler::getInstance()->reportWarning(
+            tr("%1 was changed by someone else since it was opened: %2").arg(path, change));
+        if (m_embedded) {
+            // In English, as the host's documentation gives it.
+            reportSaveFailure(path, QStringLiteral("the file was changed by someone else since it was opened (%1); it "
+                                                   "was not written over")
+                                        .arg(change));
+            abandonSave();
+            return;
+        }
+        const QString text = tr("%1 was changed by someone else since you opened it.\nWriting over it loses their "
+                                "changes; saving as another file keeps both.")
+                                 .arg(QFileInfo(path).fileName());
+        const int answer =
+            Prompts::get().choose(this, tr("File changed"), text, {tr("Overwrite"), tr("Save as"), tr("Cancel")});
+        if (answer == 1)
+            path = askSaveAsPath(QFileInfo(path).absolutePath());
+        if ((answer != 0 && answer != 1) || path.isEmpty()) {
+            abandonSave();
+            return;
+        }
+        if (answer == 0)
+            Vantor::LogHandler::getInstance()->reportInfo(tr("%1 is written over at the user's request").arg(path));
+    }
+    m_pendingSave.path = path;
+    m_pendingSave.toCurrentFile = QFileInfo(path).absoluteFilePath() == QFileInfo(m_currentFile).absoluteFilePath();
+    emit saveDocument(path, m_pendingSave.request);
+}
+
+void MainWindow::abandonSave()
+{
+    m_busy = false;
+    m_pendingSave = PendingSave();
+    setDocumentUiEnabled(true);
+    emit saveAbandoned();
+}
+
+QString MainWindow::askSaveAsPath(const QString& proposed)
+{
+    QString path = Prompts::get().getSaveFileName(this, tr("保存模型文件到文件夹"), proposed, tr("Dazo files (*.dazo)"));
+    // Linux file dialogs add no extension of their own.
+    if (!path.isEmpty() && !isModelFile(path))
+        path += QStringLiteral(".dazo");
+    return path;
 }
 
 bool MainWindow::startSave(const QString& path)
@@ -401,15 +461,23 @@ bool MainWindow::startSave(const QString& path)
         }
     }
     // Values only: whatever changes after this line is not in this save.
-    const ModelSaveRequest request = ObjectLoader::saveRequest(m_sceneModel, plan.documents, plan.entries);
-    osg::Node* model = request.model.get();
+    m_pendingSave.request = ObjectLoader::saveRequest(m_sceneModel, plan.documents, plan.entries);
     m_pendingSave.active = true;
+    m_pendingSave.path = path;
     m_pendingSave.toCurrentFile =
         !m_currentFile.isEmpty() && QFileInfo(path).absoluteFilePath() == QFileInfo(m_currentFile).absoluteFilePath();
     m_pendingSave.plan = std::move(plan);
     m_pendingSave.texts = texts;
-    m_pendingSave.scene = sceneDigest(model);
-    emit saveDocument(path, request);
+    m_pendingSave.scene = sceneDigest(m_pendingSave.request.model.get());
+    if (m_pendingSave.toCurrentFile && m_openedFile.exists) {
+        // Someone else may have written the file meanwhile: the loader looks at it first, off this thread
+        // (the digest reads it whole), and fileIdentified() goes on with the save.
+        m_pendingSave.checkTicket = ++m_identifyTicket;
+        QMetaObject::invokeMethod(m_loader, "identifyFile", Qt::QueuedConnection,
+                                  Q_ARG(quint64, m_pendingSave.checkTicket), Q_ARG(QString, path));
+        return true;
+    }
+    emit saveDocument(path, m_pendingSave.request);
     return true;
 }
 
@@ -447,13 +515,9 @@ void MainWindow::on_actionSaveAs_triggered()
     if (!model)
         return;
     const QString proposed = QStringLiteral("%1/%2").arg(lastDirectory, QString::fromLocal8Bit(model->getName().c_str()));
-    QString path = Prompts::get().getSaveFileName(this, tr("保存模型文件到文件夹"), proposed,
-                                                  tr("Dazo files (*.dazo)"));
+    const QString path = askSaveAsPath(proposed);
     if (path.isEmpty())
         return;
-    // Linux file dialogs add no extension of their own.
-    if (!isModelFile(path))
-        path += QStringLiteral(".dazo");
     if (startSave(path))
         onCommandTipChanged(tr("文件另存为进行中，请耐心等待！").toLocal8Bit().toStdString());
 }
@@ -512,6 +576,8 @@ void MainWindow::clearModelData()
 void MainWindow::unLoadFile()
 {
     m_currentFile.clear();
+    m_openedFile = FileIdentity();
+    m_openedDigestTicket = 0;
     setWindowTitle(m_applicationName);
     clearModelData();
     setGlobalMenuState(false);

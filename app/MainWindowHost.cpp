@@ -196,9 +196,22 @@ void MainWindow::on_actionUserDefineButtonTriggered()
     if (!action)
         return;
     auto msg = std::make_shared<CommonEventMsg>();
-    msg->eventCode = 3;
+    msg->eventCode = CommonEventMsg::UserButton;
     msg->text = action->data().toString();
     ProcessCommunication::instance()->sendMessage(msg);
+}
+
+void MainWindow::reportSaveFailure(const QString& path, const QString& reason)
+{
+    Vantor::LogHandler::getInstance()->reportError(tr("Saving %1 failed: %2").arg(path, reason));
+    if (!m_embedded)
+        return;
+    // The host owns the document: it learns that the file does not hold the user's work.
+    auto msg = std::make_shared<CommonEventMsg>();
+    msg->eventCode = CommonEventMsg::SaveFailed;
+    msg->text = path + QLatin1Char('\n') + reason;
+    if (!ProcessCommunication::instance()->sendMessage(msg))
+        logWarning(tr("The host could not be told that saving %1 failed").arg(path));
 }
 
 // ---- Notes ----

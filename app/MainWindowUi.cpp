@@ -164,6 +164,7 @@ void MainWindow::initUI()
     connect(m_loader, &ObjectLoader::loadFileFinish, this, &MainWindow::loadFileFinish);
     connect(m_loader, &ObjectLoader::saveFileFinish, this, &MainWindow::saveFileFinish);
     connect(m_loader, &ObjectLoader::saveFileFailed, this, &MainWindow::saveFileFailed);
+    connect(m_loader, &ObjectLoader::fileIdentified, this, &MainWindow::fileIdentified);
 
     if (auto manager = m_sceneView->getCommandManager()) {
         manager->AddCommandManagerListener(std::make_shared<MainWindowCommandManagerChangedListener>(this));
@@ -241,8 +242,10 @@ void MainWindow::loadFileFinish()
 void MainWindow::saveFileFinish()
 {
     m_busy = false;
-    if (m_pendingSave.active && m_pendingSave.toCurrentFile)
+    if (m_pendingSave.active && m_pendingSave.toCurrentFile) {
         m_documentState.saved(m_pendingSave.plan, m_pendingSave.texts, m_pendingSave.scene);
+        m_openedFile = m_pendingSave.written;
+    }
     m_pendingSave = PendingSave();
     setDocumentUiEnabled(true);
     onCommandTipChanged(tr("保存完毕！").toLocal8Bit().toStdString());
@@ -253,9 +256,30 @@ void MainWindow::saveFileFailed(QString path, QString reason)
     m_busy = false;
     m_pendingSave = PendingSave();
     setDocumentUiEnabled(true);
-    Vantor::LogHandler::getInstance()->reportError(tr("Saving %1 failed: %2").arg(path, reason));
+    reportSaveFailure(path, reason);
     statusBar()->showMessage(tr("保存失败！"), 5000);
     Prompts::get().warning(this, tr("保存失败"), tr("文件未能保存：%1\n%2").arg(path, reason));
+}
+
+void MainWindow::fileIdentified(quint64 ticket, QString path, FileIdentity identity)
+{
+    if (ticket == 0) {
+        if (m_pendingSave.active)
+            m_pendingSave.written = identity;
+        return;
+    }
+    // The digest of the file just read, when the file is still the one its entry described before the read.
+    if (ticket == m_openedDigestTicket) {
+        if (path == m_currentFile && identity.sameEntry(m_openedFile)) {
+            m_openedFile.hasDigest = identity.hasDigest;
+            m_openedFile.digest = identity.digest;
+        }
+        return;
+    }
+    if (m_pendingSave.active && ticket == m_pendingSave.checkTicket) {
+        m_pendingSave.checkTicket = 0;
+        writeOverOrAsk(identity);
+    }
 }
 
 void MainWindow::onCommandTipChanged(const std::string& text)

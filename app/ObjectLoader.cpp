@@ -35,6 +35,7 @@ void ObjectLoader::registerMetaTypes()
     qRegisterMetaType<QModelIndex>("QModelIndex");
     qRegisterMetaType<LoadedModel>("LoadedModel");
     qRegisterMetaType<ModelSaveRequest>("ModelSaveRequest");
+    qRegisterMetaType<FileIdentity>("FileIdentity");
 }
 
 ObjectLoader::ObjectLoader(QObject* parent) : QObject(parent)
@@ -311,12 +312,20 @@ bool ObjectLoader::saveModel(const QString& path, osg::ref_ptr<osg::Node> model,
         else
             reason = QString::fromStdString(writer->lastError());
     }
+    // What is now on disk is what the window wrote: its next save over the file checks against that.
+    if (ok)
+        emit fileIdentified(0, path, FileIdentity::of(path));
     onReadFinished();
     if (ok)
         emit saveFileFinish();
     else
         emit saveFileFailed(path, reason);
     return ok;
+}
+
+void ObjectLoader::identifyFile(quint64 ticket, const QString& path)
+{
+    emit fileIdentified(ticket, path, FileIdentity::of(path));
 }
 
 void ObjectLoader::saveJson(QString& out, SceneModel* sceneModel)

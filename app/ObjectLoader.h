@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FileIdentity.h"
 #include "app/ModelDocuments.h"
 #include "vantor/basereader/ReaderConfig.h"
 #include "vantor/basereader/ReaderListener.h"
@@ -95,6 +96,9 @@ signals:
     void newObjectToMain(osg::ref_ptr<osg::Node> root, QModelIndex index);
     // path as requested, reason in English for the log and the status bar.
     void saveFileFailed(QString path, QString reason);
+    // What the file at path is: the answer to identifyFile(ticket, path), and, with ticket 0, the file a
+    // save has just written, sent before saveFileFinish().
+    void fileIdentified(quint64 ticket, QString path, FileIdentity identity);
 
 public slots:
     void newObjectToLoad(const QString& path, bool bOrigin = true, ObjectLoader::LoadFileValueType type = FilePath);
@@ -102,6 +106,9 @@ public slots:
                                   ObjectLoader::LoadFileValueType type = FilePath);
     // Writes what the window collected when the save was asked for; reads no manager.
     void saveDocument(const QString& path, const ModelSaveRequest& request);
+    // Reads the whole file at path for its identity (FileIdentity::of), off the window's thread; answers
+    // with fileIdentified(ticket, path, identity).
+    void identifyFile(quint64 ticket, const QString& path);
     // On the caller's thread: reads the scene holder's model, so only on the thread that owns it.
     void saveJson(QString& out, SceneModel* sceneModel);
     // Runs on the loader's thread: from another thread it is queued behind the running request.

@@ -185,6 +185,10 @@ class TestEventMsg : public Message
 class CommonEventMsg : public Message
 {
     NERIO_MESSAGE_CLASS(CommonEventMsg, 18, false)
+    // The viewer's own event codes: a user-defined button (text: its action's data), and a save of the
+    // model file that wrote nothing (text: the file's path, a line break, the reason).
+    static constexpr qint32 UserButton = 3;
+    static constexpr qint32 SaveFailed = 4;
     qint32 eventCode = 0;
     QString text;
 };

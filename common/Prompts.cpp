@@ -44,6 +44,25 @@ QMessageBox::StandardButton Prompts::question(QWidget* parent, const QString& ti
     return QMessageBox::question(parent, title, text, buttons);
 }
 
+int Prompts::choose(QWidget* parent, const QString& title, const QString& text, const QStringList& answers)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton*> buttons;
+    for (int i = 0; i < answers.size(); ++i) {
+        const bool cancels = i + 1 == answers.size();
+        QPushButton* button = box.addButton(answers[i], cancels ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+        button->setAccessibleName(answers[i]);
+        buttons << button;
+    }
+    if (!buttons.isEmpty()) {
+        box.setEscapeButton(buttons.last());
+        box.setDefaultButton(static_cast<QPushButton*>(buttons.last()));
+    }
+    box.exec();
+    const int chosen = buttons.indexOf(box.clickedButton());
+    return chosen >= 0 ? chosen : answers.size() - 1;
+}
+
 void Prompts::information(QWidget* parent, const QString& title, const QString& text)
 {
     QMessageBox::information(parent, title, text);

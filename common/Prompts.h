@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 class QAction;
 class QDialog;
@@ -23,6 +24,9 @@ public:
     virtual QColor getColor(const QColor& initial, QWidget* parent, const QString& title);
     virtual QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
                                                  QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No);
+    // A question answered by one of the buttons named in answers, shown in that order; the last one
+    // cancels, and is also the answer when the box is closed. The index of the answer chosen.
+    virtual int choose(QWidget* parent, const QString& title, const QString& text, const QStringList& answers);
     virtual void information(QWidget* parent, const QString& title, const QString& text);
     virtual void warning(QWidget* parent, const QString& title, const QString& text);
     virtual void critical(QWidget* parent, const QString& title, const QString& text);

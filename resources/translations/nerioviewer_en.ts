@@ -1026,6 +1026,40 @@ Your changes are saved, and what the file held is kept in the file beside them, 
         <source>Cannot open the file</source>
         <translation>Cannot open the file</translation>
     </message>
+    <message>
+        <source>%1 was changed by someone else since it was opened: %2</source>
+        <translation>%1 was changed by someone else since it was opened: %2</translation>
+    </message>
+    <message>
+        <source>%1 was changed by someone else since you opened it.
+Writing over it loses their changes; saving as another file keeps both.</source>
+        <translation>%1 was changed by someone else since you opened it.
+Writing over it loses their changes; saving as another file keeps both.</translation>
+    </message>
+    <message>
+        <source>File changed</source>
+        <translation>File changed</translation>
+    </message>
+    <message>
+        <source>Overwrite</source>
+        <translation>Overwrite</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>%1 is written over at the user&apos;s request</source>
+        <translation>%1 is written over at the user&apos;s request</translation>
+    </message>
+    <message>
+        <source>The host could not be told that saving %1 failed</source>
+        <translation>The host could not be told that saving %1 failed</translation>
+    </message>
 </context>
 <context>
     <name>MeasureProperty</name>

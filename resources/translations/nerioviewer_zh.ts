@@ -1025,6 +1025,40 @@ Your changes are saved, and what the file held is kept in the file beside them, 
         <source>Cannot open the file</source>
         <translation>无法打开文件</translation>
     </message>
+    <message>
+        <source>%1 was changed by someone else since it was opened: %2</source>
+        <translation>%1 在打开后已被他人修改：%2</translation>
+    </message>
+    <message>
+        <source>%1 was changed by someone else since you opened it.
+Writing over it loses their changes; saving as another file keeps both.</source>
+        <translation>%1 在您打开后已被他人修改。
+覆盖将丢失他人的修改；另存为其他文件可保留双方的修改。</translation>
+    </message>
+    <message>
+        <source>File changed</source>
+        <translation>文件已被修改</translation>
+    </message>
+    <message>
+        <source>Overwrite</source>
+        <translation>覆盖</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>另存为</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>%1 is written over at the user&apos;s request</source>
+        <translation>按用户要求覆盖 %1</translation>
+    </message>
+    <message>
+        <source>The host could not be told that saving %1 failed</source>
+        <translation>未能告知宿主程序 %1 保存失败</translation>
+    </message>
 </context>
 <context>
     <name>MeasureProperty</name>

@@ -32,6 +32,8 @@
 #include <QTreeView>
 
 #include <csignal>
+#include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +54,16 @@ struct ScriptedPrompts : Prompts
         return answers.isEmpty() ? QMessageBox::Cancel : answers.takeFirst();
     }
     void warning(QWidget*, const QString&, const QString&) override { ++warnings; }
+    // The question with named answers: the next scripted index (the last answer, Cancel, when none).
+    QList<int> choices;
+    QStringList choiceQuestions;
+    int choose(QWidget*, const QString& title, const QString& text, const QStringList& options) override
+    {
+        choiceQuestions << title + ": " + text + " [" + options.join('|') + "]";
+        return choices.isEmpty() ? int(options.size()) - 1 : choices.takeFirst();
+    }
+    QString saveName;
+    QString getSaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return saveName; }
     ScriptedPrompts() { Prompts::set(this); }
     ~ScriptedPrompts() override { Prompts::set(nullptr); }
 };
@@ -84,12 +96,11 @@ bool open(MainWindow& w, const std::string& path)
 bool save(MainWindow& w)
 {
     QSignalSpy saved(w.loader(), &ObjectLoader::saveFileFinish);
-    QSignalSpy failed(w.loader(), &ObjectLoader::saveFileFailed);
     w.on_actionSave_triggered();
     if (!w.isBusy())
         return false; // declined or refused
-    return QTest::qWaitFor([&] { return saved.count() + failed.count() > 0; }, 20000) &&
-           QTest::qWaitFor([&] { return !w.isBusy(); }, 5000) && saved.count() > 0;
+    // The window is busy until the save ends: written, failed, or given up over a changed file.
+    return QTest::qWaitFor([&] { return !w.isBusy(); }, 20000) && saved.count() > 0;
 }
 
 const char* const kGbkNote = "{\"note_list\":[{\"Type\":\"Note\",\"Id\":7,\"Text\":\"\xd6\xd0\xce\xc4\",\"Anchor\":[0,0,0]}]}";
@@ -447,6 +458,145 @@ TEST(SaveOverModel, KeepsWhatTheFileWas)
     EXPECT_EQ(firstPartShown(dir.file("real/model.dazo")), 0);
     EXPECT_FALSE(scratchLeft(dir.path()));
     EXPECT_FALSE(scratchLeft(dir.file("real")));
+}
+
+namespace {
+
+// Counts the loader's looks at files, on the test's thread (the loader sends from its own).
+struct Looks : QObject
+{
+    int count = 0;
+    explicit Looks(ObjectLoader* loader)
+    {
+        connect(loader, &ObjectLoader::fileIdentified, this, [this] { ++count; });
+    }
+};
+
+// Opens the model and waits until the window also has the digest of the file it read.
+bool openAndLook(MainWindow& w, const std::string& path)
+{
+    Looks looks(w.loader());
+    return open(w, path) && QTest::qWaitFor([&] { return looks.count > 0; }, 20000);
+}
+
+bool addNote(MainWindow& w, const char* text)
+{
+    osg::ref_ptr<Vantor::Note> note = new Vantor::Note;
+    note->setText(text);
+    return w.sceneModel()->getNoteManager()->InsertNotations(note.get(), -1);
+}
+
+bool holdsNote(const std::string& file, const char* text)
+{
+    return member(file, "note").find(std::string("\"") + text + "\"") != std::string::npos;
+}
+
+enum ChangedFileAnswer { Overwrite, SaveAs, Cancel };
+
+} // namespace
+
+// Two windows open one model and each adds a note. The first saves, and saves again: its own writing is
+// no change to it. Then the second saves: it is asked first, and each answer does what it says.
+TEST(SaveOverModel, TwoWindowsOneFile)
+{
+    dazo_test::ScratchDir dir;
+    const char* answerNames[] = {"overwrite", "save as", "cancel"};
+    for (ChangedFileAnswer answer : {Overwrite, SaveAs, Cancel}) {
+        SCOPED_TRACE(answerNames[answer]);
+        const std::string path = dir.file("m.dazo");
+        const std::string mine = dir.file("mine.dazo");
+        std::remove(path.c_str());
+        std::remove(mine.c_str());
+        ASSERT_TRUE(writeSmallAssembly(path));
+        ScriptedPrompts prompts;
+        MainWindow first;
+        MainWindow second;
+        ASSERT_TRUE(openAndLook(first, path));
+        ASSERT_TRUE(openAndLook(second, path));
+        ASSERT_TRUE(addNote(first, "first"));
+        ASSERT_TRUE(addNote(second, "second"));
+        ASSERT_TRUE(save(first));
+        ASSERT_TRUE(addNote(first, "first again"));
+        ASSERT_TRUE(save(first));
+        EXPECT_TRUE(prompts.choiceQuestions.isEmpty()) << prompts.choiceQuestions.join('\n').toStdString();
+        ASSERT_TRUE(holdsNote(path, "first again"));
+
+        prompts.choices = {answer};
+        prompts.saveName = QString::fromStdString(dir.file("mine")); // the extension is added
+        EXPECT_EQ(save(second), answer != Cancel);
+        ASSERT_EQ(prompts.choiceQuestions.size(), 1);
+        EXPECT_TRUE(prompts.choiceQuestions[0].contains("m.dazo")) << prompts.choiceQuestions[0].toStdString();
+        EXPECT_TRUE(prompts.questions.isEmpty());
+        EXPECT_EQ(holdsNote(path, "second"), answer == Overwrite);
+        EXPECT_EQ(holdsNote(path, "first again"), answer != Overwrite);
+        EXPECT_EQ(holdsNote(mine, "second"), answer == SaveAs);
+        // Only a save over the open file makes the window's work saved.
+        EXPECT_EQ(second.hasUnsavedChanges(), answer != Overwrite);
+        if (answer == Overwrite) {
+            // The file is now what the second window wrote: its next save asks nothing.
+            ASSERT_TRUE(addNote(second, "second again"));
+            EXPECT_TRUE(save(second));
+            EXPECT_EQ(prompts.choiceQuestions.size(), 1);
+            EXPECT_TRUE(holdsNote(path, "second again"));
+        }
+    }
+}
+
+// A change from outside is caught however little of it shows: in the size, in the time only, or in the
+// bytes only. A file written back as it was is no change.
+TEST(SaveOverModel, AnOutsideChangeIsCaughtBySizeTimeOrBytes)
+{
+    // Writes the bytes (one of them changed, or not) and gives the file its times back.
+    const auto rewrite = [](const std::string& path, bool changeAByte) {
+        struct stat st;
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        std::string bytes = dazo_test::readFile(path);
+        if (changeAByte)
+            bytes[bytes.size() / 2] ^= 0x5a;
+        dazo_test::writeFile(path, bytes);
+        const timespec times[2] = {st.st_atim, st.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    };
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> change;
+        bool caught;
+    } cases[] = {
+        {"grown", [](const std::string& p) { dazo_test::writeFile(p, dazo_test::readFile(p) + "tail"); }, true},
+        {"touched",
+         [](const std::string& p) {
+             struct stat st;
+             ASSERT_EQ(::stat(p.c_str(), &st), 0);
+             const timespec times[2] = {st.st_atim, {st.st_mtim.tv_sec + 5, st.st_mtim.tv_nsec}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+         },
+         true},
+        {"one byte, same size and time", [&](const std::string& p) { rewrite(p, true); }, true},
+        {"written back as it was", [&](const std::string& p) { rewrite(p, false); }, false},
+    };
+    dazo_test::ScratchDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file("m.dazo");
+        std::remove(path.c_str());
+        ASSERT_TRUE(writeSmallAssembly(path));
+        ScriptedPrompts prompts;
+        MainWindow w;
+        ASSERT_TRUE(openAndLook(w, path));
+        ASSERT_TRUE(addNote(w, "mine"));
+        c.change(path);
+        const std::string outside = dazo_test::readFile(path);
+
+        prompts.choices = {Cancel};
+        EXPECT_EQ(save(w), !c.caught);
+        EXPECT_EQ(prompts.choiceQuestions.size(), c.caught ? 1 : 0);
+        EXPECT_EQ(holdsNote(path, "mine"), !c.caught);
+        if (c.caught) {
+            EXPECT_TRUE(dazo_test::readFile(path) == outside);
+            EXPECT_TRUE(w.hasUnsavedChanges());
+            EXPECT_FALSE(w.isBusy());
+        }
+    }
 }
 
 // A save that SIGTERM interrupts leaves no scratch folder beside the model.

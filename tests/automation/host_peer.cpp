@@ -3,7 +3,8 @@
 //   init        send InitCommMsg with our handle and wParam 77
 //   collect N   serve until N records from the viewer have arrived (answering each with result 0)
 //   echo        send every collected record that asked for a reply back, needsReply 0, handled 1
-// Prints "got <type> needsReply=<0|1>" per record; exits 0 when every step worked.
+// Prints "got <type> needsReply=<0|1>" per record, then "  <field>=<value>" per field of a known type (as
+// the host tool prints them); exits 0 when every step worked.
 
 #include "HostConnection.h"
 #include "HostRecords.h"
@@ -34,6 +35,9 @@ int main(int argc, char** argv)
     link.setRecordHandler([&](quint64, qint64 dwData, const QByteArray& bytes) -> qint64 {
         const Record r = decodeRecord(bytes);
         std::printf("got %d needsReply=%d\n", r.type, r.needsReply ? 1 : 0);
+        if (const RecordSpec* spec = findSpec(r.type))
+            for (std::size_t f = 0; f < r.fields.size() && f < spec->fields.size(); ++f)
+                std::printf("  %s=%s\n", spec->fields[f].name, qPrintable(formatField(r.fields[f])));
         std::fflush(stdout);
         collected.emplace_back(dwData, bytes);
         return 0;

@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "app/StartupFlags.h"
 #include "automation/ProcessCommunication.h"
+#include "common/Prompts.h"
 #include "view/UserView.h"
 #include "ribbonbar/SARibbonBar.h"
 #include "support/TestSupport.h"
@@ -13,6 +14,7 @@
 #include "view/SceneView.h"
 #include "vantor/command/CommandManager.h"
 #include "vantor/model/Model.h"
+#include "vantor/note/Note.h"
 #include "vantor/note/NoteManager.h"
 #include "vantor/view/ViewManager.h"
 
@@ -701,3 +703,79 @@ TEST_F(HostDispatch, UserDefinedButtonSendsItsEventToTheHost)
 }
 
 } // namespace
+
+namespace {
+
+// Counts what the window would have asked or shown; every question is cancelled.
+struct CountedPrompts : Prompts
+{
+    int asked = 0;
+    int warned = 0;
+    CountedPrompts() { Prompts::set(this); }
+    ~CountedPrompts() override { Prompts::set(nullptr); }
+    int choose(QWidget*, const QString&, const QString&, const QStringList& answers) override
+    {
+        ++asked;
+        return int(answers.size()) - 1;
+    }
+    QMessageBox::StandardButton question(QWidget*, const QString&, const QString&, QMessageBox::StandardButtons) override
+    {
+        ++asked;
+        return QMessageBox::Cancel;
+    }
+    void warning(QWidget*, const QString&, const QString&) override { ++warned; }
+};
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Embedded, a save that writes nothing is told to the host with the file and the reason: a model file
+// someone else changed since it was opened is not written over, and nobody is asked; a file that cannot
+// be written fails as ever, and the host hears of that too.
+TEST_F(HostDispatch, ASaveThatWritesNothingIsToldToTheHost)
+{
+    const QString copy = scratch + "/m.dazo";
+    ASSERT_TRUE(QFile::copy(kSample, copy));
+    CountedPrompts prompts;
+    QProcess peer;
+    peer.start(QStringLiteral(NERIO_HOST_PEER), {title, "init", "collect", "2"});
+    ASSERT_TRUE(peer.waitForStarted(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ProcessCommunication::instance()->peerWindow != 0; }, 10000));
+
+    ASSERT_TRUE(window->loadFile(copy));
+    ASSERT_TRUE(window->sceneModel()->getNoteManager()->InsertNotations(new Vantor::Note, -1));
+    {
+        QFile outside(copy);
+        ASSERT_TRUE(outside.open(QIODevice::Append));
+        outside.write("written by another program");
+    }
+    const QByteArray changed = contentsOf(copy);
+    window->on_actionSave_triggered();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isBusy(); }, 20000));
+    EXPECT_EQ(contentsOf(copy), changed);
+    EXPECT_TRUE(window->hasUnsavedChanges());
+
+    ASSERT_TRUE(window->loadFile(copy));
+    ASSERT_TRUE(window->sceneModel()->getNoteManager()->InsertNotations(new Vantor::Note, -1));
+    ASSERT_TRUE(QFile::setPermissions(copy, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    nerio_test::SaveEnds ends(window->loader());
+    window->on_actionSave_triggered();
+    ASSERT_TRUE(QTest::qWaitFor([&] { ends.deliver(); return !ends.failedPaths.isEmpty() && !window->isBusy(); }, 30000));
+    EXPECT_EQ(contentsOf(copy), changed);
+
+    (void)QTest::qWaitFor([&] { return peer.state() == QProcess::NotRunning; }, 20000);
+    const QString out = QString::fromUtf8(peer.readAllStandardOutput());
+    EXPECT_EQ(peer.exitCode(), 0) << out.toStdString();
+    EXPECT_EQ(out.count("got 18 needsReply=0"), 2) << out.toStdString();
+    EXPECT_EQ(out.count("eventCode=4"), 2) << out.toStdString();
+    const QString told = "text=\"" + copy + "\\n";
+    EXPECT_EQ(out.count(told), 2) << out.toStdString();
+    EXPECT_TRUE(out.contains(told + "the file was changed by someone else since it was opened (its size changed"))
+        << out.toStdString();
+    EXPECT_EQ(prompts.asked, 0);
+}
