@@ -599,6 +599,42 @@ TEST(SaveOverModel, AnOutsideChangeIsCaughtBySizeTimeOrBytes)
     }
 }
 
+// Quit with unsaved changes over a file someone else changed: "save changes?" answered Save, then the
+// changed file's question. Overwrite and save as save and quit; cancel keeps the window and the file.
+TEST(SaveOverModel, QuitOverAChangedFileAsksBoth)
+{
+    dazo_test::ScratchDir dir;
+    const char* answerNames[] = {"overwrite", "save as", "cancel"};
+    for (ChangedFileAnswer answer : {Overwrite, SaveAs, Cancel}) {
+        SCOPED_TRACE(answerNames[answer]);
+        const std::string path = dir.file("m.dazo");
+        const std::string mine = dir.file("mine.dazo");
+        std::remove(path.c_str());
+        std::remove(mine.c_str());
+        ASSERT_TRUE(writeSmallAssembly(path));
+        ScriptedPrompts prompts;
+        Opened t(path);
+        ASSERT_TRUE(t.loaded);
+        ASSERT_TRUE(addNote(t.w, "mine"));
+        dazo_test::writeFile(path, dazo_test::readFile(path) + "tail");
+        const std::string outside = dazo_test::readFile(path);
+
+        prompts.answers = {QMessageBox::Save};
+        prompts.choices = {answer};
+        prompts.saveName = QString::fromStdString(mine);
+        EXPECT_EQ(t.w.close(), answer != Cancel);
+        EXPECT_EQ(prompts.questions.size(), 1);
+        EXPECT_EQ(prompts.choiceQuestions.size(), 1);
+        EXPECT_EQ(holdsNote(path, "mine"), answer == Overwrite);
+        EXPECT_EQ(holdsNote(mine, "mine"), answer == SaveAs);
+        if (answer == Cancel) {
+            EXPECT_TRUE(dazo_test::readFile(path) == outside);
+            EXPECT_TRUE(t.w.isVisible());
+            EXPECT_FALSE(t.w.isBusy());
+        }
+    }
+}
+
 // A save that SIGTERM interrupts leaves no scratch folder beside the model.
 TEST(SaveOverModel, TerminationLeavesNoScratchBehind)
 {
