@@ -493,21 +493,29 @@ bool holdsNote(const std::string& file, const char* text)
 
 enum ChangedFileAnswer { Overwrite, SaveAs, Cancel };
 
-} // namespace
-
-// Two windows open one model and each adds a note. The first saves, and saves again: its own writing is
-// no change to it. Then the second saves: it is asked first, and each answer does what it says.
-TEST(SaveOverModel, TwoWindowsOneFile)
+// Runs the case once for each answer to the changed file's question, each time on a fresh model
+// "m.dazo" with no "mine.dazo" (where a save as goes) beside it.
+void forEachAnswer(const std::function<void(ChangedFileAnswer, const std::string& path, const std::string& mine)>& run)
 {
     dazo_test::ScratchDir dir;
     const char* answerNames[] = {"overwrite", "save as", "cancel"};
     for (ChangedFileAnswer answer : {Overwrite, SaveAs, Cancel}) {
         SCOPED_TRACE(answerNames[answer]);
         const std::string path = dir.file("m.dazo");
-        const std::string mine = dir.file("mine.dazo");
-        std::remove(path.c_str());
-        std::remove(mine.c_str());
         ASSERT_TRUE(writeSmallAssembly(path));
+        run(answer, path, dir.file("mine.dazo"));
+        std::remove(path.c_str());
+        std::remove(dir.file("mine.dazo").c_str());
+    }
+}
+
+} // namespace
+
+// Two windows open one model and each adds a note. The first saves, and saves again: its own writing is
+// no change to it. Then the second saves: it is asked first, and each answer does what it says.
+TEST(SaveOverModel, TwoWindowsOneFile)
+{
+    forEachAnswer([](ChangedFileAnswer answer, const std::string& path, const std::string& mine) {
         ScriptedPrompts prompts;
         MainWindow first;
         MainWindow second;
@@ -522,7 +530,7 @@ TEST(SaveOverModel, TwoWindowsOneFile)
         ASSERT_TRUE(holdsNote(path, "first again"));
 
         prompts.choices = {answer};
-        prompts.saveName = QString::fromStdString(dir.file("mine")); // the extension is added
+        prompts.saveName = QString::fromStdString(mine).chopped(5); // the extension is added
         EXPECT_EQ(save(second), answer != Cancel);
         ASSERT_EQ(prompts.choiceQuestions.size(), 1);
         EXPECT_TRUE(prompts.choiceQuestions[0].contains("m.dazo")) << prompts.choiceQuestions[0].toStdString();
@@ -539,7 +547,7 @@ TEST(SaveOverModel, TwoWindowsOneFile)
             EXPECT_EQ(prompts.choiceQuestions.size(), 1);
             EXPECT_TRUE(holdsNote(path, "second again"));
         }
-    }
+    });
 }
 
 // A change from outside is caught however little of it shows: in the size, in the time only, or in the
@@ -603,15 +611,7 @@ TEST(SaveOverModel, AnOutsideChangeIsCaughtBySizeTimeOrBytes)
 // changed file's question. Overwrite and save as save and quit; cancel keeps the window and the file.
 TEST(SaveOverModel, QuitOverAChangedFileAsksBoth)
 {
-    dazo_test::ScratchDir dir;
-    const char* answerNames[] = {"overwrite", "save as", "cancel"};
-    for (ChangedFileAnswer answer : {Overwrite, SaveAs, Cancel}) {
-        SCOPED_TRACE(answerNames[answer]);
-        const std::string path = dir.file("m.dazo");
-        const std::string mine = dir.file("mine.dazo");
-        std::remove(path.c_str());
-        std::remove(mine.c_str());
-        ASSERT_TRUE(writeSmallAssembly(path));
+    forEachAnswer([](ChangedFileAnswer answer, const std::string& path, const std::string& mine) {
         ScriptedPrompts prompts;
         Opened t(path);
         ASSERT_TRUE(t.loaded);
@@ -632,7 +632,7 @@ TEST(SaveOverModel, QuitOverAChangedFileAsksBoth)
             EXPECT_TRUE(t.w.isVisible());
             EXPECT_FALSE(t.w.isBusy());
         }
-    }
+    });
 }
 
 // A save that SIGTERM interrupts leaves no scratch folder beside the model.
