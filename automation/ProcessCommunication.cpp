@@ -21,7 +21,7 @@ CopyDataChannel* ProcessCommunication::channel()
 {
     if (!m_channel && QCoreApplication::instance()) {
         m_channel = new CopyDataChannel();
-        // A host that stops reading must not hold the viewer: the send fails and is logged.
+        // A host that stops reading or answering must not hold the viewer: it counts as stalled, logged.
         m_channel->setSendTimeout(m_sendTimeout);
         m_channel->setReceiver([this](quint64, const CopyDataStruct& data) -> qint64 {
             if (m_receiver)
@@ -67,7 +67,11 @@ void ProcessCommunication::setRecordReceiver(std::function<void(const CopyDataSt
     m_receiver = std::move(receiver);
 }
 
-bool ProcessCommunication::sendMessage(std::shared_ptr<Message> msg)
+bool ProcessCommunication::sendMessage(std::shared_ptr<Message> msg) { return send(msg, true); }
+
+bool ProcessCommunication::postMessage(std::shared_ptr<Message> msg) { return send(msg, false); }
+
+bool ProcessCommunication::send(const std::shared_ptr<Message>& msg, bool waitForResult)
 {
     if (!msg)
         return false;
@@ -81,6 +85,8 @@ bool ProcessCommunication::sendMessage(std::shared_ptr<Message> msg)
     if (msg->needsReply)
         pending.insert(msg->type, msg);
 
+    if (!waitForResult)
+        return m_channel->postCopyData(peerWindow, wParamValue, data);
     qint64 result = -1;
     const bool sent = m_channel->sendCopyData(peerWindow, wParamValue, data, &result);
     QCoreApplication::processEvents();
@@ -124,7 +130,7 @@ void ProcessCommunication::handleRecord(const CopyDataStruct& data,
             process(obj);
         if (obj->needsReply) {
             obj->needsReply = false;
-            sendMessage(obj);
+            postMessage(obj);
         }
     } catch (const std::exception& e) {
         Vantor::LogHandler::getInstance()->reportError(

@@ -19,16 +19,19 @@ public:
     static ProcessCommunication* instance();
 
     // True when the host's side answered 0. False without a peer, with a peer that has gone away,
-    // or when the send failed; nothing is sent or remembered then.
+    // or when the send failed; nothing is sent or remembered then. The event loop runs meanwhile.
     bool sendMessage(std::shared_ptr<Message> msg);
+    // Sends without waiting for the host's result: true when the record went out. A host that does
+    // not answer it in time counts as stalled, and what is sent to it then fails at once (logged).
+    bool postMessage(std::shared_ptr<Message> msg);
 
     // The message a record carries (the waiting request it answers, filled and marked replied, or
     // a new object), or an empty pointer when the record is dropped.
     std::shared_ptr<Message> receiveMessage(const CopyDataStruct* data);
 
     // One received record from start to end: receive it, leave answers to our own requests alone,
-    // hand everything else to process, and send the object back when it still asks for a reply.
-    // Nothing thrown inside gets out.
+    // hand everything else to process, and post the object back when it still asks for a reply (the
+    // record's own result does not wait for the reply's). Nothing thrown inside gets out.
     void handleRecord(const CopyDataStruct& data, const std::function<void(const std::shared_ptr<Message>&)>& process);
 
     // Opens the listening socket for the window title the host knows the viewer by.
@@ -37,7 +40,8 @@ public:
     QString socketPath() const;
     // Where records from the host go; the main window's entry point in the viewer.
     void setRecordReceiver(std::function<void(const CopyDataStruct&)> receiver);
-    // How long a send waits for the host's result, in ms (10 s unless changed).
+    // How long a record may wait for the host's result before the host counts as stalled, in ms
+    // (10 s unless changed).
     void setSendTimeout(int ms);
     static constexpr int DefaultSendTimeout = 10000;
 
@@ -48,6 +52,7 @@ public:
 private:
     ProcessCommunication();
     CopyDataChannel* channel();
+    bool send(const std::shared_ptr<Message>& msg, bool waitForResult);
 
     CopyDataChannel* m_channel = nullptr;
     std::function<void(const CopyDataStruct&)> m_receiver;

@@ -2,22 +2,27 @@
 
 #include "vantor/util/LogHandler.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QtEndian>
 
 #include <exception>
+#include <limits>
 
 #include <unistd.h>
 
 namespace {
 
 void logWarning(const QString& text) { Vantor::LogHandler::getInstance()->reportWarning(text); }
+
+// Queued records are handled for about this long before the event loop gets its turn again.
+constexpr qint64 ServeSliceMs = 10;
 
 template <typename T>
 void appendBig(QByteArray& out, T value)
@@ -43,7 +48,10 @@ struct CopyDataChannel::Connection
     QPointer<QLocalSocket> socket;
     HostFrameReader frames;   // kept here, not on the stack, because frames are handled nested
     quint32 nextSerial = 1;
-    QSet<quint32> waiting;    // serials of our sends still waiting for their result
+    QSet<quint32> waiting;    // serials of our blocking sends still waiting for their result
+    // Our frames without a result yet, oldest first: serial and when it was sent (ms).
+    std::deque<std::pair<quint32, qint64>> unanswered;
+    bool stalled = false;     // left a frame without a result for the send timeout
     QHash<quint32, qint64> results;
     std::deque<HostFrame> queued; // records received, not yet handled, in arrival order
     qint64 queuedBytes = 0;
@@ -59,9 +67,13 @@ QString CopyDataChannel::socketPathForTitle(const QString& title)
                                   .arg(QString::fromLatin1(digest.left(32)));
 }
 
-CopyDataChannel::CopyDataChannel(QObject* parent) : QObject(parent), m_server(new QLocalServer(this))
+CopyDataChannel::CopyDataChannel(QObject* parent)
+    : QObject(parent), m_server(new QLocalServer(this)), m_stallTimer(new QTimer(this))
 {
     connect(m_server, &QLocalServer::newConnection, this, &CopyDataChannel::onNewConnection);
+    m_clock.start();
+    m_stallTimer->setSingleShot(true);
+    connect(m_stallTimer, &QTimer::timeout, this, &CopyDataChannel::checkStalls);
 }
 
 CopyDataChannel::~CopyDataChannel()
@@ -108,7 +120,11 @@ QString CopyDataChannel::serverPath() const { return m_server->fullServerName();
 
 void CopyDataChannel::setReceiver(Receiver receiver) { m_receiver = std::move(receiver); }
 
-void CopyDataChannel::setSendTimeout(int ms) { m_sendTimeout = ms; }
+void CopyDataChannel::setSendTimeout(int ms)
+{
+    m_sendTimeout = ms;
+    armStallTimer();
+}
 
 int CopyDataChannel::connectionCount() const { return m_connections.size(); }
 
@@ -117,8 +133,11 @@ void CopyDataChannel::setHeldLimit(qint64 bytes) { m_heldLimit = bytes; }
 qint64 CopyDataChannel::heldBytes() const
 {
     qint64 total = 0;
-    for (const ConnectionPtr& conn : m_connections)
+    for (const ConnectionPtr& conn : m_connections) {
         total += conn->frames.heldBytes() + conn->queuedBytes;
+        if (conn->socket)
+            total += conn->socket->bytesToWrite();
+    }
     return total;
 }
 
@@ -213,9 +232,20 @@ void CopyDataChannel::takeFrames(const ConnectionPtr& conn)
             return;
         }
         if (frame.kind == FrameResult) {
+            for (auto it = conn->unanswered.begin(); it != conn->unanswered.end(); ++it) {
+                if (it->first == frame.serial) {
+                    conn->unanswered.erase(it);
+                    break;
+                }
+            }
             if (conn->waiting.remove(frame.serial))
                 conn->results.insert(frame.serial, frame.value);
-            // else: the answer to a send that gave up waiting; nobody wants it any more.
+            // else: a posted frame's answer, or one that came after its send gave up waiting.
+            if (conn->stalled) {
+                conn->stalled = false;
+                Vantor::LogHandler::getInstance()->reportInfo(
+                    QStringLiteral("Host channel: connection %1 answers again").arg(conn->handle));
+            }
         } else {
             conn->queuedBytes += frame.data.size();
             conn->queued.push_back(std::move(frame));
@@ -227,9 +257,16 @@ void CopyDataChannel::serveQueued()
 {
     // Each handled record may send and wait, and the wait comes back here: the depth stays bounded
     // by the nesting limit whatever a host floods, and what is queued is taken up by the level that
-    // returns. Connections take turns, each in its own order.
+    // returns. Connections take turns, each in its own order. A long queue is handled a slice at a
+    // time, so the window and the hosts not yet read are served in between.
+    QElapsedTimer slice;
+    slice.start();
     bool served = true;
     while (served && m_nesting < MaxNestedRecords) {
+        if (slice.elapsed() >= ServeSliceMs) {
+            scheduleServe();
+            return;
+        }
         served = false;
         const auto connections = m_connections.values();
         for (const ConnectionPtr& conn : connections) {
@@ -253,6 +290,20 @@ void CopyDataChannel::serveQueued()
     }
 }
 
+void CopyDataChannel::scheduleServe()
+{
+    if (m_serveScheduled)
+        return;
+    m_serveScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_serveScheduled = false;
+            serveQueued();
+        },
+        Qt::QueuedConnection);
+}
+
 void CopyDataChannel::dispatchData(const ConnectionPtr& conn, quint32 serial, quint64 wParam,
                                    const CopyDataStruct& data)
 {
@@ -268,23 +319,32 @@ void CopyDataChannel::dispatchData(const ConnectionPtr& conn, quint32 serial, qu
         }
     }
     // The sender is blocked until this arrives, even when the handler failed.
-    if (!conn->closed && conn->socket && conn->socket->state() == QLocalSocket::ConnectedState) {
-        conn->socket->write(resultFrame(serial, result));
-        conn->socket->flush();
-    }
+    if (!conn->closed && conn->socket && conn->socket->state() == QLocalSocket::ConnectedState)
+        writeTo(conn, resultFrame(serial, result));
 }
 
-bool CopyDataChannel::sendCopyData(WindowHandle peer, quint64 wParam, const CopyDataStruct& data, qint64* result)
+CopyDataChannel::ConnectionPtr CopyDataChannel::sendTarget(WindowHandle peer, const CopyDataStruct& data)
 {
     if (!isWindow(peer))
-        return false;
+        return nullptr;
     if (static_cast<quint64>(data.data.size()) > MaxRecordBytes) {
         logWarning(QStringLiteral("Host channel: record of %1 bytes not sent, above the limit").arg(data.data.size()));
-        return false;
+        return nullptr;
     }
-    const ConnectionPtr conn = m_connections.value(peer);
-    const quint32 serial = conn->nextSerial++;
+    ConnectionPtr conn = m_connections.value(peer);
+    if (conn->stalled) {
+        logWarning(QStringLiteral("Host channel: record of type %1 not sent to connection %2: it has not answered "
+                                  "an earlier one")
+                       .arg(data.dwData)
+                       .arg(peer));
+        return nullptr;
+    }
+    return conn;
+}
 
+quint32 CopyDataChannel::writeData(const ConnectionPtr& conn, quint64 wParam, const CopyDataStruct& data)
+{
+    const quint32 serial = conn->nextSerial++;
     QByteArray frame;
     frame.reserve(DataHeaderSize + data.data.size());
     frame.append(static_cast<char>(FrameData));
@@ -294,12 +354,43 @@ bool CopyDataChannel::sendCopyData(WindowHandle peer, quint64 wParam, const Copy
     appendBig(frame, static_cast<quint32>(data.data.size()));
     frame.append(data.data);
 
-    conn->waiting.insert(serial);
-    conn->socket->write(frame);
-    conn->socket->flush();
+    conn->unanswered.emplace_back(serial, m_clock.elapsed());
+    if (!m_stallTimer->isActive())
+        armStallTimer();
+    writeTo(conn, frame);
+    return serial;
+}
 
-    QElapsedTimer clock;
-    clock.start();
+void CopyDataChannel::writeTo(const ConnectionPtr& conn, const QByteArray& bytes)
+{
+    conn->socket->write(bytes);
+    conn->socket->flush();
+    if (heldBytes() > m_heldLimit) {
+        logWarning(QStringLiteral("Host channel: connection %1 leaves unread more than the %2 bytes held for "
+                                  "records; connection closed")
+                       .arg(conn->handle)
+                       .arg(m_heldLimit));
+        dropConnection(conn, QString());
+    }
+}
+
+bool CopyDataChannel::postCopyData(WindowHandle peer, quint64 wParam, const CopyDataStruct& data)
+{
+    const ConnectionPtr conn = sendTarget(peer, data);
+    if (!conn)
+        return false;
+    writeData(conn, wParam, data);
+    return !conn->closed;
+}
+
+bool CopyDataChannel::sendCopyData(WindowHandle peer, quint64 wParam, const CopyDataStruct& data, qint64* result)
+{
+    const ConnectionPtr conn = sendTarget(peer, data);
+    if (!conn)
+        return false;
+    const quint32 serial = writeData(conn, wParam, data);
+    conn->waiting.insert(serial);
+
     for (;;) {
         readAndProcess(conn); // handles the peer's own records nested, as a blocked send does
         auto it = conn->results.find(serial);
@@ -309,29 +400,57 @@ bool CopyDataChannel::sendCopyData(WindowHandle peer, quint64 wParam, const Copy
             conn->results.erase(it);
             return true;
         }
-        if (conn->closed || !conn->socket || conn->socket->state() != QLocalSocket::ConnectedState) {
+        // A stall is logged where it is found.
+        if (conn->closed || !conn->socket || conn->socket->state() != QLocalSocket::ConnectedState ||
+            conn->stalled) {
             conn->waiting.remove(serial);
             return false;
         }
-        // Short slices: the other hosts are answered and new ones accepted while this peer is silent.
+        // Connections whose records are being handled further down get no readyRead meanwhile.
         serveOthers(peer);
         if (conn->closed || !conn->socket)
             continue;
-        int slice = 10;
-        if (m_sendTimeout >= 0) {
-            const qint64 left = m_sendTimeout - clock.elapsed();
-            if (left <= 0) {
-                conn->waiting.remove(serial);
-                logWarning(QStringLiteral("Host channel: no answer from connection %1 within %2 ms")
-                               .arg(peer)
-                               .arg(m_sendTimeout));
-                return false;
-            }
-            slice = static_cast<int>(qMin<qint64>(left, slice));
-        }
+        // The event loop turns while we wait: the window stays alive, other hosts are answered, and
+        // the stall timer ends the wait.
         if (conn->socket->bytesAvailable() == 0)
-            conn->socket->waitForReadyRead(slice);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
+}
+
+void CopyDataChannel::armStallTimer()
+{
+    qint64 oldest = -1;
+    if (m_sendTimeout >= 0) {
+        for (const ConnectionPtr& conn : qAsConst(m_connections))
+            if (!conn->unanswered.empty() && (oldest < 0 || conn->unanswered.front().second < oldest))
+                oldest = conn->unanswered.front().second;
+    }
+    if (oldest < 0) {
+        m_stallTimer->stop();
+        return;
+    }
+    const qint64 due = oldest + m_sendTimeout - m_clock.elapsed();
+    m_stallTimer->start(static_cast<int>(qBound<qint64>(0, due, std::numeric_limits<int>::max())));
+}
+
+void CopyDataChannel::checkStalls()
+{
+    const qint64 now = m_clock.elapsed();
+    if (m_sendTimeout >= 0) {
+        const auto connections = m_connections.values(); // the log line reaches other code
+        for (const ConnectionPtr& conn : connections) {
+            if (conn->closed || conn->unanswered.empty() || now - conn->unanswered.front().second < m_sendTimeout)
+                continue;
+            // Waiting again for each of its queued records would hold them all for the timeout each.
+            logWarning(QStringLiteral("Host channel: no answer from connection %1 within %2 ms; sends to it fail at "
+                                      "once until it answers")
+                           .arg(conn->handle)
+                           .arg(m_sendTimeout));
+            conn->stalled = true;
+            conn->unanswered.clear();
+        }
+    }
+    armStallTimer();
 }
 
 void CopyDataChannel::dropConnection(const ConnectionPtr& conn, const QString& reason)
@@ -346,6 +465,7 @@ void CopyDataChannel::dropConnection(const ConnectionPtr& conn, const QString& r
     conn->queued.clear();
     conn->queuedBytes = 0;
     conn->waiting.clear();
+    conn->unanswered.clear();
     m_connections.remove(conn->handle);
     if (wasOpen && conn->socket) {
         QLocalSocket* socket = conn->socket;

@@ -2,23 +2,30 @@
 
 // The copy-data transport between the viewer and an embedding
 // host: the viewer listens on a per-user local socket named after its window title, each host
-// connection is a "window" with an opaque handle, and a send blocks until the peer has handled the
-// record, handling whatever the peer sends meanwhile (nested), as a synchronous window message does.
-// The nesting is bounded: a record that arrives while MaxNestedRecords are being handled waits in
-// its connection's queue and is handled, in arrival order, once one of them has returned.
+// connection is a "window" with an opaque handle, and a send either returns at once (a post) or
+// returns once the peer has handled the record, handling whatever the peer sends meanwhile (nested),
+// as a synchronous window message does. The nesting is bounded: a record that arrives while
+// MaxNestedRecords are being handled waits in its connection's queue and is handled, in arrival
+// order, once one of them has returned.
+//
+// A peer that leaves a frame of ours without a result for the send timeout (unread or unanswered)
+// counts as stalled: what is sent to it then fails at once, logged, until a result comes from it
+// again. No wait for one peer holds the event loop, so the window and the other hosts go on.
 //
 // Frames (all numbers big-endian):
 //   hello  (viewer to host, once on connect): u8 1, u32 protocol version, u64 the host's handle
 //   data   (both ways): u8 2, u32 serial, u64 wParam, i64 dwData, u32 byte count, the bytes
 //   result (answer to a data frame): u8 3, u32 serial of that data frame, i64 result
 // A frame that is malformed or larger than the cap closes the connection, and so does a connection
-// whose bytes push what the channel holds for records not yet handled past its limit.
+// whose bytes push what the channel holds (records not yet handled, frames not yet read by the peer)
+// past its limit.
 
 #include "hostchannel/HostFrameReader.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <deque>
@@ -26,6 +33,7 @@
 #include <memory>
 
 class QLocalServer;
+class QTimer;
 
 // What a window receives with a copy-data message: the sender's id and the bytes (cbData = size).
 struct CopyDataStruct
@@ -55,7 +63,8 @@ public:
     static constexpr quint32 MaxRecordBytes = HostFrameReader::MaxRecordBytes;
     // Records handled inside one another at most (each waits inside a send of its own).
     static constexpr int MaxNestedRecords = 8;
-    // Bytes held at most, over all connections, for frames not yet whole and records not yet handled.
+    // Bytes held at most, over all connections, for frames not yet whole, records not yet handled and
+    // frames the peer has not yet read.
     static constexpr qint64 DefaultHeldLimit = 2 * qint64(MaxRecordBytes);
 
     // Socket path for a window title: the temporary folder, "/nerio3d-", the user id, "-" and the first
@@ -77,18 +86,24 @@ public:
     // True while the connection with that handle is open.
     bool isWindow(WindowHandle handle) const;
 
-    // Sends one record and blocks until the peer's result arrives; false when there is no such
-    // peer, the record is too large, the peer goes away or the wait runs out.
+    // Sends one record and returns once the peer's result arrives, running the event loop meanwhile;
+    // false when there is no such peer, the record is too large, the peer goes away, the wait runs
+    // out or the peer has stalled.
     bool sendCopyData(WindowHandle peer, quint64 wParam, const CopyDataStruct& data, qint64* result = nullptr);
+    // Sends one record without waiting for its result, which is awaited in the background; false
+    // when there is no such peer, the record is too large or the peer has stalled.
+    bool postCopyData(WindowHandle peer, quint64 wParam, const CopyDataStruct& data);
 
-    // Limit on waiting for a peer's result in ms; -1 waits as long as the peer stays connected.
+    // How long a frame of ours may go without its result before its peer counts as stalled, in ms;
+    // -1 waits as long as the peer stays connected.
     void setSendTimeout(int ms);
 
     int connectionCount() const;
 
     // What heldBytes() may reach before the connection whose bytes pass it is closed.
     void setHeldLimit(qint64 bytes);
-    // Bytes held now for frames not yet whole and records waiting to be handled.
+    // Bytes held now for frames not yet whole, records waiting to be handled and frames written and
+    // not yet read by their peer.
     qint64 heldBytes() const;
 
 private:
@@ -103,7 +118,17 @@ private:
     void takeFrames(const ConnectionPtr& conn);
     // Handles queued records of every connection, oldest first, while the nesting allows.
     void serveQueued();
+    void scheduleServe();
     void dispatchData(const ConnectionPtr& conn, quint32 serial, quint64 wParam, const CopyDataStruct& data);
+    // The connection to send to, or none (logged where the reason is the record or a stall).
+    ConnectionPtr sendTarget(WindowHandle peer, const CopyDataStruct& data);
+    // Writes a data frame and starts waiting for its result; returns its serial.
+    quint32 writeData(const ConnectionPtr& conn, quint64 wParam, const CopyDataStruct& data);
+    // Writes bytes to the peer; a peer that leaves too much unread is closed.
+    void writeTo(const ConnectionPtr& conn, const QByteArray& bytes);
+    // Marks peers whose oldest frame has waited the send timeout as stalled.
+    void checkStalls();
+    void armStallTimer();
     void dropConnection(const ConnectionPtr& conn, const QString& reason);
 
     QLocalServer* m_server = nullptr;
@@ -113,4 +138,7 @@ private:
     int m_sendTimeout = -1;
     int m_nesting = 0; // records being handled inside one another now
     qint64 m_heldLimit = DefaultHeldLimit;
+    bool m_serveScheduled = false;
+    QElapsedTimer m_clock;          // when frames were sent
+    QTimer* m_stallTimer = nullptr; // due when the oldest frame without a result has waited the timeout
 };

@@ -1,6 +1,7 @@
 // The host channel by itself, without the program: how deep its handling nests and how much it holds.
 
 #include "FloodHost.h"
+#include "support/LoopTicker.h"
 #include "hostchannel/CopyDataChannel.h"
 #include "vantor/util/LogHandler.h"
 
@@ -9,7 +10,9 @@
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -134,4 +137,98 @@ TEST_F(ChannelTest, HalfSentFramesHoldWhatCameAndTheTotalIsBounded)
     }
     EXPECT_EQ(channel.heldBytes(), 0);
     EXPECT_EQ(channel.connectionCount(), 5);
+}
+
+// A host that takes the viewer's frames and does not answer them. The wait for its result turns the
+// event loop (a timer keeps firing) and runs out after the timeout with one log line; after that,
+// sends to it fail at once, each logged, instead of waiting again, until it answers.
+TEST_F(ChannelTest, AWaitForASilentPeerTurnsTheEventLoopAndItsNextSendsFailAtOnce)
+{
+    channel.setSendTimeout(1000);
+    QLocalSocket peer;
+    peer.connectToServer(channel.serverPath());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.bytesAvailable() >= 13; }, 5000));
+    const quint64 handle = qFromBigEndian<quint64>(peer.read(13).constData() + 5);
+    bool answering = false;
+    QByteArray inbox;
+    std::vector<quint32> kept;
+    auto answer = [&] {
+        for (quint32 serial : kept) {
+            QByteArray result;
+            QDataStream(&result, QIODevice::WriteOnly) << quint8(3) << serial << qint64(0);
+            peer.write(result);
+        }
+        kept.clear();
+    };
+    QObject::connect(&peer, &QLocalSocket::readyRead, [&] {
+        inbox += peer.readAll();
+        while (inbox.size() >= CopyDataChannel::DataHeaderSize) {
+            const int length = int(qFromBigEndian<quint32>(inbox.constData() + 21));
+            if (inbox.size() < CopyDataChannel::DataHeaderSize + length)
+                break;
+            kept.push_back(qFromBigEndian<quint32>(inbox.constData() + 1));
+            inbox.remove(0, CopyDataChannel::DataHeaderSize + length);
+        }
+        if (answering)
+            answer();
+    });
+    CopyDataStruct record;
+    record.dwData = 17;
+    record.data = QByteArray(8, 'r');
+
+    nerio_test::LoopTicker ticker;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(channel.sendCopyData(handle, 0, record));
+    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_GE(ticker.ticks(), 10) << "the event loop stood still while waiting";
+    EXPECT_LT(ticker.longestGap(), 500);
+    EXPECT_EQ(kept.size(), 1u) << "the frame did not reach the peer";
+    EXPECT_EQ(warnings.filter(QStringLiteral("no answer from connection %1").arg(handle)).size(), 1)
+        << warnings.join('\n').toStdString();
+
+    clock.restart();
+    EXPECT_FALSE(channel.sendCopyData(handle, 0, record));
+    EXPECT_FALSE(channel.postCopyData(handle, 0, record));
+    EXPECT_LT(clock.elapsed(), 500) << "a send to a stalled peer waited again";
+    EXPECT_EQ(warnings.filter(QStringLiteral("not sent to connection %1").arg(handle)).size(), 2)
+        << warnings.join('\n').toStdString();
+    EXPECT_EQ(warnings.filter(QStringLiteral("no answer from connection")).size(), 1);
+
+    // The late answer to the first frame ends the stall.
+    answering = true;
+    answer();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !warnings.filter(QStringLiteral("connection %1 answers again").arg(handle)).isEmpty(); }, 5000));
+    qint64 result = -1;
+    EXPECT_TRUE(channel.sendCopyData(handle, 0, record, &result));
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(channel.postCopyData(handle, 0, record));
+}
+
+// A peer that reads nothing while records are posted to it: what it leaves unread counts towards
+// what the channel holds, and once that passes the limit the peer is closed with a log line.
+TEST_F(ChannelTest, APeerThatLeavesTooMuchUnreadIsClosed)
+{
+    constexpr qint64 limit = 1 << 20;
+    channel.setHeldLimit(limit);
+    // The system completes the connect; the channel takes it in this thread's event loop.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_TRUE(flood_host::connectTo(fd, channel.serverPath()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return channel.connectionCount() == 1; }, 5000));
+    ASSERT_TRUE(channel.isWindow(1));
+    CopyDataStruct record;
+    record.dwData = 17;
+    record.data = QByteArray(64 * 1024, 'u');
+    int posted = 0;
+    while (posted < 200 && channel.postCopyData(1, 0, record))
+        ++posted;
+    EXPECT_FALSE(channel.isWindow(1));
+    EXPECT_GT(posted, 2);
+    EXPECT_LT(posted, 200);
+    EXPECT_LE(channel.heldBytes(), limit);
+    EXPECT_EQ(warnings.filter(QStringLiteral("connection 1 leaves unread more than")).size(), 1)
+        << warnings.join('\n').toStdString();
+    ::close(fd);
 }

@@ -2,6 +2,7 @@
 #include "automation/MessageProcesser.h"
 #include "automation/ProcessCommunication.h"
 #include "FloodHost.h"
+#include "support/LoopTicker.h"
 #include "support/TestSupport.h"
 #include "vantor/util/LogHandler.h"
 
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -179,6 +181,35 @@ public:
         QByteArray record;
         const_cast<Message&>(msg).serialize(record);
         return write(dataFrame(msg.type, record, serial));
+    }
+
+    // Writes bytes as the viewer takes them, reading (and dropping) what it sends when read is true,
+    // until all went or stop is set.
+    bool writeUnless(QByteArray bytes, bool read, const std::atomic<bool>& stop)
+    {
+        while (!bytes.isEmpty() && !stop) {
+            pollfd p{m_fd, short(POLLOUT | (read ? POLLIN : 0)), 0};
+            if (::poll(&p, 1, 20) < 0)
+                return false;
+            if (p.revents & POLLOUT) {
+                const ssize_t put = ::send(m_fd, bytes.constData(), size_t(bytes.size()), MSG_DONTWAIT);
+                if (put > 0)
+                    bytes.remove(0, int(put));
+            }
+            if (p.revents & POLLIN)
+                idle(0, true);
+        }
+        return bytes.isEmpty();
+    }
+
+    // Waits up to ms for the viewer to send something (or hang up), reading it only when read is true.
+    void idle(int ms, bool read)
+    {
+        pollfd p{m_fd, short(read ? POLLIN : 0), 0};
+        if (::poll(&p, 1, ms) > 0 && (p.revents & POLLIN)) {
+            char buffer[65536];
+            (void)::read(m_fd, buffer, sizeof buffer);
+        }
     }
 
     quint64 handle = 0;
@@ -572,5 +603,124 @@ TEST_F(HostChannel, AFloodOfRequestsIsHandledInOrderWithoutNestingDeeper)
             ADD_FAILURE() << "reply " << i << " answers request " << reply.filePath.toStdString();
             break;
         }
+    }
+}
+
+// A host introduces itself, so the replies go to it, floods requests that ask for one and stalls: it
+// never reads, or it reads and never answers. The first of its replies waits out the send timeout
+// in the background; after that, the replies to what it still sends fail at once, each logged,
+// instead of waiting the timeout each. All the while another host's requests are answered within a
+// second and the event loop keeps turning.
+TEST_F(HostChannel, AStalledPeerHoldsNeitherTheEventLoopNorOtherHosts)
+{
+    const struct
+    {
+        const char* name;
+        bool reads;
+        int textLength; // long replies fill the socket of a host that does not read
+    } rows[] = {{"never reads", false, 16 * 1024}, {"reads, never answers", true, 8}};
+    constexpr int batch = 25;
+    constexpr int timeout = 2000;
+    pc->setSendTimeout(timeout);
+    Vantor::LogHandler::getInstance()->startEmission(true);
+    const QString path = pc->socketPath();
+
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        processed.clear();
+        QStringList log;
+        auto logging = QObject::connect(Vantor::LogHandler::getInstance(), &Vantor::LogHandler::newMessage,
+                                        [&](const QString& line) { log << line; });
+        QElapsedTimer clock;
+        clock.start();
+        std::atomic<bool> stalled{false};
+        std::atomic<bool> stop{false};
+        std::atomic<qint64> secondBatchSent{-1};
+        std::atomic<quint64> stallerHandle{0};
+        std::atomic<bool> stallerDone{false};
+        std::atomic<bool> otherDone{false};
+
+        std::thread staller([&] {
+            PosixHost host(path);
+            stallerHandle = host.handle;
+            InitCommMsg init;
+            init.peerWindow = host.handle;
+            host.send(init, 1);
+            CommonEventMsg ask; // answered unchanged when a reply is asked for
+            ask.needsReply = true;
+            ask.text = QString(row.textLength, QLatin1Char('t'));
+            QByteArray record;
+            ask.serialize(record);
+            auto frames = [&](quint32 first) {
+                QByteArray out;
+                for (int i = 0; i < batch; ++i)
+                    out += dataFrame(ask.type, record, first + quint32(i));
+                return out;
+            };
+            host.writeUnless(frames(2), row.reads, stop);
+            while (!stalled && !stop)
+                host.idle(20, row.reads);
+            if (host.writeUnless(frames(2 + batch), row.reads, stop))
+                secondBatchSent = clock.elapsed();
+            while (!stop)
+                host.idle(20, row.reads);
+            stallerDone = true;
+        });
+
+        // Another host, which has not introduced itself, asks again and again.
+        std::vector<qint64> waits;
+        bool everyOneAnswered = true;
+        std::thread other([&] {
+            while (stallerHandle == 0 && !stop)
+                std::this_thread::yield();
+            PosixHost host(path);
+            TopModelMsg ask; // its reply goes to the staller
+            for (quint32 serial = 1; !stop; ++serial) {
+                const qint64 sent = clock.elapsed();
+                host.send(ask, serial);
+                if (host.result(10000) != serial) {
+                    everyOneAnswered = false;
+                    break;
+                }
+                waits.push_back(clock.elapsed() - sent);
+            }
+            otherDone = true;
+        });
+
+        nerio_test::LoopTicker ticker;
+        auto handled = [&] {
+            return int(std::count_if(processed.begin(), processed.end(), [](const std::shared_ptr<Message>& m) {
+                return m->type == CommonEventMsg::TypeId;
+            }));
+        };
+        const bool stallSeen = QTest::qWaitFor(
+            [&] { return !log.filter(QStringLiteral("no answer from connection %1").arg(stallerHandle)).isEmpty(); },
+            timeout + 10000);
+        stalled = true;
+        const bool allHandled = QTest::qWaitFor([&] { return handled() == 2 * batch; }, 10000);
+        const qint64 allHandledAt = clock.elapsed();
+        const qint64 longestStall = ticker.longestGap();
+        stop = true;
+        // The hosts may wait for this thread's event loop to take what they send.
+        (void)QTest::qWaitFor([&] { return stallerDone && otherDone; }, 30000);
+        staller.join();
+        other.join();
+        QObject::disconnect(logging);
+
+        ASSERT_TRUE(stallSeen) << log.join('\n').toStdString();
+        ASSERT_TRUE(allHandled) << handled();
+        // The second batch came after the stall: none of its replies waited.
+        ASSERT_GE(secondBatchSent.load(), 0) << "the second batch did not go out";
+        EXPECT_LT(allHandledAt - secondBatchSent, 2000);
+        EXPECT_EQ(log.filter(QStringLiteral("no answer from connection")).size(), 1) << log.join('\n').toStdString();
+        EXPECT_EQ(log.filter(QStringLiteral("record of type %1 not sent to connection %2")
+                                 .arg(CommonEventMsg::TypeId)
+                                 .arg(stallerHandle))
+                      .size(),
+                  batch);
+        EXPECT_TRUE(everyOneAnswered);
+        ASSERT_FALSE(waits.empty());
+        EXPECT_LT(*std::max_element(waits.begin(), waits.end()), 1000) << waits.size() << " requests";
+        EXPECT_LT(longestStall, 1000) << "the event loop stood still";
     }
 }
