@@ -15,6 +15,7 @@
 #include <exception>
 #include <limits>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -68,12 +69,20 @@ QString CopyDataChannel::socketPathForTitle(const QString& title)
 }
 
 CopyDataChannel::CopyDataChannel(QObject* parent)
-    : QObject(parent), m_server(new QLocalServer(this)), m_stallTimer(new QTimer(this))
+    : QObject(parent),
+      m_server(new QLocalServer(this)),
+      m_stallTimer(new QTimer(this)),
+      m_refusalTimer(new QTimer(this))
 {
     connect(m_server, &QLocalServer::newConnection, this, &CopyDataChannel::onNewConnection);
     m_clock.start();
     m_stallTimer->setSingleShot(true);
     connect(m_stallTimer, &QTimer::timeout, this, &CopyDataChannel::checkStalls);
+    m_refusalTimer->setSingleShot(true);
+    connect(m_refusalTimer, &QTimer::timeout, this, [this] {
+        if (m_refusedUnlogged > 0)
+            logRefusals();
+    });
 }
 
 CopyDataChannel::~CopyDataChannel()
@@ -102,6 +111,10 @@ bool CopyDataChannel::listen(const QString& path)
             QStringLiteral("Host channel: cannot listen on %1: %2").arg(path, m_server->errorString()));
         return false;
     }
+    // Qt listens with a backlog of 50: hosts connecting in a burst would be turned away by the system
+    // before the event loop takes them. Listening again on the socket only raises the backlog.
+    if (::listen(static_cast<int>(m_server->socketDescriptor()), SOMAXCONN) != 0)
+        logWarning(QStringLiteral("Host channel: the backlog of %1 stays at its default").arg(path));
     return true;
 }
 
@@ -150,6 +163,10 @@ bool CopyDataChannel::isWindow(WindowHandle handle) const
 void CopyDataChannel::onNewConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        if (m_connections.size() >= MaxConnections) {
+            refuseConnection(socket);
+            continue;
+        }
         auto conn = std::make_shared<Connection>();
         conn->handle = m_nextHandle++;
         conn->socket = socket;
@@ -181,6 +198,25 @@ void CopyDataChannel::onNewConnection()
         socket->write(hello);
         socket->flush();
     }
+}
+
+void CopyDataChannel::refuseConnection(QLocalSocket* socket)
+{
+    socket->abort();
+    socket->deleteLater();
+    // A burst is logged as its first refusal at once and the rest summed up once a second.
+    ++m_refusedUnlogged;
+    if (!m_refusalTimer->isActive())
+        logRefusals();
+}
+
+void CopyDataChannel::logRefusals()
+{
+    logWarning(QStringLiteral("Host channel: %1 connection(s) refused: %2 are open already")
+                   .arg(m_refusedUnlogged)
+                   .arg(MaxConnections));
+    m_refusedUnlogged = 0;
+    m_refusalTimer->start(1000);
 }
 
 void CopyDataChannel::readAndProcess(const ConnectionPtr& conn)

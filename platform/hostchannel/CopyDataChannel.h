@@ -33,6 +33,7 @@
 #include <memory>
 
 class QLocalServer;
+class QLocalSocket;
 class QTimer;
 
 // What a window receives with a copy-data message: the sender's id and the bytes (cbData = size).
@@ -66,6 +67,9 @@ public:
     // Bytes held at most, over all connections, for frames not yet whole, records not yet handled and
     // frames the peer has not yet read.
     static constexpr qint64 DefaultHeldLimit = 2 * qint64(MaxRecordBytes);
+    // Connections open at once; one more is closed as soon as it is accepted, and logged. Keeps the
+    // descriptors well inside the usual per-process limit of 1024.
+    static constexpr int MaxConnections = 256;
 
     // Socket path for a window title: the temporary folder, "/nerio3d-", the user id, "-" and the first
     // 32 hex digits (lower case) of the SHA-256 of the title's UTF-8 bytes.
@@ -111,6 +115,8 @@ private:
     using ConnectionPtr = std::shared_ptr<Connection>;
 
     void onNewConnection();
+    void refuseConnection(QLocalSocket* socket);
+    void logRefusals();
     void readAndProcess(const ConnectionPtr& conn);
     // Accepts new hosts and handles what every connection but busy has sent.
     void serveOthers(WindowHandle busy);
@@ -141,4 +147,6 @@ private:
     bool m_serveScheduled = false;
     QElapsedTimer m_clock;          // when frames were sent
     QTimer* m_stallTimer = nullptr; // due when the oldest frame without a result has waited the timeout
+    QTimer* m_refusalTimer = nullptr;
+    int m_refusedUnlogged = 0;
 };

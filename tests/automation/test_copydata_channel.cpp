@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLocalSocket>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -15,6 +18,9 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+
+#include <cerrno>
+#include <sys/resource.h>
 
 namespace {
 
@@ -231,4 +237,97 @@ TEST_F(ChannelTest, APeerThatLeavesTooMuchUnreadIsClosed)
     EXPECT_EQ(warnings.filter(QStringLiteral("connection 1 leaves unread more than")).size(), 1)
         << warnings.join('\n').toStdString();
     ::close(fd);
+}
+
+// A thousand hosts connect at once. None is turned away by the system's backlog: the channel takes
+// each, keeps as many as it allows and closes the rest, every one of them counted in a log line.
+TEST_F(ChannelTest, ABurstOfConnectsIsAcceptedUpToTheLimitAndTheRestRefusedWithALogLine)
+{
+    constexpr int count = 1000;
+    // This process holds both ends of every connection.
+    rlimit files{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+    if (files.rlim_cur < 4096) {
+        files.rlim_cur = std::min<rlim_t>(4096, files.rlim_max);
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+    std::vector<int> fds;
+    int failed = 0;
+    std::atomic<bool> done{false};
+    std::thread burst([&] {
+        for (int i = 0; i < count; ++i) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            if (fd >= 0 && flood_host::connectTo(fd, channel.serverPath())) {
+                fds.push_back(fd);
+            } else {
+                ++failed;
+                ::close(fd);
+            }
+        }
+        done = true;
+    });
+    const bool finished = QTest::qWaitFor([&] { return done.load(); }, 30000);
+    burst.join();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(failed, 0) << "connects turned away before the channel saw them";
+
+    // Each connection gets the hello or is closed.
+    std::vector<int> outcome(fds.size(), 0); // 1 greeted, 2 closed
+    auto settled = [&] {
+        bool all = true;
+        for (size_t i = 0; i < fds.size(); ++i) {
+            if (outcome[i])
+                continue;
+            char hello[13];
+            const ssize_t got = ::recv(fds[i], hello, sizeof hello, MSG_PEEK | MSG_DONTWAIT);
+            if (got == ssize_t(sizeof hello))
+                outcome[i] = 1;
+            else if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
+                outcome[i] = 2;
+            else
+                all = false;
+        }
+        return all;
+    };
+    // Without qWaitFor's pause between turns: the channel takes one connection a turn.
+    QDeadlineTimer deadline(30000);
+    while (!settled() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(settled());
+    const int greeted = int(std::count(outcome.begin(), outcome.end(), 1));
+    const int closed = int(std::count(outcome.begin(), outcome.end(), 2));
+    const int expectedOpen = std::min(count, CopyDataChannel::MaxConnections);
+    EXPECT_EQ(greeted, expectedOpen);
+    EXPECT_EQ(closed, int(fds.size()) - expectedOpen);
+    EXPECT_EQ(channel.connectionCount(), expectedOpen);
+
+    // Refusals are logged in bursts; together the lines count every one.
+    const QRegularExpression refusal(QStringLiteral("Host channel: (\\d+) connection\\(s\\) refused"));
+    auto refusedInLog = [&] {
+        int total = 0;
+        for (const QString& line : warnings) {
+            const QRegularExpressionMatch m = refusal.match(line);
+            if (m.hasMatch())
+                total += m.captured(1).toInt();
+        }
+        return total;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return refusedInLog() == closed; }, 5000)) << refusedInLog() << " of " << closed;
+    EXPECT_LT(warnings.filter(refusal).size(), std::max(2, closed / 20)) << "a line for every refusal";
+
+    // A place that comes free is taken again.
+    size_t firstOpen = 0;
+    while (firstOpen < fds.size() && outcome[firstOpen] != 1)
+        ++firstOpen;
+    ASSERT_LT(firstOpen, fds.size());
+    ::close(fds[firstOpen]);
+    fds[firstOpen] = -1;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return channel.connectionCount() == expectedOpen - 1; }, 5000));
+    QLocalSocket late;
+    late.connectToServer(channel.serverPath());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return late.bytesAvailable() >= 13; }, 5000));
+    EXPECT_EQ(channel.connectionCount(), expectedOpen);
+    for (int fd : fds)
+        if (fd >= 0)
+            ::close(fd);
 }
