@@ -228,14 +228,8 @@ void CopyDataChannel::readAndProcess(const ConnectionPtr& conn)
     do {
         if (conn->socket->bytesAvailable() > 0) {
             conn->frames.append(conn->socket->readAll());
-            if (heldBytes() > m_heldLimit) {
-                logWarning(QStringLiteral("Host channel: connection %1 sends more than the %2 bytes held for "
-                                          "records not yet handled; connection closed")
-                               .arg(conn->handle)
-                               .arg(m_heldLimit));
-                dropConnection(conn, QString());
+            if (closeIfHeldTooMuch(conn, "sends more than the %1 bytes held for records not yet handled"))
                 return;
-            }
         }
         takeFrames(conn);
     } while (!conn->closed && conn->socket && conn->socket->bytesAvailable() > 0);
@@ -401,13 +395,18 @@ void CopyDataChannel::writeTo(const ConnectionPtr& conn, const QByteArray& bytes
 {
     conn->socket->write(bytes);
     conn->socket->flush();
-    if (heldBytes() > m_heldLimit) {
-        logWarning(QStringLiteral("Host channel: connection %1 leaves unread more than the %2 bytes held for "
-                                  "records; connection closed")
-                       .arg(conn->handle)
-                       .arg(m_heldLimit));
-        dropConnection(conn, QString());
-    }
+    closeIfHeldTooMuch(conn, "leaves unread more than the %1 bytes held for records");
+}
+
+bool CopyDataChannel::closeIfHeldTooMuch(const ConnectionPtr& conn, const char* what)
+{
+    if (heldBytes() <= m_heldLimit)
+        return false;
+    logWarning(QStringLiteral("Host channel: connection %1 %2; connection closed")
+                   .arg(conn->handle)
+                   .arg(QString::fromLatin1(what).arg(m_heldLimit)));
+    dropConnection(conn, QString());
+    return true;
 }
 
 bool CopyDataChannel::postCopyData(WindowHandle peer, quint64 wParam, const CopyDataStruct& data)

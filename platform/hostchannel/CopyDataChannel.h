@@ -132,6 +132,8 @@ private:
     quint32 writeData(const ConnectionPtr& conn, quint64 wParam, const CopyDataStruct& data);
     // Writes bytes to the peer; a peer that leaves too much unread is closed.
     void writeTo(const ConnectionPtr& conn, const QByteArray& bytes);
+    // Closes conn, logged with what it does ("%1" is the limit), once the bytes held pass the limit.
+    bool closeIfHeldTooMuch(const ConnectionPtr& conn, const char* what);
     // Marks peers whose oldest frame has waited the send timeout as stalled.
     void checkStalls();
     void armStallTimer();
