@@ -21,7 +21,30 @@
 #include <osg/UserDataContainer>
 #include <osgViewer/View>
 
+#include <cstdlib>
+#include <new>
 #include <string>
+
+// The bytes this thread allocates while it counts: work that copies what it already holds shows as
+// bytes that grow faster than the input.
+namespace {
+thread_local bool t_counting = false;
+thread_local std::size_t t_allocated = 0;
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    if (t_counting)
+        t_allocated += size;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using Vantor::SurfaceTopology;
 using Closure = SurfaceTopology::Closure;
@@ -239,6 +262,64 @@ TEST(SurfaceTopology, FacesInTheirOwnArraysWeldIntoOneSurface)
     EXPECT_EQ(s.points().size(), 8u);
     EXPECT_EQ(s.sharedArray(), nullptr);
     EXPECT_NEAR(s.volume(), 1.0, 1e-9);
+}
+
+// A strip of `faces` unit squares, each face a geometry of its own: with an array of its own (as a
+// merge leaves a body) or all drawing from one array (as the reader builds one).
+osg::ref_ptr<osg::Geode> strip(unsigned int faces, bool oneArray)
+{
+    osg::ref_ptr<osg::Geode> body = new osg::Geode;
+    osg::ref_ptr<osg::Vec3Array> shared = new osg::Vec3Array;
+    for (unsigned int x = 0; oneArray && x <= faces; ++x) {
+        shared->push_back(osg::Vec3(float(x), 0, 0));
+        shared->push_back(osg::Vec3(float(x), 1, 0));
+    }
+    for (unsigned int f = 0; f < faces; ++f) {
+        osg::ref_ptr<osg::Geometry> g = new osg::Geometry;
+        osg::ref_ptr<osg::DrawElementsUInt> triangles = new osg::DrawElementsUInt(GL_TRIANGLES);
+        const unsigned int a = oneArray ? 2 * f : 0, b = oneArray ? 2 * f + 2 : 1;
+        const unsigned int c = oneArray ? b + 1 : 2, d = oneArray ? a + 1 : 3;
+        for (unsigned int i : {a, b, c, a, c, d})
+            triangles->push_back(i);
+        if (oneArray) {
+            g->setVertexArray(shared.get());
+        } else {
+            const float x = float(f);
+            osg::ref_ptr<osg::Vec3Array> own = new osg::Vec3Array;
+            for (const osg::Vec3& p : {osg::Vec3(x, 0, 0), osg::Vec3(x + 1, 0, 0), osg::Vec3(x + 1, 1, 0), osg::Vec3(x, 1, 0)})
+                own->push_back(p);
+            g->setVertexArray(own.get());
+        }
+        g->addPrimitiveSet(triangles.get());
+        body->addDrawable(g.get());
+    }
+    return body;
+}
+
+// Welding a body of many face geometries is linear in the body: four times the faces cost about four
+// times the bytes, whether each face has its own array or all share one. (Room reserved face by face
+// copied everything welded so far for each face, and a shared array was gone through for each face.)
+TEST(SurfaceTopology, ManyFacesWeldInLinearWork)
+{
+    for (bool oneArray : {false, true}) {
+        SCOPED_TRACE(oneArray ? "one array" : "an array per face");
+        std::size_t bytes[2] = {0, 0};
+        const unsigned int sizes[2] = {500, 2000};
+        for (int i = 0; i < 2; ++i) {
+            const osg::ref_ptr<osg::Geode> body = strip(sizes[i], oneArray);
+            t_allocated = 0;
+            t_counting = true;
+            const SurfaceTopology s = SurfaceTopology::ofBody(*body);
+            t_counting = false;
+            bytes[i] = t_allocated;
+            EXPECT_EQ(s.points().size(), 2u * sizes[i] + 2);
+            EXPECT_EQ(s.triangles().size(), 2u * sizes[i]);
+            EXPECT_EQ(s.shellCount(), 1u);
+            EXPECT_EQ(s.closure(), Closure::Open);
+        }
+        EXPECT_LT(double(bytes[1]) / double(bytes[0]), 5.5)
+            << bytes[0] << " bytes for " << sizes[0] << " faces, " << bytes[1] << " for " << sizes[1];
+    }
 }
 
 bool sameMatrix(const osg::Matrixd& a, const osg::Matrixd& b)

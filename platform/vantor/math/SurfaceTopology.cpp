@@ -35,21 +35,33 @@ struct CellHash
 
 } // namespace
 
-// Welds corners as they come, then judges the surface once every triangle is in.
+// Welds corners as they come, then judges the surface once every triangle is in. The room for all
+// of them is taken once: taking it face by face would copy everything welded so far for each face.
 class SurfaceWelder
 {
 public:
-    SurfaceWelder(SurfaceTopology& out, double cell) : m_out(out), m_cell(cell) {}
+    // `corners`: at most the points that can come (the distinct arrays' sizes); `indices`: the
+    // triangles' indices that will come.
+    SurfaceWelder(SurfaceTopology& out, double cell, std::size_t corners, std::size_t indices) : m_out(out), m_cell(cell)
+    {
+        m_welded.reserve(std::min(corners, indices));
+        m_out.m_triangles.reserve(indices / 3);
+        m_out.m_uses.reserve(indices);
+    }
 
     template <typename Array>
-    void add(const Array& corners, const std::vector<unsigned int>& indices)
+    void add(const Array& corners, const unsigned int* indices, std::size_t count)
     {
-        m_welded.reserve(m_welded.size() + corners.size());
-        m_out.m_uses.reserve(m_out.m_uses.size() + indices.size());
-        std::vector<unsigned int> weldOf(corners.size(), ~0u); // each corner welded once
+        // Each corner is welded once; faces that draw from one array (as the reader builds a body)
+        // share what its corners welded to, so the array is gone through once, not once per face.
+        if (static_cast<const void*>(&corners) != m_array) {
+            m_array = &corners;
+            m_weldOf.assign(corners.size(), ~0u);
+        }
         auto weld = [&](unsigned int i) {
-            if (weldOf[i] != ~0u)
-                return weldOf[i];
+            unsigned int& welded = m_weldOf[i];
+            if (welded != ~0u)
+                return welded;
             const osg::Vec3d p(corners[i]);
             const Cell cell{std::llround(p.x() / m_cell), std::llround(p.y() / m_cell), std::llround(p.z() / m_cell)};
             auto found = m_welded.emplace(cell, unsigned(m_out.m_points.size()));
@@ -57,9 +69,9 @@ public:
                 m_out.m_points.push_back(p);
                 m_out.m_firstIndex.push_back(i);
             }
-            return weldOf[i] = found.first->second;
+            return welded = found.first->second;
         };
-        for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+        for (std::size_t t = 0; t + 2 < count; t += 3) {
             if (indices[t] >= corners.size() || indices[t + 1] >= corners.size() || indices[t + 2] >= corners.size()) {
                 m_out.m_skipped = true;
                 continue;
@@ -79,6 +91,7 @@ public:
     void finish()
     {
         m_welded = {};
+        m_weldOf = {};
         SurfaceTopology& s = m_out;
         std::sort(s.m_uses.begin(), s.m_uses.end());
 
@@ -141,6 +154,8 @@ private:
     SurfaceTopology& m_out;
     double m_cell;
     std::unordered_map<Cell, unsigned int, CellHash> m_welded;
+    const void* m_array = nullptr;     // the array of the last face added
+    std::vector<unsigned int> m_weldOf; // its corners' welded points, ~0u until welded
 };
 
 double SurfaceTopology::weldCell(const osg::BoundingBoxd& box)
@@ -171,11 +186,26 @@ SurfaceTopology SurfaceTopology::ofBody(const osg::Geode& body)
             result.m_shared = vertices;
         oneArray = oneArray && vertices == result.m_shared.get();
     }
-    SurfaceWelder welder(result, weldCell(box));
+    // Every face's triangles first, so the welder knows how much room to take.
+    std::vector<unsigned int> triangles;
+    std::vector<std::size_t> ends;
+    ends.reserve(faces.size());
+    std::size_t corners = 0;
+    const osg::Array* last = nullptr;
     for (const osg::Geometry* g : faces) {
-        std::vector<unsigned int> triangles;
         appendTriangles(*g, triangles);
-        welder.add(*static_cast<const osg::Vec3Array*>(g->getVertexArray()), triangles);
+        ends.push_back(triangles.size());
+        if (g->getVertexArray() != last) {
+            last = g->getVertexArray();
+            corners += last->getNumElements();
+        }
+    }
+    SurfaceWelder welder(result, weldCell(box), corners, triangles.size());
+    std::size_t begin = 0;
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        welder.add(*static_cast<const osg::Vec3Array*>(faces[f]->getVertexArray()), triangles.data() + begin,
+                   ends[f] - begin);
+        begin = ends[f];
     }
     welder.finish();
     if (!oneArray)
@@ -192,8 +222,8 @@ SurfaceTopology SurfaceTopology::ofTriangles(const std::vector<osg::Vec3d>& corn
     std::vector<unsigned int> indices(corners.size() - corners.size() % 3);
     for (unsigned int i = 0; i < indices.size(); ++i)
         indices[i] = i;
-    SurfaceWelder welder(result, weldCell(box));
-    welder.add(corners, indices);
+    SurfaceWelder welder(result, weldCell(box), corners.size(), indices.size());
+    welder.add(corners, indices.data(), indices.size());
     welder.finish();
     return result;
 }
