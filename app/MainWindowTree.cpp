@@ -21,7 +21,6 @@
 #include <QCompleter>
 #include <QDockWidget>
 #include <QItemSelectionModel>
-#include <QSet>
 #include <QTimer>
 #include <QTreeView>
 
@@ -106,14 +105,7 @@ void MainWindow::syncTreeSelection()
     QItemSelectionModel* selectionModel = tree->selectionModel();
     if (!selectionModel || tree->model() != m_treeModel)
         return;
-    const QModelIndexList flagged = m_treeModel->flaggedRows();
-    const QModelIndexList selected = selectionModel->selectedRows(0);
-    if (QSet<QModelIndex>(flagged.begin(), flagged.end()) == QSet<QModelIndex>(selected.begin(), selected.end()))
-        return;
-    QItemSelection rows;
-    for (const QModelIndex& row : flagged)
-        rows.select(row, row);
-    selectionModel->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_treeModel->selectFlaggedRows(*selectionModel);
 }
 
 void MainWindow::nodeSelected(const QModelIndex& index)

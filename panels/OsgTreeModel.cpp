@@ -171,6 +171,31 @@ QModelIndexList OsgTreeModel::flaggedRows() const
     return rows;
 }
 
+void OsgTreeModel::selectFlaggedRows(QItemSelectionModel& selectionModel) const
+{
+    // A selection model compares its ranges pair by pair (selectedRows() too): neighbouring rows of
+    // one parent go in one range, over every column as a selection of whole rows keeps them, and the
+    // ranges are compared as they stand, so a whole model selected costs its rows, not their square.
+    QItemSelection rows;
+    QModelIndex first, last;
+    const auto endRun = [&] {
+        if (first.isValid())
+            rows.append(QItemSelectionRange(first, index(last.row(), kColumns - 1, last.parent())));
+    };
+    for (const QModelIndex& row : flaggedRows()) {
+        if (last.isValid() && row.row() == last.row() + 1 && row.parent() == last.parent()) {
+            last = row;
+            continue;
+        }
+        endRun();
+        first = last = row;
+    }
+    endRun();
+    if (selectionModel.selection() == rows)
+        return;
+    selectionModel.select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
 QSet<const osg::Node*> OsgTreeModel::nodesOfTree() const
 {
     QSet<const osg::Node*> nodes;

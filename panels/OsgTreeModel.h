@@ -13,6 +13,7 @@
 #include <QSet>
 
 class QAbstractItemView;
+class QItemSelectionModel;
 class QMimeData;
 namespace Vantor {
 class ISelectionManager;
@@ -59,6 +60,8 @@ public:
     void collectIndexes(QMap<osg::Node*, QModelIndex>& map, const QModelIndex& index) const;
     // The rows (column 0) whose node carries the selected flag: the rows painted as selected.
     QModelIndexList flaggedRows() const;
+    // Makes a view's selection the flagged rows, whole rows, unless it holds them already.
+    void selectFlaggedRows(QItemSelectionModel& selectionModel) const;
 
     // The row of a node that lies in the tree, found by climbing its first parents to the root
     // (no search); invalid for a node outside the tree.

@@ -15,6 +15,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QDataStream>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -431,6 +432,49 @@ TEST(TreeModel, ResetsClearTheViewAndKeepExpandedRows)
     model.clear();
     EXPECT_FALSE(view.currentIndex().isValid());
     EXPECT_EQ(model.rootNode(), nullptr);
+}
+
+// Counts the parents a selection model asks for: its work on the rows.
+class CountingTreeModel : public OsgTreeModel
+{
+public:
+    QModelIndex parent(const QModelIndex& child) const override
+    {
+        ++calls;
+        return OsgTreeModel::parent(child);
+    }
+    mutable long calls = 0;
+};
+
+// Every part of an assembly of ten sub-assemblies selected (a box around everything), then the tree
+// asked again, as hide all, show all and every other change of the tree's layout ask: the work is
+// linear in the rows, and neighbouring rows make one range, so the view's own checks stay small.
+TEST(TreeModel, FlaggedRowsAreSelectedInWorkLinearInTheRows)
+{
+    const int groups = 10, sizes[2] = {25, 100};
+    long calls[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        osg::ref_ptr<Model> top = assembly("Top", {});
+        for (int g = 0; g < groups; ++g) {
+            osg::ref_ptr<Model> group = assembly("Group", {});
+            for (int p = 0; p < sizes[i]; ++p) {
+                osg::ref_ptr<Model> one = part("Part");
+                Vantor::setNodeSelected(one.get(), true);
+                group->addChild(one);
+            }
+            top->addChild(group);
+        }
+        CountingTreeModel model;
+        model.setNode(top.get());
+        QItemSelectionModel selection(&model);
+        model.selectFlaggedRows(selection);
+        model.selectFlaggedRows(selection); // holds them already
+        calls[i] = model.calls;
+        EXPECT_EQ(selection.selectedRows(0).size(), groups * sizes[i]);
+        EXPECT_EQ(selection.selection().size(), groups) << "one range per sub-assembly";
+    }
+    EXPECT_LT(double(calls[1]) / double(calls[0]), 5.5)
+        << calls[0] << " parents asked for " << groups * sizes[0] << " rows, " << calls[1] << " for " << groups * sizes[1];
 }
 
 TEST(TreeModel, AssemblyListenerShowsNewRows)
