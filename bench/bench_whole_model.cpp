@@ -1,0 +1,434 @@
+// The actions that work on the whole model, run as the ribbon runs them in the real main window, on
+// a model and on one four times its size: open, merge all, explode, select every part, hide all and
+// show all, isolate, make a section, interference of the model against itself, save and close (and
+// one frame drawn with nothing changed, the share of a frame in each figure). Work that grows as the
+// model does shows a ratio of about 4 between the sizes; more is work that grows faster.
+//
+// Each action runs in a process of its own after the open it needs, so no action pays for what an
+// earlier one left. It is timed from the action until the window has taken its result and drawn the
+// next frame (save: until the file is written), and its memory is the rise of the process's peak
+// resident size during it (the peak is reset through /proc/self/clear_refs when the action starts).
+//
+//   bench_whole_model table [--limit SECONDS] <model.dazo> <model four times larger.dazo>
+//                         every action at both sizes, each in a process of its own; a markdown table
+//   bench_whole_model run <file.dazo> <action>
+//                         one action; prints "row<TAB>label<TAB>seconds<TAB>peak kB<TAB>frames" per figure
+//   actions: open frame merge explode select-hide-show isolate section interference save close
+//
+// Needs a display: bench/whole_model.sh runs the table under a private Xvfb.
+
+#include "app/MainWindow.h"
+#include "app/ProcessHeap.h"
+#include "app/ViewEvents.h"
+#include "common/Prompts.h"
+#include "dialogs/CollisionDialog.h"
+#include "dialogs/SystemSetting.h"
+#include "support/FrameWait.h"
+#include "view/SceneModel.h"
+#include "view/SceneView.h"
+#include "vantor/collision/CollisionManager.h"
+#include "vantor/command/CommandManager.h"
+#include "vantor/command/ISelectionManager.h"
+#include "vantor/command/OsgHelper.h"
+#include "vantor/explode/ExplodeCommands.h"
+#include "vantor/model/Model.h"
+#include "vantor/section/SectionManager.h"
+
+#include <osgManipulator/Command>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int Hour = 3600 * 1000;
+
+// A field of /proc/self/status in kB.
+long statusKb(const char* field)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(in, line))
+        if (line.compare(0, key.size(), key) == 0)
+            return std::atol(line.c_str() + key.size());
+    return -1;
+}
+
+// Times one action and the rise of the peak resident size while it runs, and counts the frames the
+// view drew meanwhile.
+class Meter
+{
+public:
+    explicit Meter(osgViewer::ViewerBase& viewer) : m_viewer(viewer) {}
+    void start()
+    {
+        m_frameBefore = frameNumber();
+        std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from what is resident now
+        m_before = statusKb("VmRSS");
+        m_startedAt = monotonic();
+        m_timer.start();
+    }
+    void stop(const char* label)
+    {
+        const double seconds = double(m_timer.nsecsElapsed()) / 1e9;
+        std::printf("row\t%s\t%.3f\t%ld\t%u\n", label, seconds, statusKb("VmHWM") - m_before,
+                    frameNumber() - m_frameBefore);
+        std::fflush(stdout);
+        // For `perf record -k CLOCK_MONOTONIC` and `perf report --time <from>,<to>`.
+        std::fprintf(stderr, "span %s: %.6f,%.6f\n", label, m_startedAt, monotonic());
+    }
+
+private:
+    unsigned int frameNumber() const
+    {
+        return m_viewer.getViewerFrameStamp() ? m_viewer.getViewerFrameStamp()->getFrameNumber() : 0;
+    }
+    static double monotonic()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    }
+
+    osgViewer::ViewerBase& m_viewer;
+    QElapsedTimer m_timer;
+    double m_startedAt = 0;
+    long m_before = 0;
+    unsigned int m_frameBefore = 0;
+};
+
+// Answers as a user going through with each action would, and says what else was asked.
+struct Answers : Prompts
+{
+    QString savePath;
+    QMessageBox::StandardButton question(QWidget*, const QString&, const QString& text,
+                                         QMessageBox::StandardButtons buttons) override
+    {
+        for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::Save, QMessageBox::Ok})
+            if (buttons & b)
+                return b;
+        std::fprintf(stderr, "asked: %s\n", qPrintable(text));
+        return QMessageBox::Cancel;
+    }
+    QString getSaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return savePath; }
+    void information(QWidget*, const QString&, const QString& text) override { tell("information", text); }
+    void warning(QWidget*, const QString&, const QString& text) override { tell("warning", text); }
+    void critical(QWidget*, const QString&, const QString& text) override { tell("critical", text); }
+    static void tell(const char* kind, const QString& text) { std::fprintf(stderr, "%s: %s\n", kind, qPrintable(text)); }
+};
+
+bool waitFor(const std::function<bool()>& done, const char* what)
+{
+    if (QTest::qWaitFor(done, 6 * Hour))
+        return true;
+    std::fprintf(stderr, "bench_whole_model: gave up waiting for %s\n", what);
+    return false;
+}
+
+// The user's settings stay untouched: this process keeps its own in a scratch folder.
+int runAction(const QString& path, const std::string& action, const QString& scratch)
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratch + "/settings");
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, scratch + "/settings");
+    SystemSetting::setConfigDirectory(scratch);
+    Answers answers;
+    answers.savePath = scratch + "/saved.dazo";
+    Prompts::set(&answers);
+
+    MainWindow window;
+    window.resize(1280, 900);
+    window.show();
+    SceneView* view = window.sceneView();
+    if (!waitFor([&] { return view->getViewerFrameStamp() && view->getViewerFrameStamp()->getFrameNumber() > 0; },
+                 "the first frame"))
+        return 1;
+    auto frame = [&] { return nerio_test::waitFrames(*view, 1, 6 * Hour); };
+
+    Meter meter(*view);
+    meter.start();
+    if (!window.loadFile(path) || !waitFor([&] { return !window.isBusy(); }, "the model") || !frame()) {
+        std::fprintf(stderr, "bench_whole_model: cannot open %s\n", qPrintable(path));
+        return 1;
+    }
+    meter.stop("open");
+    osg::ref_ptr<osg::Node> model = window.sceneModel()->getModel();
+    NodePtrList parts;
+    Vantor::OsgHelper::GetBottomNode(model.get(), parts, 1);
+    std::printf("parts\t%zu\n", parts.size());
+    Vantor::ISelectionManager* selection = view->getSelectionManager();
+    std::shared_ptr<Vantor::CommandManager> commands = view->getCommandManager();
+    CombineCommandHandler* pump = view_events::pumpOf(view);
+    if (!selection || !commands || !pump)
+        return 1;
+
+    if (action == "open") {
+    } else if (action == "frame") {
+        meter.start();
+        frame();
+        meter.stop("one frame, nothing changed");
+    } else if (action == "merge") {
+        // Held by the window alone, as it would be: the merge lets the old model go.
+        const osg::Node* before = model.get();
+        model = nullptr;
+        parts.clear();
+        meter.start();
+        window.on_actionModelAutoCombine_triggered();
+        if (!waitFor([&] { return window.sceneModel()->getModel() != before; }, "the merged model") || !frame())
+            return 1;
+        meter.stop("merge all");
+    } else if (action == "explode") {
+        meter.start();
+        window.on_actionCenterExplodeDragger_triggerd(true);
+        // The tool starts at the view's next event, on the whole model since nothing is selected.
+        view_events::send(pump, view->getView(), osgGA::GUIEventAdapter::MOVE, osg::Vec2d(0.9, 0.9));
+        auto tool = std::dynamic_pointer_cast<Vantor::ExplodeTransformDraggerCommand>(commands->getCurrentCommand());
+        if (!tool || !tool->getDragger()) {
+            std::fprintf(stderr, "bench_whole_model: the explosion tool did not start\n");
+            return 1;
+        }
+        // One drag of its arrow by the model's radius: each assembly of the top one moves once more its
+        // offset from the centre (the generated model's sub-assemblies; their parts go with them).
+        const osg::Matrixd at = osg::Matrixd::translate(tool->getCenter());
+        const osg::Vec3d by(tool->getRadius(), 0, 0);
+        for (auto stage : {osgManipulator::MotionCommand::START, osgManipulator::MotionCommand::MOVE,
+                           osgManipulator::MotionCommand::FINISH}) {
+            osg::ref_ptr<osgManipulator::TranslateInLineCommand> step =
+                new osgManipulator::TranslateInLineCommand(osg::Vec3d(), osg::Vec3d(1, 0, 0));
+            if (stage != osgManipulator::MotionCommand::FINISH)
+                step->setTranslation(by);
+            step->setLocalToWorldAndWorldToLocal(at, osg::Matrixd::inverse(at));
+            step->setStage(stage);
+            tool->motion(*step);
+        }
+        frame();
+        meter.stop("explode (centre, one drag)");
+        std::fprintf(stderr, "explode: %zu assemblies moved\n", tool->getTargets().size());
+    } else if (action == "select-hide-show") {
+        meter.start();
+        selection->selectNodes(parts, true); // as a box around everything selects
+        frame();
+        meter.stop("select every part");
+        meter.start();
+        window.on_actionDisableNode_triggered();
+        frame();
+        meter.stop("hide all");
+        meter.start();
+        window.on_actionEnableNode_triggered();
+        frame();
+        meter.stop("show all");
+    } else if (action == "isolate") {
+        selection->selectNode(parts.back().get(), true);
+        frame();
+        meter.start();
+        window.on_actionIsolateNode_triggered();
+        frame();
+        meter.stop("isolate one part");
+    } else if (action == "section") {
+        osg::ref_ptr<Vantor::SectionManager> sections = window.sceneModel()->getSectionManager();
+        meter.start();
+        window.on_actionAddSection_triggerd(true);
+        // Return places it through the model's centre, across the view.
+        view_events::send(pump, view->getView(), osgGA::GUIEventAdapter::KEYDOWN, osg::Vec2d(),
+                          osgGA::GUIEventAdapter::KEY_Return);
+        if (!sections || sections->getNumChildren() == 0) {
+            std::fprintf(stderr, "bench_whole_model: no section was made\n");
+            return 1;
+        }
+        frame();
+        meter.stop("make a section");
+    } else if (action == "interference") {
+        auto* dialog = window.findChild<CollisionDialog*>();
+        if (!dialog)
+            return 1;
+        dialog->modeSelector()->setCurrentIndex(1); // object 1 vs all
+        meter.start();
+        selection->selectNode(model.get(), true);
+        dialog->on_ButtonOneAdd_checked(); // the whole model brings every part
+        dialog->on_ButtonCompute_checked(); // runs until the check ends
+        frame();
+        meter.stop("interference, model vs all");
+        const auto s = view->GetCollisionManager()->GetLastStatistics();
+        std::fprintf(stderr,
+                     "interference: %zu parts, %zu triangles, %zu pairs kept, %zu tested, %zu found; %.2f s in the "
+                     "check (triangles %.2f, broad phase %.2f, search trees %.2f, pairs %.2f)\n",
+                     s.parts, s.triangles, s.candidatePairs, s.pairsTested, s.results, s.seconds, s.gatherSeconds,
+                     s.broadPhaseSeconds, s.buildSeconds, s.pairSeconds);
+    } else if (action == "save") {
+        meter.start();
+        window.on_actionSaveAs_triggered();
+        if (!waitFor([&] { return !window.isBusy(); }, "the save"))
+            return 1;
+        meter.stop("save as");
+        if (!QFileInfo(answers.savePath).isFile()) {
+            std::fprintf(stderr, "bench_whole_model: nothing was saved\n");
+            return 1;
+        }
+    } else if (action == "close") {
+        model = nullptr;
+        parts.clear();
+        meter.start();
+        window.on_actionUnload_triggered();
+        frame();
+        meter.stop("close");
+    } else {
+        std::fprintf(stderr, "bench_whole_model: no action %s\n", action.c_str());
+        return 2;
+    }
+    Prompts::set(nullptr);
+    return 0;
+}
+
+struct Figure
+{
+    double seconds = -1;
+    long peakKb = -1;
+    long frames = -1;
+    bool stopped = false;
+};
+
+// One action in a process of its own: its rows, or the limit when it ran past it.
+std::map<std::string, Figure> runChild(const QString& file, const QString& action, int limitSeconds, std::string& parts,
+                                       std::vector<std::string>& order)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {"run", file, action});
+    const bool ended = child.waitForFinished(limitSeconds * 1000);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished();
+    }
+    std::map<std::string, Figure> figures;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> f = line.split('\t');
+        if (f.size() == 2 && f[0] == "parts")
+            parts = f[1].toStdString();
+        if (f.size() != 5 || f[0] != "row" || (action != "open" && f[1] == "open"))
+            continue;
+        const std::string label = f[1].toStdString();
+        figures[label] = {f[2].toDouble(), f[3].toLong(), f[4].toLong(), false};
+        if (std::find(order.begin(), order.end(), label) == order.end())
+            order.push_back(label);
+    }
+    if (!ended || child.exitCode() != 0) {
+        std::fprintf(stderr, "bench_whole_model: %s on %s %s\n", qPrintable(action), qPrintable(file),
+                     ended ? "failed" : "ran past the limit");
+        figures["(" + action.toStdString() + ")"] = {double(limitSeconds), -1, -1, !ended};
+        order.push_back("(" + action.toStdString() + ")");
+    }
+    return figures;
+}
+
+std::string cell(const Figure& f, bool time)
+{
+    char text[32];
+    if (f.seconds < 0)
+        return "-";
+    if (time)
+        std::snprintf(text, sizeof text, f.stopped ? "> %.0f" : "%.2f", f.seconds);
+    else if (f.peakKb < 0)
+        return "?";
+    else
+        std::snprintf(text, sizeof text, "%.0f", double(f.peakKb) / 1024.0);
+    return text;
+}
+
+std::string ratio(double small, double large, bool stopped)
+{
+    char text[32];
+    if (small <= 0 || large < 0)
+        return "-";
+    std::snprintf(text, sizeof text, stopped ? "> %.1f" : "%.1f", large / small);
+    return text;
+}
+
+int table(const QString& small, const QString& large, int limitSeconds)
+{
+    const QStringList actions = {"open",    "frame",   "merge",        "explode", "select-hide-show",
+                                 "isolate", "section", "interference", "save",    "close"};
+    std::vector<std::string> order;
+    std::map<std::string, Figure> figures[2];
+    std::string parts[2] = {"?", "?"};
+    for (const QString& action : actions) {
+        int i = 0;
+        for (const QString& file : {small, large}) {
+            std::string counted;
+            for (auto& [label, figure] : runChild(file, action, limitSeconds, counted, order))
+                figures[i][label] = figure;
+            if (!counted.empty())
+                parts[i] = counted;
+            ++i;
+        }
+    }
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) < 0)
+        load[0] = -1;
+    std::printf("\nWhole-model actions, %s and %s parts (%s, %s); each in a process of its own, after its open.\n"
+                "Time: from the action until the window has its result and drew the next frame (save: the file "
+                "written). Peak: the rise of peak resident memory during the action. Frames: those the view drew "
+                "during it. Load average now %.1f on %d cores.\n\n",
+                parts[0].c_str(), parts[1].c_str(), qPrintable(QFileInfo(small).fileName()),
+                qPrintable(QFileInfo(large).fileName()), load[0], QThread::idealThreadCount());
+    std::printf("| action | time (s), %s | time (s), %s | time ratio | peak (MB), %s | peak (MB), %s | peak ratio | "
+                "frames |\n",
+                parts[0].c_str(), parts[1].c_str(), parts[0].c_str(), parts[1].c_str());
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (const std::string& label : order) {
+        const Figure a = figures[0].count(label) ? figures[0][label] : Figure{};
+        const Figure b = figures[1].count(label) ? figures[1][label] : Figure{};
+        std::printf("| %s | %s | %s | %s | %s | %s | %s | %ld, %ld |\n", label.c_str(), cell(a, true).c_str(),
+                    cell(b, true).c_str(), ratio(a.seconds, b.seconds, b.stopped).c_str(), cell(a, false).c_str(),
+                    cell(b, false).c_str(), ratio(double(a.peakKb), double(b.peakKb), false).c_str(), a.frames, b.frames);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    prepareProcessHeap();
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "run" && argc == 4) {
+        QTemporaryDir scratch;
+        qputenv("XDG_CONFIG_HOME", (scratch.path() + "/config").toUtf8());
+        qputenv("XDG_DATA_HOME", (scratch.path() + "/data").toUtf8());
+        QApplication app(argc, argv);
+        return runAction(QString::fromLocal8Bit(argv[2]), argv[3], scratch.path());
+    }
+    if (mode == "table") {
+        int limit = 3600;
+        int first = 2;
+        if (argc > 3 && std::string(argv[2]) == "--limit") {
+            limit = std::max(1, std::atoi(argv[3]));
+            first = 4;
+        }
+        if (argc == first + 2) {
+            QCoreApplication app(argc, argv);
+            return table(QFileInfo(QString::fromLocal8Bit(argv[first])).absoluteFilePath(),
+                         QFileInfo(QString::fromLocal8Bit(argv[first + 1])).absoluteFilePath(), limit);
+        }
+    }
+    std::fprintf(stderr, "usage: bench_whole_model table [--limit SECONDS] <model.dazo> <model four times larger.dazo>\n"
+                         "       bench_whole_model run <file.dazo> open|frame|merge|explode|select-hide-show|isolate|"
+                         "section|interference|save|close\n");
+    return 2;
+}
