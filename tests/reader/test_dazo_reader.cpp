@@ -1,5 +1,7 @@
 #include "ReaderFixtures.h"
+#include "ZipDirectory.h"
 
+#include "vantor/dazoreader/DazoArchiveStream.h"
 #include "vantor/dazoreader/DazoJsonWriter.h"
 #include "vantor/dazoreader/DazoReaderWriter.h"
 #include "vantor/dazoreader/DazoSceneData.h"
@@ -12,7 +14,9 @@
 
 #include <osg/Material>
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 #include <signal.h>
 #include <sstream>
 #include <sys/resource.h>
@@ -445,6 +449,76 @@ TEST(DazoWriter, FailedSaveKeepsTheExistingFile)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the failed save was not reported";
     EXPECT_TRUE(dazo_test::readFile(existing) == before) << "the existing file changed";
     EXPECT_TRUE(read(existing).valid());
+}
+
+// Entries the program does not read keep their names through a save, whole, however long (the
+// directory allows 65,535 bytes): names that differ only late stay two entries. A name no archive can
+// be given again (one holding a NUL byte) is left out with a reason, and a save asked to store one
+// fails and leaves the file as it was.
+TEST(DazoWriter, CarriedEntriesKeepTheirWholeNames)
+{
+    dazo_test::ScratchDir dir;
+    const std::string path = dir.file("names.dazo");
+    ASSERT_TRUE(writeSmallAssembly(path));
+    const std::string lead(600, 'n');
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {lead + "-first.bin", "first"},
+        {lead + "-second.bin", "second"},
+        {std::string(511, 'c') + ".bin", "at the old limit"},
+        {"deep/" + std::string(4000, 'd') + ".bin", "four thousand"},
+        {std::string(0xFFFF - 4, 'e') + ".bin", "the longest"},
+        {"nul-here.bin", "a NUL in its name"},
+    };
+    ASSERT_TRUE(zip_test::appendStored(path, entries));
+    // The NUL goes into the name afterwards, in the directory and the local header alike: no writer
+    // would take it.
+    zip_test::Directory d;
+    ASSERT_TRUE(d.read(path));
+    for (zip_test::Record& r : d.records) {
+        if (r.name == "nul-here.bin") {
+            r.name[3] = '\0';
+            d.bytes[r.localHeader() + 30 + 3] = '\0';
+        }
+    }
+    d.write(path);
+
+    DazoReaderWriter reader;
+    osg::ref_ptr<osg::Node> root = reader.readNode(path);
+    ASSERT_TRUE(root.valid()) << reader.lastError();
+    const auto carried = reader.TakeOtherEntries();
+    std::vector<std::string> carriedNames;
+    for (const auto& entry : carried)
+        carriedNames.push_back(entry.name);
+    for (std::size_t e = 0; e + 1 < entries.size(); ++e)
+        EXPECT_EQ(std::count(carriedNames.begin(), carriedNames.end(), entries[e].first), 1) << entries[e].first.size() << " bytes";
+    EXPECT_EQ(carried.size(), entries.size() - 1);
+
+    const std::string saved = dir.file("saved.dazo");
+    DazoWriter writer;
+    ASSERT_TRUE(writer.saveArchive(saved, root, {}, carried)) << writer.lastError();
+    Vantor::DazoStream::Archive archive;
+    ASSERT_TRUE(archive.open(saved)) << archive.error();
+    const std::vector<std::string> names = archive.entryNames();
+    for (std::size_t e = 0; e + 1 < entries.size(); ++e) {
+        SCOPED_TRACE(entries[e].first.size());
+        const auto at = std::find(names.begin(), names.end(), entries[e].first);
+        EXPECT_EQ(std::count(names.begin(), names.end(), entries[e].first), 1);
+        Vantor::DazoLayout::StoredEntry stored;
+        if (at != names.end() && archive.readStoredEntry(static_cast<std::size_t>(at - names.begin()), stored))
+            EXPECT_EQ(stored.data, entries[e].second);
+    }
+    EXPECT_EQ(names.size(), std::set<std::string>(names.begin(), names.end()).size());
+
+    // Asked to store names it cannot write whole, the save fails and the file stays.
+    const std::string before = dazo_test::readFile(saved);
+    for (const std::string& name : {std::string("nul\0here.bin", 12), std::string(0x10000, 'f')}) {
+        std::vector<Vantor::DazoLayout::StoredEntry> refused = carried;
+        refused.back().name = name;
+        DazoWriter again;
+        EXPECT_FALSE(again.saveArchive(saved, root, {}, refused)) << name.size();
+        EXPECT_NE(again.lastError().find("whole name"), std::string::npos) << again.lastError();
+    }
+    EXPECT_TRUE(dazo_test::readFile(saved) == before);
 }
 
 // Every damaged file gives a null result and a reason, and never crashes. The small fixture's

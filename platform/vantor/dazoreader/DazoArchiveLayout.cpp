@@ -338,6 +338,17 @@ bool WriteArchive(VantorSoft::Vantor_Document& document, const ProgramDocuments&
         setError(error, "no file name given");
         return false;
     }
+    if (entries) {
+        for (const StoredEntry& e : *entries) {
+            // Stored under its whole name or not at all: a name cut short (at a NUL byte, or to the
+            // 65,535 bytes the directory holds) may become the name of another entry.
+            if (e.name.size() > 0xFFFF || e.name.find('\0') != std::string::npos) {
+                setError(error, "the entry \"" + e.name.substr(0, std::min<std::size_t>(e.name.find('\0'), 64)) +
+                                    "...\" cannot be stored under its whole name");
+                return false;
+            }
+        }
+    }
     const std::string path = SaveTarget(requested);
     struct stat replaced;
     const bool replacing = ::stat(path.c_str(), &replaced) == 0;

@@ -94,10 +94,11 @@ struct ProgramDocuments {
 // Writes a complete archive of the document and the program's documents to path, then the given
 // entries as they are (after every member of the writer's own). Everything is built in a scratch
 // folder beside the target and moved over it only once all of it succeeded: a failed save leaves an
-// existing file untouched. A symbolic link is saved through: the file at the end of the link chain is
-// replaced and the link stays. A file that is replaced keeps its permissions and, where the process
-// may set them, its owner and group; one that is read-only (no write permission at all, or none for
-// this process) is refused. false with a reason in error on failure.
+// existing file untouched. Entries keep their whole names (one that cannot be stored whole fails the
+// save). A symbolic link is saved through: the file at the end of the link chain is replaced and the
+// link stays. A file that is replaced keeps its permissions and, where the process may set them, its
+// owner and group; one that is read-only (no write permission at all, or none for this process) is
+// refused. false with a reason in error on failure.
 bool WriteArchive(VantorSoft::Vantor_Document& document, const ProgramDocuments& documents,
                   const std::string& path, std::string* error = nullptr,
                   const std::vector<StoredEntry>* entries = nullptr);

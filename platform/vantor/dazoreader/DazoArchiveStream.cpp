@@ -35,15 +35,17 @@ bool Archive::open(const std::string& path)
         return false;
     }
     m_zip = zf;
+    // Names are kept whole: the directory allows 65,535 bytes, and two names that differ only late
+    // must stay two names.
+    std::vector<char> name(0x10000);
     int rc = unzGoToFirstFile(zf);
     while (rc == UNZ_OK) {
         unz_file_info64 info;
-        char name[512];
-        rc = unzGetCurrentFileInfo64(zf, &info, name, sizeof(name) - 1, nullptr, 0, nullptr, 0);
+        rc = unzGetCurrentFileInfo64(zf, &info, name.data(), static_cast<uLong>(name.size()), nullptr, 0, nullptr, 0);
         if (rc != UNZ_OK)
             break;
-        const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(info.size_filename), sizeof(name) - 1);
-        const std::string entry(name, length);
+        const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(info.size_filename), name.size());
+        const std::string entry(name.data(), length);
         const std::string::size_type dot = entry.rfind('.');
         const std::string key = dot == std::string::npos ? entry : entry.substr(dot + 1);
         unz64_file_pos pos;
@@ -151,6 +153,10 @@ bool Archive::readStoredEntry(std::size_t index, StoredEntry& out)
     }
     if (e.flag & 1) { // the password's header would not go with the data
         m_error = "the entry \"" + name + "\" of " + m_path + " is encrypted";
+        return false;
+    }
+    if (name.find('\0') != std::string::npos) { // an archive cannot be given the name whole again
+        m_error = "the name of the entry \"" + name.substr(0, name.find('\0')) + "\" of " + m_path + " holds a NUL byte";
         return false;
     }
     unzFile zf = static_cast<unzFile>(m_zip);

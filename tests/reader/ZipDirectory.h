@@ -1,0 +1,146 @@
+#pragma once
+
+// Archives taken apart at the level of the zip format: entries stored as they are, and directories
+// rewritten record by record, to make what a forged or damaged archive holds (several directory
+// records naming the same data, names a writer would not give).
+
+#include "dazo/DazoTestUtil.h"
+
+#include <minizip/zip.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zip_test {
+
+inline std::uint32_t get(const std::string& bytes, std::size_t at, int size)
+{
+    std::uint32_t v = 0;
+    for (int i = size - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return v;
+}
+
+inline void set(std::string& bytes, std::size_t at, int size, std::uint32_t v)
+{
+    for (int i = 0; i < size; ++i, v >>= 8)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(v & 0xff);
+}
+
+inline std::uint32_t crcOf(const std::string& bytes)
+{
+    return static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+// Appends the entries to the archive uncompressed; with zip64 their headers carry the zip64 fields
+// even where the sizes would not need them.
+inline bool appendStored(const std::string& archive, const std::vector<std::pair<std::string, std::string>>& entries,
+                         bool zip64 = false)
+{
+    zipFile zf = zipOpen64(archive.c_str(), APPEND_STATUS_ADDINZIP);
+    if (!zf)
+        return false;
+    bool ok = true;
+    for (const auto& e : entries) {
+        zip_fileinfo info;
+        std::memset(&info, 0, sizeof info);
+        ok = ok && zipOpenNewFileInZip64(zf, e.first.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, zip64 ? 1 : 0) == ZIP_OK;
+        ok = ok && (e.second.empty() || zipWriteInFileInZip(zf, e.second.data(), static_cast<unsigned>(e.second.size())) == ZIP_OK);
+        ok = ok && zipCloseFileInZip(zf) == ZIP_OK;
+    }
+    return zipClose(zf, nullptr) == ZIP_OK && ok;
+}
+
+// One record of the central directory: its fixed part, the name, and the extra field and comment.
+struct Record {
+    std::string fixed; // 46 bytes
+    std::string name;
+    std::string rest;
+
+    std::uint32_t crc() const { return get(fixed, 16, 4); }
+    std::uint32_t compressedSize() const { return get(fixed, 20, 4); }
+    std::uint32_t localHeader() const { return get(fixed, 42, 4); }
+    // The same record under another name.
+    Record renamed(const std::string& other) const
+    {
+        Record r = *this;
+        r.name = other;
+        set(r.fixed, 28, 2, static_cast<std::uint32_t>(other.size()));
+        return r;
+    }
+};
+
+// An archive's bytes with its directory as records (archives without zip64 end records).
+struct Directory {
+    std::string bytes;
+    std::size_t start = 0; // of the directory
+    std::vector<Record> records;
+
+    bool read(const std::string& path)
+    {
+        bytes = dazo_test::readFile(path);
+        const std::size_t end = bytes.rfind(std::string("PK\x05\x06", 4));
+        if (end == std::string::npos || end + 22 > bytes.size())
+            return false;
+        start = get(bytes, end + 16, 4);
+        const std::size_t size = get(bytes, end + 12, 4);
+        if (start + size > end)
+            return false;
+        for (std::size_t at = start; at + 46 <= start + size;) {
+            Record r;
+            r.fixed = bytes.substr(at, 46);
+            const std::size_t name = get(r.fixed, 28, 2), extra = get(r.fixed, 30, 2), comment = get(r.fixed, 32, 2);
+            r.name = bytes.substr(at + 46, name);
+            r.rest = bytes.substr(at + 46 + name, extra + comment);
+            records.push_back(r);
+            at += 46 + name + extra + comment;
+        }
+        return true;
+    }
+    const Record* find(const std::string& name) const
+    {
+        for (const Record& r : records)
+            if (r.name == name)
+                return &r;
+        return nullptr;
+    }
+    // Where the data of the entry whose local header is at offset starts.
+    std::size_t dataStart(std::size_t localHeader) const
+    {
+        return localHeader + 30 + get(bytes, localHeader + 26, 2) + get(bytes, localHeader + 28, 2);
+    }
+    // Writes the data as it was and the records as they are now.
+    void write(const std::string& path) const
+    {
+        std::string out = bytes.substr(0, start);
+        for (const Record& r : records)
+            out += r.fixed + r.name + r.rest;
+        std::string end = bytes.substr(bytes.rfind(std::string("PK\x05\x06", 4)));
+        set(end, 8, 2, static_cast<std::uint32_t>(records.size()));
+        set(end, 10, 2, static_cast<std::uint32_t>(records.size()));
+        set(end, 12, 4, static_cast<std::uint32_t>(out.size() - start));
+        set(end, 16, 4, static_cast<std::uint32_t>(start));
+        dazo_test::writeFile(path, out + end);
+    }
+};
+
+// The archive with its directory naming the data of the entry `entry` again under each of names,
+// after the records it has: false when it has no such entry. The records share the entry's local
+// header, which gives the name's length: names of another length do not open.
+inline bool aliasEntry(const std::string& path, const std::string& entry, const std::vector<std::string>& names)
+{
+    Directory d;
+    if (!d.read(path) || !d.find(entry))
+        return false;
+    const Record original = *d.find(entry);
+    for (const std::string& name : names)
+        d.records.push_back(original.renamed(name));
+    d.write(path);
+    return true;
+}
+
+} // namespace zip_test
