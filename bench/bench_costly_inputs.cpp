@@ -9,14 +9,20 @@
 //                                              opens the model in the main window until its views are
 //                                              in the bookmark panel, then adds the notes as a host
 //                                              does (needs a display: run it under Xvfb)
+//   bench_costly_inputs keep <file.dazo> <copy.dazo>
+//                                              opens a copy of the model in the window, quick-saves it,
+//                                              closes it: the saved bytes and the memory still resident
 //
 // The inputs: sub-assemblies 30 wide and 4 deep (fanout/l0.dazo); one part used 20,000 times by a
 // bill of materials (bom.json); models with 60 views whose pictures claim 4096 by 4096 pixels
 // (views60-claims.dazo), with 4096 by 4096 pictures of 16 bits a channel (views60-16bit.dazo), of
 // 724 by 724 at 16 bits (views60-16bit-724.dazo, the most a picture may decode to), of 4096 by 4096
-// at one bit (views60-1bit.dazo), with 1,000 and 4,000 views (views1000.dazo, views4000.dazo); 500 and 2,000 notes (notes500.json,
-// notes2000.json); a bookmark whose picture's size reads "30000 30000 1 1x", with 30,000 rows of one
-// pixel (picture-size.bmk).
+// at one bit (views60-1bit.dazo), with 1,000 and 4,000 views (views1000.dazo, views4000.dazo); 500 and
+// 2,000 notes (notes500.json, notes2000.json); a bookmark whose picture's size reads "30000 30000 1 1x",
+// with 30,000 rows of one pixel (picture-size.bmk); a stored member of 1 MiB that the directory names
+// again 300, 1,000 and 3,000 times (alias300.dazo, alias1000.dazo, alias3000.dazo).
+
+#include "reader/ZipDirectory.h"
 
 #include "app/MainWindow.h"
 #include "panels/BookmarkParser.h"
@@ -37,8 +43,11 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
+#include <QFile>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <cstdio>
@@ -194,6 +203,26 @@ std::string readText(const std::string& path)
     return text.str();
 }
 
+// A model with one stored member of 1 MiB, which the directory names again under `aliases` names.
+bool writeAliased(const std::string& path, int aliases)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < aliases; ++i)
+        names.push_back("extra/" + std::to_string(1000 + i) + ".bin"); // as long as the member's name
+    return writeModel(path) && zip_test::appendStored(path, {{"extra/blob.bin", dazo_test::patternBytes(1 << 20)}}) &&
+           zip_test::aliasEntry(path, "extra/blob.bin", names);
+}
+
+long residentKb()
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.compare(0, 6, "VmRSS:") == 0)
+            return std::atol(line.c_str() + 6);
+    return -1;
+}
+
 int make(const std::string& dir)
 {
     bool ok = std::system(("mkdir -p '" + dir + "/fanout'").c_str()) == 0;
@@ -217,6 +246,8 @@ int make(const std::string& dir)
     ok = ok && writeText(dir + "/notes500.json", noteList(500));
     ok = ok && writeText(dir + "/notes2000.json", noteList(2000));
     ok = ok && writeText(dir + "/picture-size.bmk", sizedBookmark("30000 30000 1 1x", 30000));
+    for (int aliases : {300, 1000, 3000})
+        ok = ok && writeAliased(dir + "/alias" + std::to_string(aliases) + ".dazo", aliases);
     return ok ? 0 : 1;
 }
 
@@ -254,12 +285,17 @@ int main(int argc, char** argv)
                     timer.nsecsElapsed() / 1e9);
         return 0;
     }
-    if (mode == "window") {
+    if (mode == "window" || (mode == "keep" && argc > 3)) {
         QApplication app(argc, argv);
         MainWindow window;
         window.resize(1280, 900);
         window.show();
-        if (!window.loadFile(QString::fromLocal8Bit(argv[2])) ||
+        const QString path = QString::fromLocal8Bit(argv[mode == "keep" ? 3 : 2]);
+        if (mode == "keep" && ((QFile::exists(path) && !QFile::remove(path)) || !QFile::copy(QString::fromLocal8Bit(argv[2]), path))) {
+            std::fprintf(stderr, "cannot copy %s\n", argv[2]);
+            return 1;
+        }
+        if (!window.loadFile(path) ||
             !QTest::qWaitFor([&] { return !window.isBusy(); }, 3600000)) {
             std::fprintf(stderr, "cannot load %s\n", argv[2]);
             return 1;
@@ -268,7 +304,16 @@ int main(int argc, char** argv)
         auto* panel = window.findChild<BookmarkWidget*>();
         std::printf("%s: loaded, %d bookmarks, %.2f s\n", argv[2], panel ? panel->listWidget()->count() : -1,
                     timer.nsecsElapsed() / 1e9);
-        if (argc > 3) {
+        if (mode == "keep") {
+            QSignalSpy saved(window.loader(), &ObjectLoader::saveFileFinish);
+            QSignalSpy failed(window.loader(), &ObjectLoader::saveFileFailed);
+            window.on_actionSave_triggered();
+            (void)QTest::qWaitFor([&] { return saved.count() + failed.count() > 0 && !window.isBusy(); }, 3600000);
+            window.on_actionUnload_triggered();
+            QTest::qWait(1000); // the loader lets go of the model on its own thread
+            std::printf("%s: %s, %lld bytes; %ld MB resident after closing\n", argv[3], saved.count() ? "saved" : "not saved",
+                        static_cast<long long>(QFileInfo(path).size()), residentKb() / 1024);
+        } else if (argc > 3) {
             timer.restart();
             const QString ids = window.addNotesFromValue(-1, QString::fromStdString(readText(argv[3])));
             QApplication::processEvents();
@@ -277,6 +322,7 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    std::fprintf(stderr, "usage: bench_costly_inputs make <dir> | read <file.dazo> | bom <file.json> | bookmarks <file.bmk> | window <file.dazo> [notes.json]\n");
+    std::fprintf(stderr, "usage: bench_costly_inputs make <dir> | read <file.dazo> | bom <file.json> | bookmarks <file.bmk>"
+                         " | window <file.dazo> [notes.json] | keep <file.dazo> <copy.dazo>\n");
     return 2;
 }

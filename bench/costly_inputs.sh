@@ -3,20 +3,23 @@
 # its size, the wall time and the peak memory. A step still running after the limit is stopped and
 # shown as such.
 #   bench/costly_inputs.sh [--bin build/release/bench/bench_costly_inputs] [--dir /tmp/costly] [--limit 300]
+#                          [--only TEXT]   (only the rows whose input names TEXT)
 set -euo pipefail
 BIN=build/release/bench/bench_costly_inputs
 DIR=/tmp/costly-inputs
 LIMIT=300
+ONLY=
 while [ $# -gt 0 ]; do
   case "$1" in
     --bin) BIN=$2; shift 2 ;;
     --dir) DIR=$2; shift 2 ;;
     --limit) LIMIT=$2; shift 2 ;;
-    *) echo "usage: $0 [--bin FILE] [--dir DIR] [--limit SECONDS]" >&2; exit 2 ;;
+    --only) ONLY=$2; shift 2 ;;
+    *) echo "usage: $0 [--bin FILE] [--dir DIR] [--limit SECONDS] [--only TEXT]" >&2; exit 2 ;;
   esac
 done
 mkdir -p "$DIR"
-[ -f "$DIR/bom.json" ] && [ -f "$DIR/views60-1bit.dazo" ] && [ -f "$DIR/picture-size.bmk" ] || "$BIN" make "$DIR"
+[ -f "$DIR/bom.json" ] && [ -f "$DIR/views60-1bit.dazo" ] && [ -f "$DIR/picture-size.bmk" ] && [ -f "$DIR/alias3000.dazo" ] || "$BIN" make "$DIR"
 
 DISPLAY_NUMBER=$((90 + RANDOM % 100))
 Xvfb ":$DISPLAY_NUMBER" -screen 0 1600x1000x24 >/dev/null 2>&1 &
@@ -28,6 +31,7 @@ for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$DISPLAY_NUMBER" ] && break; sleep 
 printf '| %-34s | %9s | %9s | %10s | %s\n' input bytes "wall (s)" "peak (MB)" result
 run() {
   local label=$1 input=$2; shift 2
+  [[ "$label" == *"$ONLY"* ]] || return 0
   local log; log=$(mktemp)
   local out status=0
   out=$(timeout "$LIMIT" /usr/bin/time -v "$@" 2>"$log") || status=$?
@@ -50,3 +54,6 @@ run "4,000 views" "$DIR/views4000.dazo" "$BIN" window "$DIR/views4000.dazo"
 run "500 notes from a host" "$DIR/notes500.json" "$BIN" window "$DIR/part.dazo" "$DIR/notes500.json"
 run "2,000 notes from a host" "$DIR/notes2000.json" "$BIN" window "$DIR/part.dazo" "$DIR/notes2000.json"
 run "bookmark \"30000 30000 1 1x\"" "$DIR/picture-size.bmk" "$BIN" bookmarks "$DIR/picture-size.bmk"
+run "1 MiB member named 1,000 times" "$DIR/alias1000.dazo" "$BIN" window "$DIR/alias1000.dazo"
+run "1 MiB member named 3,000 times" "$DIR/alias3000.dazo" "$BIN" window "$DIR/alias3000.dazo"
+run "named 300 times, saved and closed" "$DIR/alias300.dazo" "$BIN" keep "$DIR/alias300.dazo" "$DIR/alias300-saved.dazo"

@@ -2,10 +2,14 @@
 // byte: the reader must spend memory and time in proportion to what is really there.
 
 #include "ReaderFixtures.h"
+#include "ZipDirectory.h"
 
 #include "vantor/dazoreader/DazoArchiveReader.h"
+#include "vantor/dazoreader/DazoArchiveStream.h"
 #include "vantor/dazoreader/DazoReaderWriter.h"
 #include "vantor/dazoreader/DazoSceneData.h"
+#include "vantor/dazoreader/DazoWriter.h"
+#include "vantor/util/LogHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +22,9 @@
 #include <osg/Drawable>
 #include <osg/Transform>
 
+#include <QStringList>
+
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -468,4 +475,116 @@ TEST(DazoReaderLimits, BillOfMaterialsSharesAPartBetweenItsUses)
         EXPECT_LE(body->getNumParents(), 256u);
     EXPECT_EQ(ids.size(), static_cast<std::size_t>(uses));
     EXPECT_EQ(found.back().first->getMatrix().getTrans().x(), double(uses - 1));
+}
+
+// A directory may name the same stored bytes many times (a megabyte named a thousand times costs a
+// gigabyte if each name is copied). Entries whose data lies within data already taken, a member the
+// reader reads or an entry kept before, are refused with the reason, the model is read, and what is
+// kept, and then saved, is no more than the file holds. Distinct entries, zip64 headers included,
+// are all kept.
+TEST(DazoReaderLimits, EntriesSharingTheirDataAreKeptOnce)
+{
+    dazo_test::ScratchDir dir;
+    const std::string blob = dazo_test::patternBytes(64 << 10, 3);
+    // Bytes that hold a whole entry, local header and data, of their own.
+    const std::string innerData = "the entry within";
+    std::string inner(30, '\0');
+    zip_test::set(inner, 0, 4, 0x04034b50);
+    zip_test::set(inner, 4, 2, 10);
+    zip_test::set(inner, 14, 4, zip_test::crcOf(innerData));
+    zip_test::set(inner, 18, 4, static_cast<std::uint32_t>(innerData.size()));
+    zip_test::set(inner, 22, 4, static_cast<std::uint32_t>(innerData.size()));
+    zip_test::set(inner, 26, 2, 9);
+    inner += "inner.bin" + innerData;
+    const std::string holder = "lead" + inner + dazo_test::patternBytes(4096, 4);
+
+    struct Case {
+        const char* name;
+        std::function<void(zip_test::Directory&)> forge;
+        std::vector<std::string> kept;
+        const char* refused; // a name the reason gives, "" for none
+        bool zip64;          // two more entries, with zip64 headers
+    };
+    // Names of the original's length, as the local header the records share gives that length.
+    const auto aliases = [](zip_test::Directory& d, const std::string& entry, const std::string& prefix, int count) {
+        const zip_test::Record original = *d.find(entry);
+        for (int i = 0; i < count; ++i) {
+            const std::string number = std::to_string(i);
+            d.records.push_back(original.renamed(prefix + std::string(entry.size() - prefix.size() - number.size(), '0') + number));
+        }
+    };
+    const Case cases[] = {
+        {"an unknown entry named 300 times", [&](zip_test::Directory& d) { aliases(d, "extra/blob.bin", "alias-", 300); },
+         {"extra/blob.bin", "extra/holder.bin"}, "extra/blob.bin", false},
+        {"the mesh named again", [&](zip_test::Directory& d) { aliases(d, "model.mesh", "mesh-", 20); },
+         {"extra/blob.bin", "extra/holder.bin"}, "model.mesh", false},
+        {"an entry whose data lies within another's",
+         [&](zip_test::Directory& d) {
+             const zip_test::Record& outer = *d.find("extra/holder.bin");
+             zip_test::Record r = outer.renamed("inner.bin");
+             zip_test::set(r.fixed, 16, 4, zip_test::crcOf(innerData));
+             zip_test::set(r.fixed, 20, 4, static_cast<std::uint32_t>(innerData.size()));
+             zip_test::set(r.fixed, 24, 4, static_cast<std::uint32_t>(innerData.size()));
+             zip_test::set(r.fixed, 42, 4, static_cast<std::uint32_t>(d.dataStart(outer.localHeader()) + 4));
+             d.records.push_back(r);
+         },
+         {"extra/blob.bin", "extra/holder.bin"}, "extra/holder.bin", false},
+        {"distinct entries", nullptr, {"extra/blob.bin", "extra/holder.bin"}, "", false},
+        {"distinct entries, some with zip64 headers", nullptr, {"extra/blob.bin", "extra/holder.bin", "z/one.bin", "z/two.bin"}, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file("shared.dazo");
+        std::remove(path.c_str());
+        Vantor::DazoLayout::ProgramDocuments documents;
+        documents.note = R"({"note_list":[]})";
+        ASSERT_TRUE(writeSmallAssembly(path, documents));
+        ASSERT_TRUE(zip_test::appendStored(path, {{"extra/blob.bin", blob}, {"extra/holder.bin", holder}}));
+        if (c.zip64) {
+            ASSERT_TRUE(zip_test::appendStored(path, {{"z/one.bin", "one"}, {"z/two.bin", blob}}, true));
+        }
+        if (c.forge) {
+            zip_test::Directory d;
+            ASSERT_TRUE(d.read(path));
+            c.forge(d);
+            d.write(path);
+        }
+        const std::size_t fileSize = dazo_test::readFile(path).size();
+
+        QStringList log;
+        Vantor::LogHandler::getInstance()->startEmission(true);
+        const auto logged = QObject::connect(Vantor::LogHandler::getInstance(), &Vantor::LogHandler::newMessage,
+                                             [&log](const QString& line) { log << line; });
+        DazoReaderWriter reader;
+        osg::ref_ptr<osg::Node> root = reader.readNode(path);
+        QObject::disconnect(logged);
+        ASSERT_TRUE(root.valid()) << reader.lastError();
+        const auto carried = reader.TakeOtherEntries();
+        std::vector<std::string> kept;
+        std::size_t keptBytes = 0;
+        for (const auto& entry : carried) {
+            kept.push_back(entry.name);
+            keptBytes += entry.data.size();
+        }
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_LE(keptBytes, fileSize);
+        const QString reason = QStringLiteral("shares its data with the entry \"%1\"").arg(QString::fromUtf8(c.refused));
+        EXPECT_EQ(log.filter(reason).size(), *c.refused ? log.filter("shares its data").size() : 0) << log.join('\n').toStdString();
+        EXPECT_EQ(log.filter("shares its data").isEmpty(), !*c.refused);
+        EXPECT_TRUE(log.filter("cannot be opened").isEmpty()) << log.join('\n').toStdString();
+
+        // A save writes no more than the model and what was kept.
+        const std::string saved = dir.file("saved.dazo");
+        DazoWriter writer;
+        ASSERT_TRUE(writer.saveArchive(saved, root, documents, carried)) << writer.lastError();
+        EXPECT_LE(dazo_test::readFile(saved).size(), fileSize + 1024); // the model written anew may differ a little
+        Vantor::DazoStream::Archive again;
+        ASSERT_TRUE(again.open(saved)) << again.error();
+        Vantor::DazoLayout::StoredEntry entry;
+        const std::vector<std::string> savedNames = again.entryNames();
+        const auto at = std::find(savedNames.begin(), savedNames.end(), "extra/blob.bin");
+        ASSERT_NE(at, savedNames.end());
+        ASSERT_TRUE(again.readStoredEntry(static_cast<std::size_t>(at - savedNames.begin()), entry)) << again.error();
+        EXPECT_TRUE(entry.data == blob);
+    }
 }

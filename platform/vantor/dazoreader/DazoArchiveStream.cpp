@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 namespace Vantor {
@@ -54,7 +55,7 @@ bool Archive::open(const std::string& path)
             break;
         }
         const Entry e{pos.pos_in_zip_directory, pos.num_of_file, info.uncompressed_size, info.compressed_size,
-                      info.compression_method, info.crc, info.dosDate, info.flag};
+                      info.compression_method, info.crc, info.dosDate, info.flag, m_all.size()};
         if (!m_entries.count(key))
             m_entries[key] = e;
         m_all.emplace_back(entry, e);
@@ -138,6 +139,59 @@ std::vector<std::string> Archive::entryNames() const
     return names;
 }
 
+bool Archive::dataRange(const Entry& e, std::uint64_t& begin, std::uint64_t& end)
+{
+    unzFile zf = static_cast<unzFile>(m_zip);
+    unz64_file_pos pos{e.posInDirectory, e.numFile};
+    int method = 0, level = 0;
+    if (unzGoToFilePos64(zf, &pos) != UNZ_OK || unzOpenCurrentFile2(zf, &method, &level, 1) != UNZ_OK)
+        return false;
+    // Where the stored data starts, after the entry's local header; the directory gives its length.
+    begin = unzGetCurrentFileZStreamPos64(zf);
+    unzCloseCurrentFile(zf);
+    end = begin + std::min<std::uint64_t>(e.compressedSize, m_fileSize);
+    return true;
+}
+
+std::size_t Archive::heldBy(std::uint64_t begin, std::uint64_t end, std::size_t index) const
+{
+    if (begin >= end)
+        return m_all.size();
+    // The held ranges do not overlap, so going back from the last one that starts before end, their
+    // ends fall: the first that ends by begin closes the search.
+    for (auto it = m_held.lower_bound(end); it != m_held.begin();) {
+        --it;
+        if (it->second.end <= begin)
+            break;
+        if (it->second.index != index)
+            return it->second.index;
+    }
+    return m_all.size();
+}
+
+void Archive::holdReadMembers()
+{
+    m_heldMembers = true;
+    // The members the reader reads are streamed, never copied; an entry that names their bytes again
+    // is what must not be copied. Where these overlap each other, the first keeps the shared bytes.
+    std::vector<std::pair<std::uint64_t, Held>> ranges;
+    for (const auto& member : m_entries) {
+        std::uint64_t begin = 0, end = 0;
+        if (DazoLayout::IsKnownKey(member.first) && dataRange(member.second, begin, end) && begin < end)
+            ranges.push_back({begin, Held{end, member.second.index}});
+    }
+    std::sort(ranges.begin(), ranges.end(), [](const std::pair<std::uint64_t, Held>& a, const std::pair<std::uint64_t, Held>& b) {
+        return a.first < b.first;
+    });
+    for (const auto& range : ranges) {
+        auto last = m_held.empty() ? m_held.end() : std::prev(m_held.end());
+        if (last != m_held.end() && last->second.end > range.first)
+            last->second.end = std::max(last->second.end, range.second.end);
+        else
+            m_held.insert(range);
+    }
+}
+
 bool Archive::readStoredEntry(std::size_t index, StoredEntry& out)
 {
     if (!m_zip || index >= m_all.size() || m_memberOpen) {
@@ -159,20 +213,28 @@ bool Archive::readStoredEntry(std::size_t index, StoredEntry& out)
         m_error = "the name of the entry \"" + name.substr(0, name.find('\0')) + "\" of " + m_path + " holds a NUL byte";
         return false;
     }
-    unzFile zf = static_cast<unzFile>(m_zip);
-    unz64_file_pos pos{e.posInDirectory, e.numFile};
-    int method = 0, level = 0;
-    if (unzGoToFilePos64(zf, &pos) != UNZ_OK || unzOpenCurrentFile2(zf, &method, &level, 1) != UNZ_OK) {
+    if (!m_heldMembers)
+        holdReadMembers();
+    // Read straight from the file, as minizip's raw reading stops short of data that deflate made
+    // longer than it was.
+    std::uint64_t start = 0, end = 0;
+    if (!dataRange(e, start, end)) {
         m_error = "the entry \"" + name + "\" of " + m_path + " cannot be opened";
         return false;
     }
-    // Where the stored data starts; read straight from the file, as minizip's raw reading stops short
-    // of data that deflate made longer than it was.
-    const ZPOS64_T start = unzGetCurrentFileZStreamPos64(zf);
-    unzCloseCurrentFile(zf);
-    std::string data(static_cast<std::size_t>(e.compressedSize), '\0');
     bool complete = start > 0 && start <= m_fileSize && e.compressedSize <= m_fileSize - start;
-    if (complete && !data.empty()) {
+    if (!complete) {
+        m_error = "the entry \"" + name + "\" of " + m_path + " ends early";
+        return false;
+    }
+    const std::size_t other = heldBy(start, end, index);
+    if (other != m_all.size()) {
+        m_error = "the entry \"" + name + "\" of " + m_path + " shares its data with the entry \"" + m_all[other].first +
+                  "\" (a damaged or forged directory)";
+        return false;
+    }
+    std::string data(static_cast<std::size_t>(e.compressedSize), '\0');
+    if (!data.empty()) {
         FILE* f = std::fopen(m_path.c_str(), "rb");
         complete = f && fseeko(f, static_cast<off_t>(start), SEEK_SET) == 0 && std::fread(&data[0], data.size(), 1, f) == 1;
         if (f)
@@ -182,6 +244,8 @@ bool Archive::readStoredEntry(std::size_t index, StoredEntry& out)
         m_error = "the entry \"" + name + "\" of " + m_path + " ends early";
         return false;
     }
+    if (start < end)
+        m_held.insert({start, Held{end, index}});
     out.name = name;
     out.data.swap(data);
     out.stored = true;

@@ -105,7 +105,9 @@ public:
     // Every entry in directory order, including those whose key an earlier entry already has.
     std::vector<std::string> entryNames() const;
     // The entry as it is stored (compressed data, checksum and sizes untouched), so it can be copied into
-    // another archive without being understood or even inflated; false when it cannot be read.
+    // another archive without being understood or even inflated; false when it cannot be read, and
+    // when its data lies within the data of a member the reader reads or of an entry copied before
+    // (a directory may name the same bytes many times, and each copy would cost their whole size).
     bool readStoredEntry(std::size_t index, StoredEntry& out);
 
     const std::string& error() const { return m_error; }
@@ -122,14 +124,28 @@ private:
         unsigned long crc;
         unsigned long dosDate;
         unsigned long flag;
+        std::size_t index; // in m_all
     };
     bool plausible(const Entry& e) const;
+    // Where the entry's stored data lies in the file: [begin, end). false when it cannot be opened.
+    bool dataRange(const Entry& e, std::uint64_t& begin, std::uint64_t& end);
+    // The entry other than index whose held data shares bytes with [begin, end), or m_all.size().
+    std::size_t heldBy(std::uint64_t begin, std::uint64_t end, std::size_t index) const;
+    void holdReadMembers();
 
     void* m_zip = nullptr; // unzFile
     std::string m_path;
     std::uint64_t m_fileSize = 0;
     std::map<std::string, Entry> m_entries; // the first entry of each key
     std::vector<std::pair<std::string, Entry>> m_all; // every entry by name, in directory order
+    // The data of the members the reader reads and of the entries copied so far, by where it starts;
+    // the ranges do not overlap. Filled with the members at the first copy.
+    struct Held {
+        std::uint64_t end;
+        std::size_t index;
+    };
+    std::map<std::uint64_t, Held> m_held;
+    bool m_heldMembers = false;
     bool m_memberOpen = false;
     std::atomic<std::uint64_t> m_inflatedTotal{0};
     std::string m_error;
