@@ -4,6 +4,7 @@
 
 #include "animation/AnimationEditorUI.h"
 #include "app/DockForms.h"
+#include "app/ProcessHeap.h"
 #include "common/Prompts.h"
 #include "panels/BookmarkWidget.h"
 #include "panels/CoordinationWidget.h"
@@ -558,6 +559,7 @@ void MainWindow::addRecentFile(const QString& path, QStringList& recentFiles)
 
 void MainWindow::clearModelData()
 {
+    const bool heldModel = m_loadedRoot || (m_sceneModel && m_sceneModel->getModel());
     m_documentState.forget();
     clearBookmarkPanel();
     if (Vantor::ISelectionManager* selection = m_sceneView->getSelectionManager())
@@ -571,6 +573,8 @@ void MainWindow::clearModelData()
     m_loadedRoot = nullptr;
     if (m_sceneModel)
         m_sceneModel->setModel(nullptr);
+    if (heldModel)
+        returnFreeMemory();
 }
 
 void MainWindow::unLoadFile()

@@ -234,8 +234,11 @@ void ObjectLoader::clear()
         return;
     }
     std::lock_guard<std::recursive_mutex> lock(m_stateMutex);
+    const bool held = root != nullptr;
     root = nullptr;
     setOptimization(false);
+    if (held)
+        returnFreeMemory(); // the window let go of the model before it asked for this
 }
 
 std::shared_ptr<ReaderConfig> ObjectLoader::getConfig() const

@@ -28,6 +28,7 @@ bool memoryTuning()
 }
 
 #if defined(__linux__) && defined(__GLIBC__)
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -51,11 +52,18 @@ std::size_t prepareProcessHeap(std::size_t room)
     return end - begin;
 }
 
+void returnFreeMemory()
+{
+    malloc_trim(0);
+}
+
 #else
 
 std::size_t prepareProcessHeap(std::size_t)
 {
     return 0;
 }
+
+void returnFreeMemory() {}
 
 #endif

@@ -15,3 +15,9 @@ bool memoryTuning();
 // fault on a virtual machine. Marked, it is some 25. Linux with glibc; elsewhere it does nothing.
 // Returns the bytes marked.
 std::size_t prepareProcessHeap(std::size_t room = 30u << 20);
+
+// Gives the free memory in the middle of the heaps back to the system. A closed model's memory lies
+// there, where the allocator would keep it for the rest of the process otherwise (it gives back only
+// the free end of a heap, and of a heap of a thread other than the first only past the trim
+// threshold, which this does not change). Linux with glibc; elsewhere it does nothing.
+void returnFreeMemory();

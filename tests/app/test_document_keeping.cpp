@@ -2,6 +2,7 @@
 // survive a save, and nothing the user changed goes without being asked about.
 
 #include "../reader/ReaderFixtures.h"
+#include "../reader/ZipDirectory.h"
 
 #include "app/MainWindow.h"
 #include "common/Prompts.h"
@@ -34,6 +35,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -708,4 +710,38 @@ TEST(DocumentKeeping, OwnDocumentsReadBackWhole)
     EXPECT_EQ(again.w.sceneModel()->getNoteManager()->GetAllNote().size(), 1u);
     EXPECT_FALSE(again.w.hasUnsavedChanges());
     EXPECT_TRUE(prompts.questions.isEmpty());
+}
+
+// Closing a model gives the memory it held back to the system, not only to the allocator, which
+// keeps free memory between blocks still in use for the rest of the process. (Not all of it: the free
+// end of each heap of a thread other than the first stays as the allocator's settings keep it.)
+TEST(DocumentKeeping, ClosingAModelGivesItsMemoryBack)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator is not glibc's heap";
+#endif
+    dazo_test::ScratchDir dir;
+    const std::string path = dir.file("large.dazo");
+    ASSERT_TRUE(writeSmallAssembly(path));
+    {
+        // 128 MB of entries the program keeps for the next save; a small one after each keeps them
+        // from lying at the free end of a heap.
+        std::vector<std::pair<std::string, std::string>> entries;
+        for (int i = 0; i < 128; ++i) {
+            entries.push_back({"extra/large-" + std::to_string(i) + ".bin", dazo_test::patternBytes(1 << 20, static_cast<unsigned>(i + 1))});
+            entries.push_back({"extra/small-" + std::to_string(i) + ".bin", "small"});
+        }
+        ASSERT_TRUE(zip_test::appendStored(path, entries));
+    }
+    ScriptedPrompts prompts;
+    MainWindow w;
+    malloc_trim(0); // what earlier cases freed would otherwise take the model without new pages
+    const long empty = statusKb("VmRSS:");
+    ASSERT_TRUE(open(w, path));
+    ASSERT_TRUE(save(w)); // the save takes a copy of the entries on the window's thread
+    const long opened = statusKb("VmRSS:");
+    ASSERT_GT(opened - empty, 192 * 1024);
+    w.on_actionUnload_triggered();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return statusKb("VmRSS:") < empty + (opened - empty) / 3; }, 10000))
+        << empty << " kB before opening, " << opened << " kB with the model, " << statusKb("VmRSS:") << " kB after closing it";
 }
