@@ -159,6 +159,8 @@ void ObjectLoader::readFile(const std::string& source, LoadFileValueType type, L
     switch (type) {
     case FilePath:
         if (Vantor::DazoLayout::IsModelFileName(source)) {
+            // What saves cut short left beside the model goes now, as the next save there would do.
+            Vantor::DazoLayout::RemoveStaleScratch(Vantor::DazoLayout::folderOf(Vantor::DazoLayout::SaveTarget(source)));
             root = reader->readNode(source);
             dispatchJsonParts(reader->GetUserData(), loaded);
             loaded.documents.others =

@@ -10,6 +10,7 @@
 #include "support/TestSupport.h"
 #include "view/SceneView.h"
 #include "vantor/command/ISelectionManager.h"
+#include "vantor/dazoreader/DazoArchiveStream.h"
 #include "vantor/dazoreader/DazoReaderWriter.h"
 #include "view/SceneModel.h"
 #include "vantor/command/CommandManager.h"
@@ -32,6 +33,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -389,9 +391,15 @@ TEST(UnsavedChanges, HostRequestsAreCarriedOutWithoutAQuestion)
 
 namespace {
 
+// The scratch folders beside the file of that name in the folder ("*" for any file).
+QStringList scratchOf(const std::string& folder, const QString& file = QStringLiteral("*"))
+{
+    return QDir(QString::fromStdString(folder)).entryList({file + ".saving-*"}, QDir::AllEntries | QDir::Hidden);
+}
+
 bool scratchLeft(const std::string& folder)
 {
-    return !QDir(QString::fromStdString(folder)).entryList({"*.saving-*"}, QDir::AllEntries | QDir::Hidden).isEmpty();
+    return !scratchOf(folder).isEmpty();
 }
 
 } // namespace
@@ -657,6 +665,43 @@ TEST(SaveOverModel, TerminationLeavesNoScratchBehind)
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit); // ended by the signal, as before
         EXPECT_FALSE(scratchLeft(dir.path())) << QDir(QString::fromStdString(dir.path())).entryList(QDir::AllEntries | QDir::Hidden).join(' ').toStdString();
     }
+}
+
+// Opening a model leaves the scratch folder of a save running beside it alone: the save goes on.
+// Killed part-way (SIGKILL: no handler runs, as in a power cut), the save leaves its last file whole
+// and its scratch folder behind, which the next open of a model in that folder removes.
+TEST(SaveOverModel, OpeningAModelRemovesTheScratchOfAKilledSave)
+{
+    dazo_test::ScratchDir dir;
+    const std::string model = dir.file("model.dazo");
+    ASSERT_TRUE(writeSmallAssembly(model));
+    const std::string saving = dir.file("saving.dazo");
+    QProcess child;
+    child.start(QStringLiteral(NERIO_SAVE_CHILD), {QString::fromStdString(saving)});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scratchLeft(dir.path()); }, 30000));
+    ScriptedPrompts prompts;
+    {
+        Opened t(model);
+        ASSERT_TRUE(t.loaded);
+    }
+    child.readAllStandardOutput();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return child.readAllStandardOutput().contains("saved") || child.state() != QProcess::Running; }, 60000));
+    ASSERT_EQ(child.state(), QProcess::Running) << child.readAllStandardError().toStdString();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scratchLeft(dir.path()); }, 30000));
+    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(30000));
+    ASSERT_EQ(scratchOf(dir.path(), "saving.dazo").size(), 1);
+    Vantor::DazoStream::Archive last; // the last save that ended is there whole
+    ASSERT_TRUE(last.open(saving)) << last.error();
+    const auto names = last.entryNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "model.payload"), names.end());
+    {
+        Opened t(model);
+        ASSERT_TRUE(t.loaded);
+    }
+    EXPECT_FALSE(scratchLeft(dir.path())) << scratchOf(dir.path()).join(' ').toStdString();
 }
 
 // What the program writes it reads whole again: a model saved with every kind of document opens with

@@ -14,8 +14,16 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <atomic>
 #include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <climits>
 #include <csignal>
+#include <cstdlib>
+#include <mutex>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,7 +89,77 @@ std::vector<std::string> leftovers(const std::string& folder)
     return found;
 }
 
+// The syncs and renames of this process, in order, while a Recording lives: "fsync <path>",
+// "rename <to>". The functions below stand in for the C library's and pass every call on.
+std::mutex g_callsMutex;
+std::vector<std::string>* g_calls = nullptr;
+
+void record(const std::string& call)
+{
+    std::lock_guard<std::mutex> lock(g_callsMutex);
+    if (g_calls)
+        g_calls->push_back(call);
+}
+
+struct Recording {
+    std::vector<std::string> calls;
+    Recording()
+    {
+        std::lock_guard<std::mutex> lock(g_callsMutex);
+        g_calls = &calls;
+    }
+    ~Recording()
+    {
+        std::lock_guard<std::mutex> lock(g_callsMutex);
+        g_calls = nullptr;
+    }
+    std::size_t find(const std::string& call, std::size_t from = 0) const
+    {
+        for (std::size_t i = from; i < calls.size(); ++i)
+            if (calls[i] == call)
+                return i;
+        return std::string::npos;
+    }
+};
+
+std::string realPath(const std::string& path)
+{
+    char buf[PATH_MAX];
+    return ::realpath(path.c_str(), buf) ? std::string(buf) : path;
+}
+
+// Makes a folder holding empty files of these names.
+void makeFolder(const std::string& path, const std::vector<std::string>& files)
+{
+    ASSERT_EQ(::mkdir(path.c_str(), 0700), 0) << path;
+    for (const std::string& f : files)
+        dazo_test::writeFile(path + "/" + f, "");
+}
+
+bool exists(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
 } // namespace
+
+extern "C" int fsync(int fd)
+{
+    char link[64], target[PATH_MAX];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = ::readlink(link, target, sizeof target - 1);
+    record("fsync " + std::string(target, n > 0 ? static_cast<std::size_t>(n) : 0));
+    static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
+    return real(fd);
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept
+{
+    record(std::string("rename ") + to);
+    static const auto real = reinterpret_cast<int (*)(const char*, const char*)>(::dlsym(RTLD_NEXT, "rename"));
+    return real(from, to);
+}
 
 // Opening, saving, the command line and the window all ask this one question.
 TEST(DazoLayout, WhatNamesAModelFile)
@@ -213,4 +291,74 @@ TEST(DazoLayout, FailedSaveLeavesTheExistingArchiveUntouched)
     EXPECT_EQ(dazo_test::readFile(existing), before);
     EXPECT_TRUE(leftovers(dir.path()).empty());
     EXPECT_EQ(dazo_test::run("unzip -tq '" + existing + "'").first, 0);
+}
+
+// The new archive reaches the disk before it takes the model's name, and the folder after, so a
+// power cut leaves either the old file or the new one under the name.
+TEST(DazoLayout, SaveSyncsTheArchiveThenTheFolderAfterTheMove)
+{
+    ScratchDir dir;
+    const std::string folder = realPath(dir.path());
+    const std::string path = folder + "/synced.dazo";
+    Vantor_Document doc = smallModel();
+    Recording recording;
+    ASSERT_TRUE(L::WriteArchive(doc, {}, path));
+    const std::size_t moved = recording.find("rename " + path);
+    ASSERT_NE(moved, std::string::npos);
+    std::size_t archive = std::string::npos;
+    for (std::size_t i = 0; i < moved; ++i)
+        if (recording.calls[i].rfind("fsync " + path + ".saving-", 0) == 0 && recording.calls[i].find("/archive.zip") != std::string::npos)
+            archive = i;
+    EXPECT_NE(archive, std::string::npos);
+    EXPECT_NE(recording.find("fsync " + folder, moved), std::string::npos);
+}
+
+// A save cut short (killed, or a power cut) leaves its scratch folder beside the model; the next save
+// in that folder removes every one no running save holds. A folder a running save holds stays, and
+// so do folders that only look like scratch: another name, content a save does not make, a link.
+TEST(DazoLayout, SavesRemoveTheScratchOfSavesCutShort)
+{
+    ScratchDir dir;
+    ASSERT_EQ(::mkdir(dir.file("elsewhere").c_str(), 0700), 0);
+    dazo_test::writeFile(dir.file("elsewhere/archive.zip"), "not scratch");
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+        bool held;    // a running save holds it
+        bool removed;
+    };
+    const Case cases[] = {
+        {"m.dazo.saving-Ab12Cd", {"model.instance", "model.mesh", "model.view", "archive.zip"}, false, true},
+        {"other.liteprt.saving-zz9999", {}, false, true},
+        {"m.dazo.saving-Ent0r1", {"entry-0", "entry-12", "model.note"}, false, true},
+        {"m.dazo.saving-Q1w2E3", {"model.mesh", "archive.zip"}, true, false},
+        {"m.dazo.saving-abc", {"archive.zip"}, false, false},
+        {"m.dazo.saving-Ab12Cd.old", {"archive.zip"}, false, false},
+        {"m.dazo.saving-Xy34Zw", {"archive.zip", "notes.txt"}, false, false},
+        {"m.dazo.saving-En7ry9", {"entry-x"}, false, false},
+    };
+    int holder = -1;
+    for (const Case& c : cases) {
+        makeFolder(dir.file(c.name), c.files);
+        if (c.held) {
+            holder = ::open(dir.file(c.name).c_str(), O_RDONLY | O_DIRECTORY);
+            ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+        }
+    }
+    ASSERT_EQ(::mkdir(dir.file("m.dazo.saving-Sub123").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(dir.file("m.dazo.saving-Sub123/model.mesh").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink("elsewhere", dir.file("m.dazo.saving-L1nk00").c_str()), 0);
+
+    Vantor_Document doc = smallModel();
+    ASSERT_TRUE(L::WriteArchive(doc, {}, dir.file("m.dazo")));
+    for (const Case& c : cases)
+        EXPECT_EQ(exists(dir.file(c.name)), !c.removed) << c.name;
+    EXPECT_TRUE(exists(dir.file("m.dazo.saving-Sub123/model.mesh")));
+    EXPECT_TRUE(exists(dir.file("m.dazo.saving-L1nk00")));
+    EXPECT_EQ(dazo_test::readFile(dir.file("elsewhere/archive.zip")), "not scratch");
+
+    // Once the save holding it has ended, its folder is stale too.
+    ::close(holder);
+    ASSERT_TRUE(L::WriteArchive(doc, {}, dir.file("m.dazo")));
+    EXPECT_FALSE(exists(dir.file("m.dazo.saving-Q1w2E3")));
 }

@@ -17,8 +17,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -162,9 +164,9 @@ std::string jsonText(rapidjson::Document& doc)
     return std::string(sb.GetString(), sb.GetSize());
 }
 
-bool syncFile(const std::string& path)
+bool syncFile(const std::string& path, int flags = 0)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
     if (fd < 0)
         return false;
     const bool ok = ::fsync(fd) == 0;
@@ -220,10 +222,31 @@ public:
             m_slot->files.store(0);
             m_slot->state.store(2);
         }
-        if (::mkdtemp(buf.data())) {
-            m_path = buf.data();
+        // The folder is locked while the save runs, and the kernel lets go of the lock when the
+        // process ends, however it ends: a folder nobody holds was left by a save cut short
+        // (RemoveStaleScratch). A process id would not tell, as ids are used again. A clean-up may
+        // find the new folder before it is locked and remove it while still empty: then the lock
+        // comes once it is gone, and the save makes another.
+        for (int attempt = 0; attempt < 3 && m_path.empty(); ++attempt) {
+            std::vector<char> name = buf;
+            if (!::mkdtemp(name.data()))
+                break;
+            const int lock = ::open(name.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            int locked = -1;
+            while (lock >= 0 && (locked = ::flock(lock, LOCK_EX)) != 0 && errno == EINTR) {
+            }
+            struct stat held, named;
+            if (locked == 0 && (::fstat(lock, &held) != 0 || ::stat(name.data(), &named) != 0 ||
+                                held.st_dev != named.st_dev || held.st_ino != named.st_ino)) {
+                ::close(lock);
+                continue;
+            }
+            // Where the file system has no such locks, the folder goes unlocked: a clean-up there
+            // cannot take the lock either and leaves every folder alone.
+            m_lock = lock;
+            m_path = name.data();
             if (m_slot)
-                std::memcpy(m_slot->folder, buf.data(), buf.size());
+                std::memcpy(m_slot->folder, name.data(), name.size());
         }
     }
     ~ScratchFolder()
@@ -232,6 +255,8 @@ public:
             std::remove(f.c_str());
         if (!m_path.empty())
             ::rmdir(m_path.c_str());
+        if (m_lock >= 0)
+            ::close(m_lock);
         if (m_slot)
             m_slot->state.store(0);
     }
@@ -251,11 +276,87 @@ public:
         return m_files.back();
     }
 
+    // Whether a name is one file() is given by a save.
+    static bool madeBySave(const std::string& name)
+    {
+        if (name == ArchiveName)
+            return true;
+        const std::string entry = EntryFilePrefix;
+        if (name.size() > entry.size() && name.compare(0, entry.size(), entry) == 0)
+            return name.find_first_not_of("0123456789", entry.size()) == std::string::npos;
+        const std::string member = EntryName("");
+        return name.compare(0, member.size(), member) == 0 && IsKnownKey(name.substr(member.size()));
+    }
+    static constexpr const char* ArchiveName = "archive.zip";
+    static constexpr const char* EntryFilePrefix = "entry-";
+
 private:
     std::string m_path;
     std::vector<std::string> m_files;
     ScratchSlot* m_slot = nullptr;
+    int m_lock = -1;
 };
+
+// Whether a name is that of a scratch folder: "<file>.saving-" and the six letters or digits that
+// mkdtemp puts in.
+bool isScratchFolderName(const std::string& name)
+{
+    static const std::string tag = ".saving-";
+    const std::size_t n = name.size();
+    if (n < tag.size() + 7 || name.compare(n - 6 - tag.size(), tag.size(), tag) != 0)
+        return false;
+    for (std::size_t i = n - 6; i < n; ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// Removes the scratch folder of that name in the folder parent when no save holds it and it holds
+// nothing but files a save makes.
+void removeIfStale(int parent, const std::string& name)
+{
+    const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return;
+    }
+    const int listing = ::dup(fd); // the lock stays with fd, which shares it
+    DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!dir) {
+        if (listing >= 0)
+            ::close(listing);
+        ::close(fd);
+        return;
+    }
+    std::vector<std::string> files;
+    bool ours = true;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string file = e->d_name;
+        if (file == "." || file == "..")
+            continue;
+        struct stat fs;
+        if (!ScratchFolder::madeBySave(file) || ::fstatat(fd, file.c_str(), &fs, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(fs.st_mode)) {
+            ours = false;
+            break;
+        }
+        files.push_back(file);
+    }
+    ::closedir(dir);
+    struct stat named;
+    if (ours && ::fstatat(parent, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == st.st_dev &&
+        named.st_ino == st.st_ino) {
+        for (const std::string& file : files)
+            ::unlinkat(fd, file.c_str(), 0);
+        ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+    }
+    ::close(fd);
+}
 
 // Moves the new archive's permissions and owner to those of the file it replaces.
 void takeOver(const std::string& archive, const struct stat& replaced)
@@ -312,6 +413,21 @@ std::shared_ptr<VantorSoft::Vantor_File> openStream(const std::string& path)
 
 } // namespace
 
+void RemoveStaleScratch(const std::string& folder)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> found;
+    while (const dirent* e = ::readdir(dir)) {
+        if ((e->d_type == DT_DIR || e->d_type == DT_UNKNOWN) && isScratchFolderName(e->d_name))
+            found.push_back(e->d_name);
+    }
+    for (const std::string& name : found)
+        removeIfStale(::dirfd(dir), name);
+    ::closedir(dir);
+}
+
 void RemoveScratchOfRunningSaves()
 {
     for (ScratchSlot& slot : g_scratch) {
@@ -362,6 +478,7 @@ bool WriteArchive(VantorSoft::Vantor_Document& document, const ProgramDocuments&
         setError(error, requested + " is read-only");
         return false;
     }
+    RemoveStaleScratch(folderOf(path));
     ScratchFolder scratch(path);
     if (!scratch.ok()) {
         setError(error, "cannot write in the folder " + folderOf(path) + ": " + std::strerror(errno));
@@ -437,7 +554,7 @@ bool WriteArchive(VantorSoft::Vantor_Document& document, const ProgramDocuments&
                 stored.push_back(&e);
                 continue;
             }
-            const std::string file = scratch.file("entry-" + std::to_string(plain++));
+            const std::string file = scratch.file(ScratchFolder::EntryFilePrefix + std::to_string(plain++));
             if (!writeText(file, e.data)) {
                 setError(error, "writing the entry " + e.name + " failed");
                 return false;
@@ -446,7 +563,7 @@ bool WriteArchive(VantorSoft::Vantor_Document& document, const ProgramDocuments&
         }
     }
 
-    const std::string archive = scratch.file("archive.zip");
+    const std::string archive = scratch.file(ScratchFolder::ArchiveName);
     for (const auto& m : members) {
         const int rc = Vantor_Document::AddFileToZip(m.second, archive, m.first);
         if (rc != 0) {
@@ -466,6 +583,9 @@ bool WriteArchive(VantorSoft::Vantor_Document& document, const ProgramDocuments&
         setError(error, "cannot replace " + requested + ": " + std::strerror(errno));
         return false;
     }
+    // The new name is on the disk only once the folder is: until then a power cut may bring back the
+    // old file. Some file systems cannot sync a folder; the file is in place either way.
+    syncFile(folderOf(path), O_DIRECTORY);
     return true;
 }
 

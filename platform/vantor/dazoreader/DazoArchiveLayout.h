@@ -94,9 +94,10 @@ struct ProgramDocuments {
 // Writes a complete archive of the document and the program's documents to path, then the given
 // entries as they are (after every member of the writer's own). Everything is built in a scratch
 // folder beside the target and moved over it only once all of it succeeded: a failed save leaves an
-// existing file untouched. Entries keep their whole names (one that cannot be stored whole fails the
-// save). A symbolic link is saved through: the file at the end of the link chain is replaced and the
-// link stays. A file that is replaced keeps its permissions and, where the process may set them, its
+// existing file untouched, and the folder is synced after the move, so the new file survives a
+// power cut. Entries keep their whole names (one that cannot be stored whole fails the save). A
+// symbolic link is saved through: the file at the end of the link chain is replaced and the link
+// stays. A file that is replaced keeps its permissions and, where the process may set them, its
 // owner and group; one that is read-only (no write permission at all, or none for this process) is
 // refused. false with a reason in error on failure.
 bool WriteArchive(VantorSoft::Vantor_Document& document, const ProgramDocuments& documents,
@@ -106,6 +107,11 @@ bool WriteArchive(VantorSoft::Vantor_Document& document, const ProgramDocuments&
 // The file a save to path replaces: the end of its chain of symbolic links (also when that end does
 // not exist yet), else path itself.
 std::string SaveTarget(const std::string& path);
+
+// Removes the scratch folders in folder that saves cut short left behind (killed, or a power cut):
+// those of the writer's naming and content that no running save holds. WriteArchive does it in the
+// target's folder; the program does it when it opens a model.
+void RemoveStaleScratch(const std::string& folder);
 
 // Removes the scratch files and folders of the saves still running, with async-signal-safe calls
 // only: for a handler of a signal that ends the process, so no half-written save stays behind.
