@@ -81,15 +81,17 @@ public:
     void start()
     {
         m_frameBefore = frameNumber();
-        std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from what is resident now
+        // Resident size first, then the peak starts again from what is resident then: read the other way
+        // round, a heap trimmed during the action (close) could show a peak below the size before it.
         m_before = statusKb("VmRSS");
+        std::ofstream("/proc/self/clear_refs") << "5";
         m_startedAt = monotonic();
         m_timer.start();
     }
     void stop(const char* label)
     {
         const double seconds = double(m_timer.nsecsElapsed()) / 1e9;
-        std::printf("row\t%s\t%.3f\t%ld\t%u\n", label, seconds, statusKb("VmHWM") - m_before,
+        std::printf("row\t%s\t%.3f\t%ld\t%u\n", label, seconds, std::max(0L, statusKb("VmHWM") - m_before),
                     frameNumber() - m_frameBefore);
         std::fflush(stdout);
         // For `perf record -k CLOCK_MONOTONIC` and `perf report --time <from>,<to>`.
