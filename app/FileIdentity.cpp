@@ -1,5 +1,6 @@
 #include "app/FileIdentity.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <zlib.h>
@@ -71,17 +72,21 @@ FileIdentity FileIdentity::of(const QString& path)
     return identity;
 }
 
-QString fileChangeReason(const FileIdentity& was, const FileIdentity& now)
+QString fileChangeReason(const FileIdentity& was, const FileIdentity& now, ReasonFor reader)
 {
+    // The host's documentation gives the reasons in English; the log shows them in the interface's language.
+    const auto say = [reader](const char* text) {
+        return reader == ReasonFor::Log ? QCoreApplication::translate("FileIdentity", text) : QString::fromLatin1(text);
+    };
     if (!now.exists)
-        return QStringLiteral("it is no longer there");
+        return say(QT_TRANSLATE_NOOP("FileIdentity", "it is no longer there"));
     if (!was.exists)
-        return QStringLiteral("it was not there");
+        return say(QT_TRANSLATE_NOOP("FileIdentity", "it was not there"));
     if (now.size != was.size)
-        return QStringLiteral("its size changed from %1 to %2 bytes").arg(was.size).arg(now.size);
+        return say(QT_TRANSLATE_NOOP("FileIdentity", "its size changed from %1 to %2 bytes")).arg(was.size).arg(now.size);
     if (now.modified != was.modified)
-        return QStringLiteral("its modification time changed");
+        return say(QT_TRANSLATE_NOOP("FileIdentity", "its modification time changed"));
     if (was.hasDigest && now.hasDigest && was.digest != now.digest)
-        return QStringLiteral("its contents changed");
+        return say(QT_TRANSLATE_NOOP("FileIdentity", "its contents changed"));
     return QString();
 }

@@ -29,6 +29,7 @@ struct FileIdentity {
 
 Q_DECLARE_METATYPE(FileIdentity)
 
-// Why the file `now` describes is not the one `was` describes, in English for the log and a host; empty
-// when it is. A digest is compared only when both have one.
-QString fileChangeReason(const FileIdentity& was, const FileIdentity& now);
+// Why the file `now` describes is not the one `was` describes: in English for a host, in the interface's
+// language for the log; empty when it is. A digest is compared only when both have one.
+enum class ReasonFor { Host, Log };
+QString fileChangeReason(const FileIdentity& was, const FileIdentity& now, ReasonFor reader = ReasonFor::Host);

@@ -390,8 +390,8 @@ void MainWindow::writeOverOrAsk(const FileIdentity& now)
     QString path = m_pendingSave.path;
     const QString change = fileChangeReason(m_openedFile, now);
     if (!change.isEmpty()) {
-        Vantor::LogHandler::getInstance()->reportWarning(
-            tr("%1 was changed by someone else since it was opened: %2").arg(path, change));
+        Vantor::LogHandler::getInstance()->reportWarning(tr("%1 was changed by someone else since it was opened: %2")
+                                                             .arg(path, fileChangeReason(m_openedFile, now, ReasonFor::Log)));
         if (m_embedded) {
             // In English, as the host's documentation gives it.
             reportSaveFailure(path, QStringLiteral("the file was changed by someone else since it was opened (%1); it "

@@ -497,6 +497,29 @@
     </message>
 </context>
 <context>
+    <name>FileIdentity</name>
+    <message>
+        <source>it is no longer there</source>
+        <translation>it is no longer there</translation>
+    </message>
+    <message>
+        <source>it was not there</source>
+        <translation>it was not there</translation>
+    </message>
+    <message>
+        <source>its size changed from %1 to %2 bytes</source>
+        <translation>its size changed from %1 to %2 bytes</translation>
+    </message>
+    <message>
+        <source>its modification time changed</source>
+        <translation>its modification time changed</translation>
+    </message>
+    <message>
+        <source>its contents changed</source>
+        <translation>its contents changed</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>There is no animation to load into</source>

@@ -497,6 +497,29 @@
     </message>
 </context>
 <context>
+    <name>FileIdentity</name>
+    <message>
+        <source>it is no longer there</source>
+        <translation>它已不存在</translation>
+    </message>
+    <message>
+        <source>it was not there</source>
+        <translation>它原先不存在</translation>
+    </message>
+    <message>
+        <source>its size changed from %1 to %2 bytes</source>
+        <translation>其大小从 %1 字节变为 %2 字节</translation>
+    </message>
+    <message>
+        <source>its modification time changed</source>
+        <translation>其修改时间已改变</translation>
+    </message>
+    <message>
+        <source>its contents changed</source>
+        <translation>其内容已改变</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>There is no animation to load into</source>

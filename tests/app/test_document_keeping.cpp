@@ -2,6 +2,7 @@
 // survive a save, and nothing the user changed goes without being asked about.
 
 #include "../reader/ReaderFixtures.h"
+#include "../panels/LogCapture.h"
 #include "../reader/ZipDirectory.h"
 
 #include "app/MainWindow.h"
@@ -31,6 +32,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 #include <QTreeView>
 
 #include <algorithm>
@@ -615,6 +617,33 @@ TEST(SaveOverModel, AnOutsideChangeIsCaughtBySizeTimeOrBytes)
             EXPECT_FALSE(w.isBusy());
         }
     }
+}
+
+// The log tells why in the interface's language; the host is told in English (test_host_dispatch).
+TEST(SaveOverModel, TheChangedFileIsLoggedInTheInterfacesLanguage)
+{
+    QTranslator chinese;
+    ASSERT_TRUE(chinese.load(QStringLiteral(NERIO_BIN_DIR "/lang/nerioviewer_zh.qm")));
+    QCoreApplication::installTranslator(&chinese);
+    dazo_test::ScratchDir dir;
+    const std::string path = dir.file("m.dazo");
+    ASSERT_TRUE(writeSmallAssembly(path));
+    {
+        ScriptedPrompts prompts;
+        MainWindow w;
+        ASSERT_TRUE(openAndLook(w, path));
+        ASSERT_TRUE(addNote(w, "mine"));
+        dazo_test::writeFile(path, dazo_test::readFile(path) + "tail");
+        LogCapture log;
+        prompts.choices = {Cancel};
+        EXPECT_FALSE(save(w));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !log.lines.isEmpty(); }, 5000));
+        const QString line = log.lines.filter(QString::fromStdString(path)).value(0);
+        // The reason too, not only the sentence around it.
+        EXPECT_TRUE(line.contains(QString::fromUtf8("其大小从"))) << qPrintable(line);
+        EXPECT_FALSE(line.contains(QStringLiteral("size changed"))) << qPrintable(line);
+    }
+    QCoreApplication::removeTranslator(&chinese);
 }
 
 // Quit with unsaved changes over a file someone else changed: "save changes?" answered Save, then the
