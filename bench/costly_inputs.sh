@@ -21,12 +21,14 @@ done
 mkdir -p "$DIR"
 [ -f "$DIR/bom.json" ] && [ -f "$DIR/views60-1bit.dazo" ] && [ -f "$DIR/picture-size.bmk" ] && [ -f "$DIR/alias3000.dazo" ] || "$BIN" make "$DIR"
 
-DISPLAY_NUMBER=$((90 + RANDOM % 100))
-Xvfb ":$DISPLAY_NUMBER" -screen 0 1600x1000x24 >/dev/null 2>&1 &
+# The server picks a free display itself (-displayfd): a number picked here could be another run's.
+FIFO=$(mktemp -u /tmp/costly-xvfb-XXXXXX)
+mkfifo "$FIFO"
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$FIFO" >/dev/null 2>&1 &
 XVFB=$!
-trap 'kill $XVFB 2>/dev/null || true' EXIT
+trap 'kill $XVFB 2>/dev/null || true; rm -f "$FIFO"' EXIT
+read -r -t 30 DISPLAY_NUMBER <"$FIFO"
 export LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb DISPLAY=":$DISPLAY_NUMBER"
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$DISPLAY_NUMBER" ] && break; sleep 0.1; done
 
 printf '| %-34s | %9s | %9s | %10s | %s\n' input bytes "wall (s)" "peak (MB)" result
 run() {
