@@ -324,7 +324,7 @@ void MainWindow::newDocumentsToModel(LoadedDocuments documents)
     for (const auto& p : partial)
         Vantor::LogHandler::getInstance()->reportWarning(
             tr("The %1 document of %2 was read only in part: %3. A save keeps it as stored unless it is changed.")
-                .arg(QString::fromStdString(p.first), m_currentFile, p.second));
+                .arg(documentTitle(p.first), m_currentFile, p.second));
     if (documents.others && !documents.others->empty())
         Vantor::LogHandler::getInstance()->reportInfo(
             tr("%1 holds %n member(s) this program does not read; a save keeps them.", nullptr,

@@ -22,6 +22,7 @@ const char* const DocumentNames[5] = {"note", "view", "section", "measure", "ani
 
 namespace {
 
+// The reasons are marked where they are written (QT_TRANSLATE_NOOP), so the translation tool finds them.
 QString text(const char* english)
 {
     return QCoreApplication::translate("ModelDocuments", english);
@@ -191,22 +192,24 @@ std::string lookUp(const DocumentTexts& texts, const std::string& name)
 QString partialReadReason(const std::string& stored, const std::string& read)
 {
     if (stored.find('\0') != std::string::npos)
-        return text("it holds a NUL byte; only the text before it was read");
+        return text(QT_TRANSLATE_NOOP("ModelDocuments", "it holds a NUL byte; only the text before it was read"));
     QTextCodec::ConverterState state;
     QTextCodec::codecForName("UTF-8")->toUnicode(stored.data(), static_cast<int>(stored.size()), &state);
     if (state.invalidChars > 0 || state.remainingChars > 0)
-        return text("it is not UTF-8 text; its texts were read with replacement characters");
+        return text(
+            QT_TRANSLATE_NOOP("ModelDocuments", "it is not UTF-8 text; its texts were read with replacement characters"));
     rapidjson::Document storedDoc;
     if (!parse(stored, storedDoc))
-        return text("it is not valid JSON (%1 at byte %2)")
+        return text(QT_TRANSLATE_NOOP("ModelDocuments", "it is not valid JSON (%1 at byte %2)"))
             .arg(QString::fromLatin1(rapidjson::GetParseError_En(storedDoc.GetParseError())))
             .arg(qulonglong(storedDoc.GetErrorOffset()));
     rapidjson::Document readDoc;
     if (!parse(read, readDoc))
-        return text("what was read of it cannot be written back");
+        return text(QT_TRANSLATE_NOOP("ModelDocuments", "what was read of it cannot be written back"));
     std::string path;
     if (!covers(storedDoc, readDoc, path, 0))
-        return text("what it holds at %1 was not read").arg(QString::fromStdString(path.empty() ? "/" : path));
+        return text(QT_TRANSLATE_NOOP("ModelDocuments", "what it holds at %1 was not read"))
+            .arg(QString::fromStdString(path.empty() ? "/" : path));
     return QString();
 }
 

@@ -1092,6 +1092,29 @@ Writing over it loses their changes; saving as another file keeps both.</transla
     </message>
 </context>
 <context>
+    <name>ModelDocuments</name>
+    <message>
+        <source>it holds a NUL byte; only the text before it was read</source>
+        <translation>it holds a NUL byte; only the text before it was read</translation>
+    </message>
+    <message>
+        <source>it is not UTF-8 text; its texts were read with replacement characters</source>
+        <translation>it is not UTF-8 text; its texts were read with replacement characters</translation>
+    </message>
+    <message>
+        <source>it is not valid JSON (%1 at byte %2)</source>
+        <translation>it is not valid JSON (%1 at byte %2)</translation>
+    </message>
+    <message>
+        <source>what was read of it cannot be written back</source>
+        <translation>what was read of it cannot be written back</translation>
+    </message>
+    <message>
+        <source>what it holds at %1 was not read</source>
+        <translation>what it holds at %1 was not read</translation>
+    </message>
+</context>
+<context>
     <name>ModelMergeCommand</name>
     <message>
         <source>Merging models</source>

@@ -1091,6 +1091,29 @@ Writing over it loses their changes; saving as another file keeps both.</source>
     </message>
 </context>
 <context>
+    <name>ModelDocuments</name>
+    <message>
+        <source>it holds a NUL byte; only the text before it was read</source>
+        <translation>其中含有 NUL 字节；只读取了它之前的文本</translation>
+    </message>
+    <message>
+        <source>it is not UTF-8 text; its texts were read with replacement characters</source>
+        <translation>它不是 UTF-8 文本；其文字读取时用替换字符代替了无法识别的字节</translation>
+    </message>
+    <message>
+        <source>it is not valid JSON (%1 at byte %2)</source>
+        <translation>它不是有效的 JSON（第 %2 字节处：%1）</translation>
+    </message>
+    <message>
+        <source>what was read of it cannot be written back</source>
+        <translation>读取的内容无法写回</translation>
+    </message>
+    <message>
+        <source>what it holds at %1 was not read</source>
+        <translation>其中 %1 处的内容未被读取</translation>
+    </message>
+</context>
+<context>
     <name>ModelMergeCommand</name>
     <message>
         <source>Merging models</source>

@@ -646,6 +646,31 @@ TEST(SaveOverModel, TheChangedFileIsLoggedInTheInterfacesLanguage)
     QCoreApplication::removeTranslator(&chinese);
 }
 
+// Why a document was read only in part is told in the interface's language too.
+TEST(DocumentKeeping, WhyADocumentWasReadInPartIsToldInTheInterfacesLanguage)
+{
+    QTranslator chinese;
+    ASSERT_TRUE(chinese.load(QStringLiteral(NERIO_BIN_DIR "/lang/nerioviewer_zh.qm")));
+    QCoreApplication::installTranslator(&chinese);
+    dazo_test::ScratchDir dir;
+    const std::string path = dir.file("m.dazo");
+    Vantor::DazoLayout::ProgramDocuments docs;
+    docs.note = R"({"note_list":[{"Type":"Note","Id":6,)";
+    ASSERT_TRUE(writeSmallAssembly(path, docs));
+    {
+        ScriptedPrompts prompts;
+        LogCapture log;
+        MainWindow w;
+        ASSERT_TRUE(open(w, path));
+        const QString reason = w.documentReadInPart("note");
+        EXPECT_TRUE(reason.startsWith(QString::fromUtf8("它不是有效的 JSON"))) << qPrintable(reason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !log.lines.filter(reason).isEmpty(); }, 5000));
+        const QString line = log.lines.filter(reason).value(0);
+        EXPECT_TRUE(line.contains(QString::fromUtf8("的注释文档"))) << qPrintable(line);
+    }
+    QCoreApplication::removeTranslator(&chinese);
+}
+
 // Quit with unsaved changes over a file someone else changed: "save changes?" answered Save, then the
 // changed file's question. Overwrite and save as save and quit; cancel keeps the window and the file.
 TEST(SaveOverModel, QuitOverAChangedFileAsksBoth)
