@@ -48,10 +48,10 @@ float AnimationEditorUI::t() const
     return keyframeEditor.valid() ? keyframeEditor->getCurrentKeyframeTime() : 0.0f;
 }
 
-void AnimationEditorUI::autoKeyMode(bool)
+void AnimationEditorUI::autoKeyMode(bool on)
 {
     if (keyframeEditor.valid())
-        keyframeEditor->setAutokeyMode(!autokey);
+        keyframeEditor->setAutokeyMode(on);
 }
 
 void AnimationEditorUI::addKeyframe()

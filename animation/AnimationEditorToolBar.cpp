@@ -62,12 +62,12 @@ void AnimationEditorUI::buildToolBar()
         const char* name;
         const char* icon;
         bool checkable;
-        // What a click calls; both null: wired by hand below.
+        // What a click calls; a check button's toggle gets its new state.
         void (AnimationEditorUI::*press)();
         void (AnimationEditorUI::*toggle)(bool);
     };
     const Entry entries[] = {
-        {QT_TR_NOOP("Autokey"), "Autokey", true, nullptr, nullptr},
+        {QT_TR_NOOP("Autokey"), "Autokey", true, nullptr, &AnimationEditorUI::autoKeyMode},
         {QT_TR_NOOP("Add"), "Add", false, &AnimationEditorUI::addKeyframe, nullptr},
         {QT_TR_NOOP("PositionKey"), "PositionKey", false, &AnimationEditorUI::addPositionKeyframe, nullptr},
         {QT_TR_NOOP("Camera"), "Camera", false, &AnimationEditorUI::addCameraKeyframe, nullptr},
@@ -90,15 +90,14 @@ void AnimationEditorUI::buildToolBar()
     };
     for (const Entry& e : entries) {
         QPushButton* b = makeButton(QString::fromLatin1(e.name), QString::fromLatin1(e.icon), e.checkable);
+        // A check button follows its check, not its clicks: a screen reader's "toggle" flips the check
+        // without a click. The modes' setters take the state, so the program setting the check to the
+        // mode it already has changes nothing.
         if (e.toggle)
-            connect(b, &QPushButton::clicked, this, e.toggle);
+            connect(b, &QPushButton::toggled, this, e.toggle);
         else if (e.press)
             connect(b, &QPushButton::clicked, this, e.press);
     }
-    connect(m_buttons.value(QStringLiteral("Autokey")), &QPushButton::clicked, this, [this] {
-        if (keyframeEditor.valid())
-            keyframeEditor->setAutokeyMode(!autokey);
-    });
 
     m_effectButton = new QToolButton();
     m_effectButton->setObjectName(QStringLiteral("Effect"));

@@ -7,6 +7,8 @@
 #include <QStyleOption>
 #include <QToolButton>
 
+#include "ribbonbar/SARibbonToolButton.h"
+
 namespace {
 
 const char* const kButtonSheet =
@@ -23,6 +25,7 @@ QToolButton* createToolButton(QWidget* parent, QAction* action)
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
     button->setDefaultAction(action);
+    SARibbonToolButton::keepCheckWithAction(button);
     button->setIconSize(QSize(32, 32));
     button->setMinimumWidth(32);
     button->setMaximumWidth(32);

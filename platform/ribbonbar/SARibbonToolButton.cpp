@@ -48,6 +48,24 @@ SARibbonToolButton::SARibbonToolButton(QWidget* parent, RibbonButtonType type) :
     setIconSize(QSize(icon, icon));
     setToolButtonStyle(m_type == LargeButton ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
     setSizePolicy(QSizePolicy::Fixed, m_type == LargeButton ? QSizePolicy::Expanding : QSizePolicy::Fixed);
+    keepCheckWithAction(this);
+}
+
+void SARibbonToolButton::keepCheckWithAction(QToolButton* button)
+{
+    // A screen reader's "toggle" flips the button's check without a click, so the action would not run
+    // and the check would show a state the program is not in. A check that differs from the action's
+    // runs the action, as a click would; a click or a change of the action leaves the two equal.
+    QObject::connect(button, &QToolButton::toggled, button, [button](bool checked) {
+        QAction* action = button->defaultAction();
+        if (!action || !action->isCheckable() || action->isChecked() == checked)
+            return;
+        if (action->isEnabled())
+            action->trigger();
+        // A disabled action, or the checked one of an exclusive group, stays as it is: so does the button.
+        if (button->defaultAction() == action)
+            button->setChecked(action->isChecked());
+    });
 }
 
 bool SARibbonToolButton::hasMenu() const

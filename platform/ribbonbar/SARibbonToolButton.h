@@ -20,6 +20,9 @@ public:
     // Where a press opens the menu in MenuButtonPopup mode (empty when the button is not split).
     QRect menuArea() const;
 
+    // The button's check follows its action's, whatever flipped it (a click, the program, a screen reader).
+    static void keepCheckWithAction(QToolButton* button);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

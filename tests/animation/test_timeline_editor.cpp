@@ -531,7 +531,7 @@ TEST_F(TimelineEditor, EveryButtonReachesItsSlot)
         }
     }
 
-    // The toggles pass their new state on.
+    // The toggles pass their new state on, clicked or toggled by a screen reader (no click).
     struct Toggle
     {
         const char* button;
@@ -540,12 +540,25 @@ TEST_F(TimelineEditor, EveryButtonReachesItsSlot)
     const Toggle toggles[] = {{"ReversePlay", [this] { return manager->getReversePlay(); }},
                               {"CyclicPlay", [this] { return manager->getLoopPlay(); }},
                               {"CameraPlay", [this] { return manager->getCameraPlay(); }},
-                              {"SelectNode", [this] { return ui->selectedNodeMode; }}};
+                              {"SelectNode", [this] { return ui->selectedNodeMode; }},
+                              {"Autokey", [this] { return keys->getAutokeyMode(); }}};
+    const auto screenReaderToggle = [](QPushButton* b) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(b);
+        ASSERT_TRUE(face && face->actionInterface());
+        face->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    };
     for (const Toggle& toggle : toggles) {
         SCOPED_TRACE(toggle.button);
-        ui->button(toggle.button)->click();
+        QPushButton* b = ui->button(toggle.button);
+        b->click();
         EXPECT_TRUE(toggle.state());
-        ui->button(toggle.button)->click();
+        b->click();
+        EXPECT_FALSE(toggle.state());
+        screenReaderToggle(b);
+        EXPECT_TRUE(b->isChecked());
+        EXPECT_TRUE(toggle.state());
+        screenReaderToggle(b);
+        EXPECT_FALSE(b->isChecked());
         EXPECT_FALSE(toggle.state());
     }
 

@@ -853,6 +853,16 @@ TEST(ToolStrip, SharedActionTogglesBothButtons)
     onStrip->click(); // from the strip: walking ends
     EXPECT_FALSE(roam->isChecked());
     EXPECT_FALSE(onRibbon->isChecked());
+    // A screen reader toggles the strip's button (no click): walking starts as from a click.
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(onStrip);
+    ASSERT_TRUE(face && face->actionInterface());
+    face->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(roam->isChecked());
+    EXPECT_TRUE(onRibbon->isChecked());
+    EXPECT_EQ(w.sceneView()->getManipulatorType(), 3); // the walker
+    face->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_FALSE(roam->isChecked());
+    EXPECT_NE(w.sceneView()->getManipulatorType(), 3);
     roam->setEnabled(false);
     EXPECT_FALSE(onStrip->isEnabled());
 }

@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "common/Prompts.h"
 #include "osgqt/GraphicsWindowQt.h"
+#include "ribbonbar/SARibbonToolButton.h"
 #include "support/FrameWait.h"
 #include "support/ShownFrame.h"
 #include "support/TestSupport.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QDir>
 #include <QTest>
@@ -44,6 +46,19 @@ struct DiscardChanges : Prompts
         return QMessageBox::Discard;
     }
 };
+
+// What a screen reader does to a check button of the ribbon: flips its check, no click.
+void screenReaderToggle(MainWindow& w, QAction* action)
+{
+    for (SARibbonToolButton* button : w.findChildren<SARibbonToolButton*>())
+        if (button->defaultAction() == action) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+            ASSERT_TRUE(face && face->actionInterface());
+            face->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+            return;
+        }
+    FAIL() << "no ribbon button for " << action->text().toStdString();
+}
 
 // The main window on the sample, shown; every wait lets the view come to rest, so that what is read
 // is the picture the view leaves on the screen.
@@ -193,6 +208,8 @@ TEST(ViewOnScreen, TheParallelProjectionMarkShowsTheProjectionDrawn)
         {"ribbon click while parallel", [&] { projection->trigger(); }, false, true},
         {"ribbon click while perspective", [&] { projection->trigger(); }, true, true},
         {"ribbon click again", [&] { projection->trigger(); }, false, true},
+        {"a screen reader toggles the ribbon button", [&] { screenReaderToggle(s.w, projection); }, true, true},
+        {"and toggles it back", [&] { screenReaderToggle(s.w, projection); }, false, true},
         {"saved view kept in parallel", [&] { s.w.useBookmarkItem(parallelView); }, true, true},
         {"host asks for a perspective view", [&] { s.w.loadView(quint64(perspectiveView)); }, false, true},
         {"host asks for a parallel view", [&] { s.w.loadView(quint64(parallelView)); }, true, true},

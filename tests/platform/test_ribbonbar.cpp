@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -126,6 +128,75 @@ TEST(RibbonBar, LargeButtonFollowsItsAction)
     EXPECT_EQ(triggered.count(), 1);
     EXPECT_FALSE(action.isChecked()); // a click on the button toggles the action
     EXPECT_GE(button->height(), 60);
+}
+
+// A screen reader toggles a check button without a click: the action runs as a click runs it, and the
+// button keeps showing the action's state, also where the action will not change (disabled, or the
+// checked one of an exclusive group). Ribbon buttons and the buttons of a group alike.
+TEST(RibbonBar, AScreenReadersToggleRunsTheAction)
+{
+    SARibbonBar bar;
+    SARibbonPannel* pannel = bar.addCategoryPage("Home")->addPannel("view");
+    SARibbonButtonGroupWidget group;
+    QActionGroup exclusive(nullptr);
+    QAction plain("Parallel", nullptr), disabled("Walk", nullptr), first("Rotate", nullptr), second("Pan", nullptr),
+        inGroup("Full screen", nullptr);
+    for (QAction* a : {&plain, &disabled, &first, &second, &inGroup})
+        a->setCheckable(true);
+    exclusive.addAction(&first);
+    exclusive.addAction(&second);
+    first.setChecked(true);
+    QToolButton* plainButton = pannel->addLargeAction(&plain);
+    QToolButton* disabledButton = pannel->addLargeAction(&disabled);
+    QToolButton* firstButton = pannel->addLargeAction(&first);
+    QToolButton* secondButton = pannel->addLargeAction(&second);
+    QToolButton* groupButton = group.addButton(&inGroup);
+    bar.show();
+    group.show();
+
+    const auto toggle = [](QToolButton* button) {
+        // A disabled button offers no action to a screen reader: flipped here as its toggle would.
+        if (!button->isEnabled()) {
+            button->toggle();
+            return;
+        }
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+        ASSERT_TRUE(face && face->actionInterface());
+        ASSERT_TRUE(face->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        face->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    };
+    disabled.setEnabled(false);
+    const struct
+    {
+        const char* what;
+        QToolButton* button;
+        QAction* action;
+        int triggers;
+        bool checkedAfter;
+    } cases[] = {
+        {"on", plainButton, &plain, 1, true},
+        {"off again", plainButton, &plain, 1, false},
+        {"a disabled action stays off", disabledButton, &disabled, 0, false},
+        {"the other of an exclusive group", secondButton, &second, 1, true},
+        {"the checked one of an exclusive group stays on", secondButton, &second, 1, true},
+        {"a button of a group", groupButton, &inGroup, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QSignalSpy triggered(c.action, &QAction::triggered);
+        toggle(c.button);
+        EXPECT_EQ(triggered.count(), c.triggers);
+        EXPECT_EQ(c.action->isChecked(), c.checkedAfter);
+        EXPECT_EQ(c.button->isChecked(), c.checkedAfter);
+    }
+    EXPECT_FALSE(first.isChecked());
+    EXPECT_FALSE(firstButton->isChecked());
+
+    // A change of the action moves the button without running the action again.
+    QSignalSpy triggered(&plain, &QAction::triggered);
+    plain.setChecked(true);
+    EXPECT_TRUE(plainButton->isChecked());
+    EXPECT_EQ(triggered.count(), 0);
 }
 
 TEST(RibbonBar, MenuButtonsOpenTheirMenus)
