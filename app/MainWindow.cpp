@@ -47,7 +47,11 @@ MainWindow::MainWindow(QWidget* parent) : SARibbonMainWindow(parent)
     setCentralWidget(m_sceneView);
 
     if (osg::ref_ptr<PickingHandler> handler = m_sceneView->getPickingHandler())
-        handler->setOnPerpectiveCameraChanged([this](bool perspective) { onPerspectiveCameraChanged(perspective); });
+        handler->setOnPerpectiveCameraChanged([this](bool perspective) {
+            onPerspectiveCameraChanged(perspective);
+            // The view draws on demand, and a projection chosen from the ribbon comes with no input to it.
+            m_sceneView->requestFrame();
+        });
     m_sceneView->onManipulatorChanged = [this](ManipulatorType type) { onRoamModeChanged(type); };
 
     readSettings();

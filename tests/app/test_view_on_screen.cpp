@@ -225,7 +225,8 @@ TEST(ViewOnScreen, TheParallelProjectionMarkShowsTheProjectionDrawn)
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         step.change();
-        ASSERT_TRUE(s.settle());
+        // Only the frames the view asks for itself: a change it does not draw leaves the old picture.
+        ASSERT_TRUE(s.rest());
         EXPECT_EQ(s.drawsParallel(), step.parallel);
         EXPECT_EQ(s.projectionMarked(), step.parallel);
         if (step.atHome) {
