@@ -619,12 +619,25 @@ TEST(SaveOverModel, AnOutsideChangeIsCaughtBySizeTimeOrBytes)
     }
 }
 
+// The Chinese interface for as long as it lives, taken away again whatever the test ends with.
+struct ChineseInterface
+{
+    ChineseInterface()
+    {
+        loaded = translator.load(QStringLiteral(NERIO_BIN_DIR "/lang/nerioviewer_zh.qm"));
+        if (loaded)
+            QCoreApplication::installTranslator(&translator);
+    }
+    ~ChineseInterface() { QCoreApplication::removeTranslator(&translator); }
+    QTranslator translator;
+    bool loaded = false;
+};
+
 // The log tells why in the interface's language; the host is told in English (test_host_dispatch).
 TEST(SaveOverModel, TheChangedFileIsLoggedInTheInterfacesLanguage)
 {
-    QTranslator chinese;
-    ASSERT_TRUE(chinese.load(QStringLiteral(NERIO_BIN_DIR "/lang/nerioviewer_zh.qm")));
-    QCoreApplication::installTranslator(&chinese);
+    ChineseInterface chinese;
+    ASSERT_TRUE(chinese.loaded);
     dazo_test::ScratchDir dir;
     const std::string path = dir.file("m.dazo");
     ASSERT_TRUE(writeSmallAssembly(path));
@@ -643,15 +656,13 @@ TEST(SaveOverModel, TheChangedFileIsLoggedInTheInterfacesLanguage)
         EXPECT_TRUE(line.contains(QString::fromUtf8("其大小从"))) << qPrintable(line);
         EXPECT_FALSE(line.contains(QStringLiteral("size changed"))) << qPrintable(line);
     }
-    QCoreApplication::removeTranslator(&chinese);
 }
 
 // Why a document was read only in part is told in the interface's language too.
 TEST(DocumentKeeping, WhyADocumentWasReadInPartIsToldInTheInterfacesLanguage)
 {
-    QTranslator chinese;
-    ASSERT_TRUE(chinese.load(QStringLiteral(NERIO_BIN_DIR "/lang/nerioviewer_zh.qm")));
-    QCoreApplication::installTranslator(&chinese);
+    ChineseInterface chinese;
+    ASSERT_TRUE(chinese.loaded);
     dazo_test::ScratchDir dir;
     const std::string path = dir.file("m.dazo");
     Vantor::DazoLayout::ProgramDocuments docs;
@@ -668,7 +679,6 @@ TEST(DocumentKeeping, WhyADocumentWasReadInPartIsToldInTheInterfacesLanguage)
         const QString line = log.lines.filter(reason).value(0);
         EXPECT_TRUE(line.contains(QString::fromUtf8("的注释文档"))) << qPrintable(line);
     }
-    QCoreApplication::removeTranslator(&chinese);
 }
 
 // Quit with unsaved changes over a file someone else changed: "save changes?" answered Save, then the
