@@ -5,8 +5,13 @@ makes it (ribbon buttons pressed through the accessibility bus, real mouse and k
 
     /usr/bin/python3 tools/ui-shots.py shoot <Nerio3d> <model.dazo> <folder>
     /usr/bin/python3 tools/ui-shots.py compare <folder A> <folder B>
+    /usr/bin/python3 tools/ui-shots.py look <Nerio3d> <model.dazo> <folder>
 
 compare prints, per picture, how many pixels differ and by how much at most, and exits 1 when any does.
+look takes the pictures a user checks the view's state by, and prints what they show: a bookmark
+applied after the model was turned (against the view it was taken at), "Parallel projection" clicked
+and toggled by a screen reader (the check beside the projection drawn, with the pointer kept off the
+view so no input draws a frame for it), and the property panel of a hidden part. Exits 1 when one is off.
 Needs the packages of ../shared/tools/atspi_ui.py (or its copy beside this file) and imagemagick.
 """
 import os
@@ -99,6 +104,113 @@ def green_spot(session, path):
     return x + w // 2, y + h // 2
 
 
+def view_crop(session, view, path):
+    """The 3D view's part of a settled screenshot, in a file of its own beside it."""
+    settle(session, path)
+    x, y, w, h = view.extents()
+    crop = path[:-4] + "-view.png"
+    subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", crop], check=True)
+    return crop
+
+
+def differing(a, b, fuzz="2%"):
+    out = subprocess.run(["compare", "-metric", "AE", "-fuzz", fuzz, a, b, "null:"], capture_output=True, text=True)
+    try:
+        return int(float(out.stderr.split()[0]))
+    except (ValueError, IndexError):
+        return -1
+
+
+def drag(x, y, dx, dy):
+    move = atspi_ui.Atspi.generate_mouse_event
+    move(x, y, "abs")
+    time.sleep(0.3)
+    move(x, y, "b1p")
+    time.sleep(0.2)
+    for step in range(1, 11):
+        move(x + dx * step // 10, y + dy * step // 10, "abs")
+        time.sleep(0.05)
+    move(x + dx, y + dy, "b1r")
+    time.sleep(0.3)
+
+
+def look(program, model, folder):
+    os.makedirs(folder, exist_ok=True)
+    settings = tempfile.mkdtemp(prefix="nerio-shots-")
+    env = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "LP_NUM_THREADS": "1",
+           "XDG_CONFIG_HOME": settings, "HOME": settings}
+    name = os.path.splitext(os.path.basename(model))[0]
+    shot = lambda s, view, n: view_crop(s, view, os.path.join(folder, n + ".png"))
+    park = lambda: atspi_ui.Atspi.generate_mouse_event(5, 995, "abs")  # off the view: no input draws a frame
+    faults = []
+    with atspi_ui.Desktop() as desktop:
+        with desktop.launch(program, [model], env) as s:
+            view = opened(s, name)
+            x, y, w, h = view.extents()
+            park()
+            home = shot(s, view, "bookmark-taken")
+            s.press(s.find_one(role="push button", name="以当前视图添加新书签", timeout=10))
+            s.press(s.find_one(role="push button", name="确定", timeout=10))
+            # The bookmarks are on the docks' "视图" tab, behind the structure tree.
+            s.press(s.find_one(role="page tab", name="视图", root=s.find_one(role="page tab list", name="结构树")))
+            drag(x + w // 2 - 150, y + h // 2, 300, 120)
+            park()
+            turned = shot(s, view, "bookmark-turned")
+            items = s.find(role="list item", root=s.find_one(role="list", name="书签"))
+            s.click(items[0], double=True)
+            park()
+            applied = shot(s, view, "bookmark-applied")
+            print("bookmark: turned differs in %d pixels, applied after turning in %d" %
+                  (differing(home, turned), differing(home, applied)))
+            if differing(home, applied) != 0:
+                faults.append("the bookmark applied after turning is not the view it was taken at")
+
+            box = s.find_one(role="check box", name="平行投影")
+            perspective = shot(s, view, "projection-perspective")
+            for how in ("click", "screen reader"):
+                for n in (1, 2):
+                    if how == "click":
+                        s.click(box)
+                    else:
+                        s.press(box, action="Toggle")
+                    park()
+                    picture = shot(s, view, "projection-%s-%d" % (how.replace(" ", "-"), n))
+                    checked = "checked" in s.states(box)
+                    drawn_parallel = differing(picture, perspective) > 1000
+                    print("projection, %s %d: checked %s, drawn %s" %
+                          (how, n, checked, "parallel" if drawn_parallel else "perspective"))
+                    if checked != drawn_parallel or checked != (n == 1):
+                        faults.append("projection after %s %d" % (how, n))
+
+            s.press(s.find_one(role="page tab", name="结构树", root=s.find_one(role="page tab list", name="视图")))
+            tree = s.find_one(role="tree", name="结构树")
+            part = s.find(role="table cell", name="BasePlate", root=tree)[0]
+            s.click(part)
+            time.sleep(0.5)
+            s.press(s.find(role="push button", name="隐藏")[0])
+            window = s.find_one(role="push button", name="窗口")
+            s.click(window)
+            time.sleep(1)
+            # The docks' menu: "属性" is its sixth entry (the menu is not on the accessibility bus).
+            for _ in range(6):
+                atspi_ui.key("Down")
+                time.sleep(0.1)
+            atspi_ui.key("Return")
+            time.sleep(1)
+            s.click(part)
+            settle(s, os.path.join(folder, "property-hidden-part.png"))
+            panel = s.find_one(role="tree", name="属性", root=s.find_one(role="frame", name="属性", timeout=10))
+            cells = [c.name for c in s.find(role="table cell", root=panel)]
+            values = dict(zip(cells[0::2], cells[1::2]))
+            shown = {k: values.get(k) for k in ("名称", "高度", "宽度", "长度", "X", "Y", "Z")}
+            print("property panel of the hidden part:", shown)
+            if any(values.get(k) in (None, "0.00") for k in ("高度", "宽度", "长度")):
+                faults.append("the hidden part's size")
+    for fault in faults:
+        print("off:", fault)
+    return 1 if faults else 0
+
+
 def compare(a, b):
     worst = 0
     for name in SHOTS:
@@ -119,6 +231,8 @@ def compare(a, b):
 if __name__ == "__main__":
     if len(sys.argv) == 5 and sys.argv[1] == "shoot":
         shoot(os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3]), sys.argv[4])
+    elif len(sys.argv) == 5 and sys.argv[1] == "look":
+        sys.exit(look(os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3]), sys.argv[4]))
     elif len(sys.argv) == 4 and sys.argv[1] == "compare":
         sys.exit(compare(sys.argv[2], sys.argv[3]))
     else:
