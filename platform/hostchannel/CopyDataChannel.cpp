@@ -53,6 +53,7 @@ struct CopyDataChannel::Connection
     // Our frames without a result yet, oldest first: serial and when it was sent (ms).
     std::deque<std::pair<quint32, qint64>> unanswered;
     bool stalled = false;     // left a frame without a result for the send timeout
+    int unsentUnlogged = 0;   // records refused for the stall and not yet in the log
     QHash<quint32, qint64> results;
     std::deque<HostFrame> queued; // records received, not yet handled, in arrival order
     qint64 queuedBytes = 0;
@@ -72,7 +73,8 @@ CopyDataChannel::CopyDataChannel(QObject* parent)
     : QObject(parent),
       m_server(new QLocalServer(this)),
       m_stallTimer(new QTimer(this)),
-      m_refusalTimer(new QTimer(this))
+      m_refusalTimer(new QTimer(this)),
+      m_unsentTimer(new QTimer(this))
 {
     connect(m_server, &QLocalServer::newConnection, this, &CopyDataChannel::onNewConnection);
     m_clock.start();
@@ -83,6 +85,8 @@ CopyDataChannel::CopyDataChannel(QObject* parent)
         if (m_refusedUnlogged > 0)
             logRefusals();
     });
+    m_unsentTimer->setSingleShot(true);
+    connect(m_unsentTimer, &QTimer::timeout, this, &CopyDataChannel::logUnsent);
 }
 
 CopyDataChannel::~CopyDataChannel()
@@ -273,6 +277,7 @@ void CopyDataChannel::takeFrames(const ConnectionPtr& conn)
             // else: a posted frame's answer, or one that came after its send gave up waiting.
             if (conn->stalled) {
                 conn->stalled = false;
+                logUnsentOf(conn);
                 Vantor::LogHandler::getInstance()->reportInfo(
                     QStringLiteral("Host channel: connection %1 answers again").arg(conn->handle));
             }
@@ -363,13 +368,35 @@ CopyDataChannel::ConnectionPtr CopyDataChannel::sendTarget(WindowHandle peer, co
     }
     ConnectionPtr conn = m_connections.value(peer);
     if (conn->stalled) {
-        logWarning(QStringLiteral("Host channel: record of type %1 not sent to connection %2: it has not answered "
-                                  "an earlier one")
-                       .arg(data.dwData)
-                       .arg(peer));
+        // A host that floods requests and never answers would otherwise write a log line for each of
+        // them, as fast as it sends: the first is logged at once, the rest summed up once a second.
+        ++conn->unsentUnlogged;
+        if (!m_unsentTimer->isActive())
+            logUnsent();
         return nullptr;
     }
     return conn;
+}
+
+void CopyDataChannel::logUnsent()
+{
+    bool logged = false;
+    const auto connections = m_connections.values(); // the log line reaches other code
+    for (const ConnectionPtr& conn : connections)
+        logged = logUnsentOf(conn) || logged;
+    if (logged)
+        m_unsentTimer->start(1000);
+}
+
+bool CopyDataChannel::logUnsentOf(const ConnectionPtr& conn)
+{
+    if (conn->unsentUnlogged == 0)
+        return false;
+    logWarning(QStringLiteral("Host channel: %1 record(s) not sent to connection %2: it has not answered an earlier one")
+                   .arg(conn->unsentUnlogged)
+                   .arg(conn->handle));
+    conn->unsentUnlogged = 0;
+    return true;
 }
 
 quint32 CopyDataChannel::writeData(const ConnectionPtr& conn, quint64 wParam, const CopyDataStruct& data)
@@ -494,6 +521,7 @@ void CopyDataChannel::dropConnection(const ConnectionPtr& conn, const QString& r
         logWarning(QStringLiteral("Host channel: malformed data from connection %1 (%2); connection closed")
                        .arg(conn->handle)
                        .arg(reason));
+    logUnsentOf(conn);
     const bool wasOpen = !conn->closed;
     conn->closed = true;
     conn->frames = HostFrameReader();

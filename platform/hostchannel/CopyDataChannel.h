@@ -9,8 +9,8 @@
 // order, once one of them has returned.
 //
 // A peer that leaves a frame of ours without a result for the send timeout (unread or unanswered)
-// counts as stalled: what is sent to it then fails at once, logged, until a result comes from it
-// again. No wait for one peer holds the event loop, so the window and the other hosts go on.
+// counts as stalled: what is sent to it then fails at once, logged (the first at once, the rest summed up
+// once a second), until a result comes from it again. No wait for one peer holds the event loop, so the window and the other hosts go on.
 //
 // Frames (all numbers big-endian):
 //   hello  (viewer to host, once on connect): u8 1, u32 protocol version, u64 the host's handle
@@ -138,6 +138,10 @@ private:
     void checkStalls();
     void armStallTimer();
     void dropConnection(const ConnectionPtr& conn, const QString& reason);
+    // Logs the records refused for a stall since the last line, for every connection or for one;
+    // the second says whether there were any.
+    void logUnsent();
+    bool logUnsentOf(const ConnectionPtr& conn);
 
     QLocalServer* m_server = nullptr;
     QHash<WindowHandle, ConnectionPtr> m_connections;
@@ -151,4 +155,5 @@ private:
     QTimer* m_stallTimer = nullptr; // due when the oldest frame without a result has waited the timeout
     QTimer* m_refusalTimer = nullptr;
     int m_refusedUnlogged = 0;
+    QTimer* m_unsentTimer = nullptr; // sums up the records refused for stalls, once a second
 };

@@ -198,7 +198,11 @@ TEST_F(ChannelTest, AWaitForASilentPeerTurnsTheEventLoopAndItsNextSendsFailAtOnc
     EXPECT_FALSE(channel.sendCopyData(handle, 0, record));
     EXPECT_FALSE(channel.postCopyData(handle, 0, record));
     EXPECT_LT(clock.elapsed(), 500) << "a send to a stalled peer waited again";
-    EXPECT_EQ(warnings.filter(QStringLiteral("not sent to connection %1").arg(handle)).size(), 2)
+    // The first refused record is logged at once, the next summed up a second later.
+    EXPECT_EQ(warnings.filter(QStringLiteral("1 record(s) not sent to connection %1").arg(handle)).size(), 1)
+        << warnings.join('\n').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return warnings.filter(QStringLiteral("not sent to connection %1").arg(handle)).size() == 2; }, 5000))
         << warnings.join('\n').toStdString();
     EXPECT_EQ(warnings.filter(QStringLiteral("no answer from connection")).size(), 1);
 

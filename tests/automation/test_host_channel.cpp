@@ -705,6 +705,15 @@ TEST_F(HostChannel, AStalledPeerHoldsNeitherTheEventLoopNorOtherHosts)
         (void)QTest::qWaitFor([&] { return stallerDone && otherDone; }, 30000);
         staller.join();
         other.join();
+        const QString unsentLine = QStringLiteral("record(s) not sent to connection %1").arg(stallerHandle);
+        const auto refused = [&] {
+            int count = 0;
+            for (const QString& line : log.filter(unsentLine))
+                count += line.section(QStringLiteral("] Host channel: "), 1).section(' ', 0, 0).toInt();
+            return count;
+        };
+        // The last of them are summed up within a second.
+        (void)QTest::qWaitFor([&] { return refused() >= batch; }, 5000);
         QObject::disconnect(logging);
 
         ASSERT_TRUE(stallSeen) << log.join('\n').toStdString();
@@ -713,11 +722,10 @@ TEST_F(HostChannel, AStalledPeerHoldsNeitherTheEventLoopNorOtherHosts)
         ASSERT_GE(secondBatchSent.load(), 0) << "the second batch did not go out";
         EXPECT_LT(allHandledAt - secondBatchSent, 2000);
         EXPECT_EQ(log.filter(QStringLiteral("no answer from connection")).size(), 1) << log.join('\n').toStdString();
-        EXPECT_EQ(log.filter(QStringLiteral("record of type %1 not sent to connection %2")
-                                 .arg(CommonEventMsg::TypeId)
-                                 .arg(stallerHandle))
-                      .size(),
-                  batch);
+        // Every refused reply (and whatever else went to the staller) is counted in the log, in a few
+        // lines rather than a line each.
+        EXPECT_GE(refused(), batch) << log.join('\n').toStdString();
+        EXPECT_LT(log.filter(unsentLine).size(), 10);
         EXPECT_TRUE(everyOneAnswered);
         ASSERT_FALSE(waits.empty());
         EXPECT_LT(*std::max_element(waits.begin(), waits.end()), 1000) << waits.size() << " requests";
