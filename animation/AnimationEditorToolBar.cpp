@@ -1,4 +1,5 @@
 #include "animation/AnimationEditorUI.h"
+#include "ribbonbar/MenuButtonAccessible.h"
 
 #include <QAction>
 #include <QFile>
@@ -125,6 +126,7 @@ void AnimationEditorUI::buildToolBar()
         namedActions.insert(QString::fromLatin1(e.name), a);
     }
     m_effectButton->setMenu(effects);
+    MenuButtonAccessible::renew(m_effectButton);
 
     for (const char* n : {"Add", "PositionKey", "Matrial", "Transparent", "Visibility"})
         namedWidgets.insert(QString::fromLatin1(n), m_buttons.value(QString::fromLatin1(n)));

@@ -7,6 +7,7 @@
 #include <QStyleOption>
 #include <QToolButton>
 
+#include "ribbonbar/MenuButtonAccessible.h"
 #include "ribbonbar/SARibbonToolButton.h"
 
 namespace {
@@ -29,8 +30,10 @@ QToolButton* createToolButton(QWidget* parent, QAction* action)
     button->setIconSize(QSize(32, 32));
     button->setMinimumWidth(32);
     button->setMaximumWidth(32);
-    if (action && action->menu())
+    if (action && action->menu()) {
         button->setPopupMode(QToolButton::InstantPopup);
+        MenuButtonAccessible::renew(button);
+    }
     if (action)
         button->setAccessibleName(action->text());
     return button;

@@ -1,4 +1,5 @@
 #include "ribbonbar/SARibbonBar.h"
+#include "ribbonbar/MenuButtonAccessible.h"
 #include "ribbonbar/SARibbonButtonGroupWidget.h"
 #include "ribbonbar/SARibbonCategory.h"
 
@@ -32,6 +33,7 @@ SARibbonBar::SARibbonBar(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("SARibbonBar"));
     setAccessibleName(tr("Ribbon"));
+    MenuButtonAccessible::install();
     // Ribbon texts are a little smaller than the window's, so a page's panels fit a common screen.
     QFont compact = font();
     if (compact.pointSizeF() > 9)

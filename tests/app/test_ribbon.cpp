@@ -517,6 +517,23 @@ TEST(RibbonFrame, ControlsCarryAccessibleNames)
             for (SARibbonToolButton* button : pannel->largeButtons())
                 EXPECT_FALSE(button->accessibleName().isEmpty()) << pannel->pannelName().toStdString();
         }
+    // A tool button that opens a menu (the ribbon's, the quick strip's, the timeline's effects) offers a
+    // screen reader the action that opens it.
+    w.setGlobalMenuState(true); // as with a model open
+    int menuButtons = 0, enabled = 0;
+    for (QToolButton* button : w.findChildren<QToolButton*>()) {
+        const bool menu = button->menu() || (button->defaultAction() && button->defaultAction()->menu());
+        menuButtons += menu ? 1 : 0;
+        if (!menu || !button->isEnabled())
+            continue; // a disabled button offers nothing, with or without a menu
+        ++enabled;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+        ASSERT_TRUE(face && face->actionInterface());
+        EXPECT_TRUE(face->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()))
+            << button->accessibleName().toStdString();
+    }
+    EXPECT_GE(menuButtons, 5);
+    EXPECT_GE(enabled, 5);
     for (QWidget* widget : w.findChildren<QWidget*>()) {
         const bool insideSpinBox = qobject_cast<QAbstractSpinBox*>(widget->parentWidget());
         if (qobject_cast<QDoubleSpinBox*>(widget) || qobject_cast<QComboBox*>(widget) || qobject_cast<QSlider*>(widget) ||

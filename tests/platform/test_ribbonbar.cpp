@@ -1,3 +1,4 @@
+#include "ribbonbar/MenuButtonAccessible.h"
 #include "ribbonbar/SARibbonBar.h"
 #include "ribbonbar/SARibbonButtonGroupWidget.h"
 #include "ribbonbar/SARibbonCategory.h"
@@ -197,6 +198,77 @@ TEST(RibbonBar, AScreenReadersToggleRunsTheAction)
     plain.setChecked(true);
     EXPECT_TRUE(plainButton->isChecked());
     EXPECT_EQ(triggered.count(), 0);
+}
+
+// A screen reader finds a button that opens a menu by its name and opens the menu from it: ribbon
+// buttons whose action has a menu, a split button (whose face still runs its action), a plain tool
+// button of its own menu. A button without a menu keeps what Qt gives it.
+TEST(RibbonBar, AScreenReaderOpensTheMenusOfMenuButtons)
+{
+    SARibbonBar bar;
+    SARibbonPannel* pannel = bar.addCategoryPage("Home")->addPannel("view");
+    QMenu modes, directions, own;
+    modes.addAction("Shaded");
+    directions.addAction("Top");
+    own.addAction("Fade in");
+    QAction display("Display &mode", nullptr), direction("View direction", nullptr), home("Home", nullptr);
+    display.setMenu(&modes);
+    direction.setMenu(&directions);
+    direction.setCheckable(true);
+    SARibbonToolButton* displayButton = pannel->addLargeAction(&display);
+    SARibbonToolButton* splitButton = pannel->addLargeAction(&direction);
+    splitButton->setPopupMode(QToolButton::MenuButtonPopup);
+    SARibbonToolButton* homeButton = pannel->addLargeAction(&home);
+    QToolButton plain;
+    plain.setText("Effect");
+    plain.setMenu(&own);
+    plain.setPopupMode(QToolButton::InstantPopup);
+    MenuButtonAccessible::renew(&plain);
+    bar.show();
+    plain.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+
+    const struct
+    {
+        const char* what;
+        QToolButton* button;
+        QMenu* menu;
+        QString name;
+        QAccessible::Role role;
+        QStringList actions;
+    } cases[] = {
+        {"the action's menu", displayButton, &modes, "Display mode", QAccessible::ButtonMenu,
+         {QAccessibleActionInterface::showMenuAction()}},
+        {"a split button", splitButton, &directions, "View direction", QAccessible::CheckBox,
+         {QAccessibleActionInterface::showMenuAction(), QAccessibleActionInterface::toggleAction()}},
+        {"its own menu", &plain, &own, "Effect", QAccessible::ButtonMenu, {QAccessibleActionInterface::showMenuAction()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(c.button);
+        ASSERT_TRUE(face && face->actionInterface());
+        EXPECT_EQ(face->text(QAccessible::Name), c.name);
+        EXPECT_EQ(face->role(), c.role);
+        EXPECT_TRUE(face->state().hasPopup);
+        EXPECT_EQ(face->actionInterface()->actionNames().mid(0, c.actions.size()), c.actions);
+        MenuCloser closer(c.menu);
+        face->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return closer.shown == 1; }, 5000));
+    }
+
+    // The split button's face runs its action, as a click on it does.
+    QSignalSpy triggered(&direction, &QAction::triggered);
+    QAccessible::queryAccessibleInterface(splitButton)->actionInterface()->doAction(
+        QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return triggered.count() == 1; }, 5000));
+    EXPECT_TRUE(direction.isChecked());
+    EXPECT_TRUE(splitButton->isChecked());
+
+    // A button without a menu is pressed as before.
+    QAccessibleInterface* plainFace = QAccessible::queryAccessibleInterface(homeButton);
+    ASSERT_TRUE(plainFace && plainFace->actionInterface());
+    EXPECT_EQ(plainFace->role(), QAccessible::Button);
+    EXPECT_TRUE(plainFace->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
 }
 
 TEST(RibbonBar, MenuButtonsOpenTheirMenus)
