@@ -69,16 +69,7 @@ def shoot(program, model, folder):
             s.click(s.find_one(name="中心爆炸", timeout=10))
             # The explosion's dragger is the only green on the screen: grab its green arrow.
             cx, cy = green_spot(s, os.path.join(folder, "dragger.png"))
-            # A user's drag: over the arrow, press, move in steps the view draws one by one, release.
-            move = atspi_ui.Atspi.generate_mouse_event
-            move(cx, cy, "abs")
-            time.sleep(0.5)
-            move(cx, cy, "b1p")
-            time.sleep(0.3)
-            for step in range(1, 11):
-                move(cx + 4 * step, cy - 4 * step, "abs")
-                time.sleep(0.1)
-            move(cx + 40, cy - 40, "b1r")
+            drag(cx, cy, 40, -40)
             settle(s, os.path.join(folder, "explosion.png"))
 
 
@@ -122,16 +113,16 @@ def differing(a, b, fuzz="2%"):
 
 
 def drag(x, y, dx, dy):
+    """A user's drag: over the point, press, move in steps the view draws one by one, release."""
     move = atspi_ui.Atspi.generate_mouse_event
     move(x, y, "abs")
-    time.sleep(0.3)
+    time.sleep(0.5)
     move(x, y, "b1p")
-    time.sleep(0.2)
+    time.sleep(0.3)
     for step in range(1, 11):
         move(x + dx * step // 10, y + dy * step // 10, "abs")
-        time.sleep(0.05)
+        time.sleep(0.1)
     move(x + dx, y + dy, "b1r")
-    time.sleep(0.3)
 
 
 def look(program, model, folder):
