@@ -44,12 +44,18 @@ def settle(session, path, timeout=20.0):
     raise RuntimeError("the screen never settled for " + path)
 
 
-def shoot(program, model, folder):
+def prepare(model, folder):
+    """The output folder made, the program's settings in a folder of their own: its environment and
+    the model's name as the structure tree shows it."""
     os.makedirs(folder, exist_ok=True)
     settings = tempfile.mkdtemp(prefix="nerio-shots-")
     env = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "LP_NUM_THREADS": "1",
            "XDG_CONFIG_HOME": settings, "HOME": settings}
-    name = os.path.splitext(os.path.basename(model))[0]
+    return env, os.path.splitext(os.path.basename(model))[0]
+
+
+def shoot(program, model, folder):
+    env, name = prepare(model, folder)
     with atspi_ui.Desktop() as desktop:
         # Home view, then a section made from the ribbon.
         with desktop.launch(program, [model], env) as s:
@@ -126,11 +132,7 @@ def drag(x, y, dx, dy):
 
 
 def look(program, model, folder):
-    os.makedirs(folder, exist_ok=True)
-    settings = tempfile.mkdtemp(prefix="nerio-shots-")
-    env = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "LP_NUM_THREADS": "1",
-           "XDG_CONFIG_HOME": settings, "HOME": settings}
-    name = os.path.splitext(os.path.basename(model))[0]
+    env, name = prepare(model, folder)
     shot = lambda s, view, n: view_crop(s, view, os.path.join(folder, n + ".png"))
     park = lambda: atspi_ui.Atspi.generate_mouse_event(5, 995, "abs")  # off the view: no input draws a frame
     faults = []

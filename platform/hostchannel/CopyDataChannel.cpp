@@ -73,20 +73,14 @@ CopyDataChannel::CopyDataChannel(QObject* parent)
     : QObject(parent),
       m_server(new QLocalServer(this)),
       m_stallTimer(new QTimer(this)),
-      m_refusalTimer(new QTimer(this)),
-      m_unsentTimer(new QTimer(this))
+      m_summaryTimer(new QTimer(this))
 {
     connect(m_server, &QLocalServer::newConnection, this, &CopyDataChannel::onNewConnection);
     m_clock.start();
     m_stallTimer->setSingleShot(true);
     connect(m_stallTimer, &QTimer::timeout, this, &CopyDataChannel::checkStalls);
-    m_refusalTimer->setSingleShot(true);
-    connect(m_refusalTimer, &QTimer::timeout, this, [this] {
-        if (m_refusedUnlogged > 0)
-            logRefusals();
-    });
-    m_unsentTimer->setSingleShot(true);
-    connect(m_unsentTimer, &QTimer::timeout, this, &CopyDataChannel::logUnsent);
+    m_summaryTimer->setSingleShot(true);
+    connect(m_summaryTimer, &QTimer::timeout, this, &CopyDataChannel::logRefused);
 }
 
 CopyDataChannel::~CopyDataChannel()
@@ -208,19 +202,29 @@ void CopyDataChannel::refuseConnection(QLocalSocket* socket)
 {
     socket->abort();
     socket->deleteLater();
-    // A burst is logged as its first refusal at once and the rest summed up once a second.
     ++m_refusedUnlogged;
-    if (!m_refusalTimer->isActive())
-        logRefusals();
+    if (!m_summaryTimer->isActive())
+        logRefused();
 }
 
-void CopyDataChannel::logRefusals()
+void CopyDataChannel::logRefused()
 {
-    logWarning(QStringLiteral("Host channel: %1 connection(s) refused: %2 are open already")
-                   .arg(m_refusedUnlogged)
-                   .arg(MaxConnections));
-    m_refusedUnlogged = 0;
-    m_refusalTimer->start(1000);
+    // A burst of refusals, connections past the limit or records for a stalled host, would otherwise
+    // write a log line for each, as fast as they come: the first is logged at once, the rest summed up
+    // once a second.
+    bool logged = false;
+    if (m_refusedUnlogged > 0) {
+        logWarning(QStringLiteral("Host channel: %1 connection(s) refused: %2 are open already")
+                       .arg(m_refusedUnlogged)
+                       .arg(MaxConnections));
+        m_refusedUnlogged = 0;
+        logged = true;
+    }
+    const auto connections = m_connections.values(); // the log line reaches other code
+    for (const ConnectionPtr& conn : connections)
+        logged = logUnsentOf(conn) || logged;
+    if (logged)
+        m_summaryTimer->start(1000);
 }
 
 void CopyDataChannel::readAndProcess(const ConnectionPtr& conn)
@@ -368,24 +372,12 @@ CopyDataChannel::ConnectionPtr CopyDataChannel::sendTarget(WindowHandle peer, co
     }
     ConnectionPtr conn = m_connections.value(peer);
     if (conn->stalled) {
-        // A host that floods requests and never answers would otherwise write a log line for each of
-        // them, as fast as it sends: the first is logged at once, the rest summed up once a second.
         ++conn->unsentUnlogged;
-        if (!m_unsentTimer->isActive())
-            logUnsent();
+        if (!m_summaryTimer->isActive())
+            logRefused();
         return nullptr;
     }
     return conn;
-}
-
-void CopyDataChannel::logUnsent()
-{
-    bool logged = false;
-    const auto connections = m_connections.values(); // the log line reaches other code
-    for (const ConnectionPtr& conn : connections)
-        logged = logUnsentOf(conn) || logged;
-    if (logged)
-        m_unsentTimer->start(1000);
 }
 
 bool CopyDataChannel::logUnsentOf(const ConnectionPtr& conn)

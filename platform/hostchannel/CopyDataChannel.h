@@ -116,7 +116,10 @@ private:
 
     void onNewConnection();
     void refuseConnection(QLocalSocket* socket);
-    void logRefusals();
+    // Logs what was refused since the last line: connections past the limit, and the records of each
+    // stalled connection (logUnsentOf, which says whether there were any).
+    void logRefused();
+    bool logUnsentOf(const ConnectionPtr& conn);
     void readAndProcess(const ConnectionPtr& conn);
     // Accepts new hosts and handles what every connection but busy has sent.
     void serveOthers(WindowHandle busy);
@@ -138,10 +141,6 @@ private:
     void checkStalls();
     void armStallTimer();
     void dropConnection(const ConnectionPtr& conn, const QString& reason);
-    // Logs the records refused for a stall since the last line, for every connection or for one;
-    // the second says whether there were any.
-    void logUnsent();
-    bool logUnsentOf(const ConnectionPtr& conn);
 
     QLocalServer* m_server = nullptr;
     QHash<WindowHandle, ConnectionPtr> m_connections;
@@ -153,7 +152,6 @@ private:
     bool m_serveScheduled = false;
     QElapsedTimer m_clock;          // when frames were sent
     QTimer* m_stallTimer = nullptr; // due when the oldest frame without a result has waited the timeout
-    QTimer* m_refusalTimer = nullptr;
+    QTimer* m_summaryTimer = nullptr; // running for a second after a line of refusals
     int m_refusedUnlogged = 0;
-    QTimer* m_unsentTimer = nullptr; // sums up the records refused for stalls, once a second
 };

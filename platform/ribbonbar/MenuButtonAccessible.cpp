@@ -51,13 +51,8 @@ public:
     QString text(QAccessible::Text t) const override
     {
         QString text = QAccessibleWidget::text(t);
-        if (t == QAccessible::Name && text.isEmpty()) {
-            // A single '&' marks a mnemonic, "&&" is a literal ampersand.
-            text = button()->text();
-            text.replace(QLatin1String("&&"), QString(QChar(0x1)));
-            text.remove(QLatin1Char('&'));
-            text.replace(QChar(0x1), QLatin1Char('&'));
-        }
+        if (t == QAccessible::Name && text.isEmpty())
+            text = SARibbonToolButton::plainText(button()->text());
         return text;
     }
 

@@ -23,7 +23,14 @@ const QColor kCheckedFill(0xc9, 0xe0, 0xf7);
 const QColor kCheckedBorder(0x7d, 0xae, 0xe3);
 const QColor kDownFill(0xb3, 0xd3, 0xf3);
 
-QString plainText(QString text)
+bool isWide(QChar c)
+{
+    return c.unicode() >= 0x2e80;
+}
+
+} // namespace
+
+QString SARibbonToolButton::plainText(QString text)
 {
     // A single '&' marks a mnemonic, "&&" is a literal ampersand.
     text.replace(QLatin1String("&&"), QString(QChar(0x1)));
@@ -31,13 +38,6 @@ QString plainText(QString text)
     text.replace(QChar(0x1), QLatin1Char('&'));
     return text;
 }
-
-bool isWide(QChar c)
-{
-    return c.unicode() >= 0x2e80;
-}
-
-} // namespace
 
 SARibbonToolButton::SARibbonToolButton(QWidget* parent, RibbonButtonType type) : QToolButton(parent), m_type(type)
 {

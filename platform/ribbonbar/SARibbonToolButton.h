@@ -20,6 +20,8 @@ public:
     // Where a press opens the menu in MenuButtonPopup mode (empty when the button is not split).
     QRect menuArea() const;
 
+    // A button's text as shown and read out: the mnemonic marks taken out.
+    static QString plainText(QString text);
     // The button's check follows its action's, whatever flipped it (a click, the program, a screen reader).
     static void keepCheckWithAction(QToolButton* button);
 
