@@ -232,6 +232,8 @@ public slots:
     void loadFileFinish();
     void saveFileFinish();
     void saveFileFailed(QString path, QString reason);
+    // Another save replaced the file after the window looked at it: asked about as that look would have.
+    void saveFileChanged(QString path, FileIdentity now);
     // The loader's answer to a look at a file: the open model's file as read, or as a save wrote it.
     void fileIdentified(quint64 ticket, QString path, FileIdentity identity);
 

@@ -414,6 +414,9 @@ void MainWindow::writeOverOrAsk(const FileIdentity& now)
         if (answer == 0)
             Vantor::LogHandler::getInstance()->reportInfo(tr("%1 is written over at the user's request").arg(path));
     }
+    // The file looked at is the one replaced, or the save asks again: another save may come between.
+    m_pendingSave.request.guarded = path == m_pendingSave.path;
+    m_pendingSave.request.replaces = now;
     m_pendingSave.path = path;
     m_pendingSave.toCurrentFile = QFileInfo(path).absoluteFilePath() == QFileInfo(m_currentFile).absoluteFilePath();
     emit saveDocument(path, m_pendingSave.request);

@@ -164,6 +164,7 @@ void MainWindow::initUI()
     connect(m_loader, &ObjectLoader::loadFileFinish, this, &MainWindow::loadFileFinish);
     connect(m_loader, &ObjectLoader::saveFileFinish, this, &MainWindow::saveFileFinish);
     connect(m_loader, &ObjectLoader::saveFileFailed, this, &MainWindow::saveFileFailed);
+    connect(m_loader, &ObjectLoader::saveFileChanged, this, &MainWindow::saveFileChanged);
     connect(m_loader, &ObjectLoader::fileIdentified, this, &MainWindow::fileIdentified);
 
     if (auto manager = m_sceneView->getCommandManager()) {
@@ -259,6 +260,13 @@ void MainWindow::saveFileFailed(QString path, QString reason)
     reportSaveFailure(path, reason);
     statusBar()->showMessage(tr("保存失败！"), 5000);
     Prompts::get().warning(this, tr("保存失败"), tr("文件未能保存：%1\n%2").arg(path, reason));
+}
+
+void MainWindow::saveFileChanged(QString path, FileIdentity now)
+{
+    if (!m_pendingSave.active || path != m_pendingSave.path)
+        return;
+    writeOverOrAsk(now);
 }
 
 void MainWindow::fileIdentified(quint64 ticket, QString path, FileIdentity identity)

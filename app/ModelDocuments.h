@@ -3,6 +3,7 @@
 // What a model file holds beside the model, what a save writes back, and whether the open model has
 // anything to save.
 
+#include "app/FileIdentity.h"
 #include "vantor/dazoreader/DazoArchiveLayout.h"
 
 #include <osg/Matrixd>
@@ -57,6 +58,10 @@ struct ModelSaveRequest {
     osg::Matrixd matrix;
     DocumentTexts documents;
     StoredEntries entries;
+    // When set, the save replaces the file only while it still is `replaces`, the file the window
+    // checked (or the user agreed to write over); checked under the file's save lock.
+    bool guarded = false;
+    FileIdentity replaces;
 };
 
 Q_DECLARE_METATYPE(LoadedDocuments)

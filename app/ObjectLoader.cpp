@@ -15,6 +15,7 @@
 
 #include <rapidjson/document.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include "vantor/util/JsonParse.h"
@@ -160,7 +161,7 @@ void ObjectLoader::readFile(const std::string& source, LoadFileValueType type, L
     case FilePath:
         if (Vantor::DazoLayout::IsModelFileName(source)) {
             // What saves cut short left beside the model goes now, as the next save there would do.
-            Vantor::DazoLayout::RemoveStaleScratch(Vantor::DazoLayout::folderOf(Vantor::DazoLayout::SaveTarget(source)));
+            removeStaleScratch(source);
             root = reader->readNode(source);
             dispatchJsonParts(reader->GetUserData(), loaded);
             loaded.documents.others =
@@ -285,16 +286,29 @@ void ObjectLoader::saveDocument(const QString& path, const ModelSaveRequest& req
 {
     if (m_stopping)
         return;
-    saveModel(path, request.model, request.hasMatrix ? &request.matrix : nullptr, request.documents, request.entries);
+    saveModel(path, request.model, request.hasMatrix ? &request.matrix : nullptr, request.documents, request.entries,
+              request.guarded ? &request.replaces : nullptr);
+}
+
+void ObjectLoader::removeStaleScratch(const std::string& path)
+{
+    using namespace Vantor::DazoLayout;
+    for (const RemovedScratch& removed : RemoveStaleScratch(folderOf(SaveTarget(path))))
+        Vantor::LogHandler::getInstance()->reportInfo(
+            tr("Removed %1 (%2 bytes), left behind by a save that did not end").arg(QFile::decodeName(removed.path.c_str())).arg(removed.bytes));
 }
 
 bool ObjectLoader::saveModel(const QString& path, osg::ref_ptr<osg::Node> model, const osg::Matrixd* rootMatrix,
-                             const std::map<std::string, std::string>& documents, const StoredEntries& entries)
+                             const std::map<std::string, std::string>& documents, const StoredEntries& entries,
+                             const FileIdentity* replaces)
 {
     std::lock_guard<std::recursive_mutex> lock(m_stateMutex);
     const std::string target = path.toLocal8Bit().toStdString();
     bool ok = false;
     QString reason;
+    FileIdentity written;
+    bool changed = false;
+    FileIdentity found;
     if (!Vantor::DazoLayout::IsModelFileName(target)) {
         reason = tr("%1 is not a model file name (.dazo or .liteprt)").arg(path);
         Vantor::LogHandler::getInstance()->reportError(reason);
@@ -308,6 +322,19 @@ bool ObjectLoader::saveModel(const QString& path, osg::ref_ptr<osg::Node> model,
         writer->setListener(this);
         if (rootMatrix)
             writer->setRootMatrix(*rootMatrix);
+        Vantor::DazoLayout::ReplaceHooks hooks;
+        // The new file's identity, taken before it has the name: once it has, another save may replace it.
+        hooks.built = [&written](const std::string& archive) { written = FileIdentity::of(QFile::decodeName(archive.c_str())); };
+        if (replaces)
+            hooks.check = [&] {
+                found = FileIdentity::statOf(path);
+                const QString why = fileChangeReason(*replaces, found);
+                changed = !why.isEmpty();
+                return changed ? QStringLiteral("another save replaced the file meanwhile (%1)").arg(why).toStdString()
+                               : std::string();
+            };
+        writer->setReplaceHooks(hooks);
+        removeStaleScratch(target);
         setActiveReader(writer);
         static const std::vector<Vantor::DazoLayout::StoredEntry> none;
         ok = writer->saveArchive(target, model, texts, entries ? *entries : none);
@@ -319,10 +346,12 @@ bool ObjectLoader::saveModel(const QString& path, osg::ref_ptr<osg::Node> model,
     }
     // What is now on disk is what the window wrote: its next save over the file checks against that.
     if (ok)
-        emit fileIdentified(0, path, FileIdentity::of(path));
+        emit fileIdentified(0, path, written);
     onReadFinished();
     if (ok)
         emit saveFileFinish();
+    else if (changed)
+        emit saveFileChanged(path, found);
     else
         emit saveFileFailed(path, reason);
     return ok;

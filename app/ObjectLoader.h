@@ -62,9 +62,12 @@ public:
 
     // Writes root (placed by rootMatrix when given), the documents (name -> the bytes to store,
     // written as they are; an empty text leaves its member out) and the carried-over entries to path.
-    // Ends with loadFileFinish() and then either saveFileFinish() or saveFileFailed().
+    // With replaces, the file is replaced only while it still is that one, looked at under the file's
+    // save lock. Ends with loadFileFinish() and then saveFileFinish(), saveFileFailed() or, when the
+    // file was no longer the one given, saveFileChanged().
     bool saveModel(const QString& path, osg::ref_ptr<osg::Node> root, const osg::Matrixd* rootMatrix,
-                   const std::map<std::string, std::string>& documents, const StoredEntries& entries = nullptr);
+                   const std::map<std::string, std::string>& documents, const StoredEntries& entries = nullptr,
+                   const FileIdentity* replaces = nullptr);
 
     // State of the last load, for tests and the embedded host; read on the loader's thread or while idle.
     QString getFilePath() const { return filePath; }
@@ -88,14 +91,17 @@ signals:
     void ProgressShown(bool b);
     // The end of every read, save and JSON save; a read's results were all sent before it.
     void loadFileFinish();
-    // A save that wrote its file. A save that did not write emits saveFileFailed instead, so exactly
-    // one of the two ends every saveDocument.
+    // A save that wrote its file. A save that did not write emits saveFileFailed or saveFileChanged
+    // instead, so exactly one of the three ends every saveDocument.
     void saveFileFinish();
     // A document load: everything it read, at once (the root is null when nothing was read).
     void newObjectToView(LoadedModel model);
     void newObjectToMain(osg::ref_ptr<osg::Node> root, QModelIndex index);
     // path as requested, reason in English for the log and the status bar.
     void saveFileFailed(QString path, QString reason);
+    // Nothing was written: the file at path was no longer the one the save was to replace (another
+    // save replaced it since the window looked); now is what it is.
+    void saveFileChanged(QString path, FileIdentity now);
     // What the file at path is: the answer to identifyFile(ticket, path), and, with ticket 0, the file a
     // save has just written, sent before saveFileFinish().
     void fileIdentified(quint64 ticket, QString path, FileIdentity identity);
@@ -123,6 +129,8 @@ private:
     void readFile(const std::string& source, LoadFileValueType type, LoadedModel& loaded);
     static void dispatchJsonParts(const std::map<std::string, std::string*>& parts, LoadedModel& loaded);
     static void readUserViews(const QString& text, std::vector<osg::ref_ptr<osg::Node>>& views);
+    // Removes what saves cut short left beside the model file at path, and logs each folder removed.
+    static void removeStaleScratch(const std::string& path);
     void setActiveReader(const std::shared_ptr<BaseReader>& reader);
     // The scene holder's current model; null without one.
     static osg::ref_ptr<osg::Node> modelOf(SceneModel* sceneModel);

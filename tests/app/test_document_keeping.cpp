@@ -30,13 +30,18 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
 #include <QTreeView>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
+#include <ctime>
+#include <map>
+#include <memory>
 #include <fcntl.h>
 #include <functional>
 #include <malloc.h>
@@ -404,6 +409,19 @@ bool scratchLeft(const std::string& folder)
     return !scratchOf(folder).isEmpty();
 }
 
+// Dates the folder and the files in it two hours back, as one long left alone; the bytes they hold.
+qint64 ageFolder(const std::string& folder)
+{
+    const timespec when[2] = {{std::time(nullptr) - 7200, 0}, {std::time(nullptr) - 7200, 0}};
+    qint64 bytes = 0;
+    for (const QFileInfo& f : QDir(QString::fromStdString(folder)).entryInfoList(QDir::Files | QDir::Hidden)) {
+        bytes += f.size();
+        ::utimensat(AT_FDCWD, QFile::encodeName(f.filePath()).constData(), when, 0);
+    }
+    ::utimensat(AT_FDCWD, folder.c_str(), when, 0);
+    return bytes;
+}
+
 } // namespace
 
 // Saving over a model keeps the file's permissions and owner, refuses a read-only file the way a failed
@@ -560,6 +578,67 @@ TEST(SaveOverModel, TwoWindowsOneFile)
             EXPECT_TRUE(holdsNote(path, "second again"));
         }
     });
+}
+
+// Another viewer saves the file after this window looked at it for its save and before the save
+// replaces it, as when two viewers save at once: the save finds it under the file's save lock, writes
+// nothing, and asks as for any changed file; each answer does what it says and nothing is lost.
+// Embedded, the host is told instead, as for a change found by the look.
+TEST(SaveOverModel, AnotherSaveBetweenTheLookAndTheRenameIsCaught)
+{
+    const auto race = [](MainWindow& w, const std::string& path) {
+        // The window's look at the file passes; the other viewer's save lands right after it, before
+        // this window's save starts (held until then on the loader's thread).
+        auto armed = std::make_shared<std::atomic<bool>>(true);
+        auto go = std::make_shared<QSemaphore>();
+        QObject::connect(w.loader(), &ObjectLoader::fileIdentified, [armed, go](quint64 ticket) {
+            if (ticket != 0 && *armed)
+                go->tryAcquire(1, 30000);
+        });
+        QObject::connect(&w, &MainWindow::saveDocument, [armed, go, path] {
+            if (!armed->exchange(false))
+                return;
+            Vantor::DazoLayout::ProgramDocuments theirs;
+            theirs.note = R"({"note_list":[{"Type":"Note","Id":99,"Text":"theirs","Anchor":[0,0,0]}]})";
+            writeSmallAssembly(path, theirs);
+            go->release();
+        });
+    };
+    forEachAnswer([&](ChangedFileAnswer answer, const std::string& path, const std::string& mine) {
+        ScriptedPrompts prompts;
+        MainWindow w;
+        ASSERT_TRUE(openAndLook(w, path));
+        ASSERT_TRUE(addNote(w, "mine"));
+        race(w, path);
+        prompts.choices = {answer};
+        prompts.saveName = QString::fromStdString(mine);
+        EXPECT_EQ(save(w), answer != Cancel);
+        ASSERT_EQ(prompts.choiceQuestions.size(), 1) << prompts.choiceQuestions.join('\n').toStdString();
+        EXPECT_TRUE(prompts.choiceQuestions[0].contains("m.dazo")) << prompts.choiceQuestions[0].toStdString();
+        EXPECT_EQ(holdsNote(path, "theirs"), answer != Overwrite);
+        EXPECT_EQ(holdsNote(path, "mine"), answer == Overwrite);
+        EXPECT_EQ(holdsNote(mine, "mine"), answer == SaveAs);
+        EXPECT_EQ(w.hasUnsavedChanges(), answer != Overwrite);
+        EXPECT_FALSE(w.isBusy());
+    });
+
+    dazo_test::ScratchDir dir;
+    const std::string path = dir.file("m.dazo");
+    ASSERT_TRUE(writeSmallAssembly(path));
+    ScriptedPrompts prompts;
+    MainWindow w;
+    w.setOcxMode();
+    ASSERT_TRUE(openAndLook(w, path));
+    ASSERT_TRUE(addNote(w, "mine"));
+    race(w, path);
+    LogCapture log;
+    EXPECT_FALSE(save(w));
+    EXPECT_TRUE(holdsNote(path, "theirs"));
+    EXPECT_TRUE(w.hasUnsavedChanges());
+    EXPECT_TRUE(prompts.choiceQuestions.isEmpty());
+    const QString told = QStringLiteral("Saving %1 failed: the file was changed by someone else since it was opened (")
+                             .arg(QString::fromStdString(path));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !log.lines.filter(told).isEmpty(); }, 5000)) << log.lines.join('\n').toStdString();
 }
 
 // A change from outside is caught however little of it shows: in the size, in the time only, or in the
@@ -761,11 +840,66 @@ TEST(SaveOverModel, OpeningAModelRemovesTheScratchOfAKilledSave)
     ASSERT_TRUE(last.open(saving)) << last.error();
     const auto names = last.entryNames();
     EXPECT_NE(std::find(names.begin(), names.end(), "model.payload"), names.end());
+    // Written to a moment ago, the folder may be a running save's whose lock is not seen here: it stays.
+    {
+        Opened t(model);
+        ASSERT_TRUE(t.loaded);
+    }
+    ASSERT_EQ(scratchOf(dir.path(), "saving.dazo").size(), 1);
+    // Long unwritten, it goes, and the log tells where and how large it was.
+    const std::string left = dir.file(scratchOf(dir.path(), "saving.dazo").value(0).toStdString());
+    const qint64 size = ageFolder(left);
+    LogCapture log;
     {
         Opened t(model);
         ASSERT_TRUE(t.loaded);
     }
     EXPECT_FALSE(scratchLeft(dir.path())) << scratchOf(dir.path()).join(' ').toStdString();
+    EXPECT_FALSE(log.lines.filter(QStringLiteral("Removed %1 (%2 bytes)").arg(QString::fromStdString(left)).arg(size)).isEmpty())
+        << log.lines.join('\n').toStdString();
+}
+
+// Folders of a user named like scratch folders, whatever they hold and however old, survive an open and
+// a save of a model beside them: only a folder a save marked as its own is ever removed.
+TEST(SaveOverModel, FoldersNamedLikeScratchSurviveOpenAndSave)
+{
+    dazo_test::ScratchDir dir;
+    const std::string path = dir.file("m.dazo");
+    ASSERT_TRUE(writeSmallAssembly(path));
+    const std::string unpacked = dir.file("unpacked.saving-2024Q1");
+    ASSERT_EQ(::mkdir(unpacked.c_str(), 0700), 0);
+    for (const char* key : {"instance", "protoindex", "mesh", "note"}) {
+        std::string bytes = member(path, key);
+        if (std::string(key) == "note")
+            bytes = "{\"note_list\":[{\"Type\":\"Note\",\"Id\":3,\"Text\":\"edited by hand\"}]}";
+        dazo_test::writeFile(unpacked + "/model." + key, bytes);
+    }
+    const std::string photos = dir.file("Photos.saving-backup");
+    ASSERT_EQ(::mkdir(photos.c_str(), 0700), 0);
+    dazo_test::writeFile(photos + "/archive.zip", dazo_test::readFile(path));
+    const std::string empty = dir.file("m.dazo.saving-Ab12Cd");
+    ASSERT_EQ(::mkdir(empty.c_str(), 0700), 0);
+    const auto contents = [&] {
+        std::map<std::string, std::string> all;
+        for (const std::string& folder : {unpacked, photos, empty})
+            for (const QString& f : QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden))
+                all[folder + "/" + f.toStdString()] = dazo_test::readFile(folder + "/" + f.toStdString());
+        return all;
+    };
+    for (const std::string& folder : {unpacked, photos, empty})
+        ageFolder(folder);
+    const auto before = contents();
+    ASSERT_EQ(before.size(), 5u);
+
+    ScriptedPrompts prompts;
+    Opened t(path);
+    ASSERT_TRUE(t.loaded);
+    EXPECT_TRUE(contents() == before);
+    ASSERT_TRUE(addNote(t.w, "mine"));
+    ASSERT_TRUE(save(t.w));
+    ASSERT_TRUE(holdsNote(path, "mine"));
+    EXPECT_TRUE(contents() == before);
+    EXPECT_EQ(scratchOf(dir.path()).size(), 3) << scratchOf(dir.path()).join(' ').toStdString();
 }
 
 // What the program writes it reads whole again: a model saved with every kind of document opens with

@@ -18,8 +18,13 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <algorithm>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <csignal>
+#include <ctime>
+#include <thread>
 #include <cstdlib>
 #include <mutex>
 #include <sys/file.h>
@@ -313,52 +318,232 @@ TEST(DazoLayout, SaveSyncsTheArchiveThenTheFolderAfterTheMove)
     EXPECT_NE(recording.find("fsync " + folder, moved), std::string::npos);
 }
 
-// A save cut short (killed, or a power cut) leaves its scratch folder beside the model; the next save
-// in that folder removes every one no running save holds. A folder a running save holds stays, and
-// so do folders that only look like scratch: another name, content a save does not make, a link.
-TEST(DazoLayout, SavesRemoveTheScratchOfSavesCutShort)
+namespace {
+
+// What a save's marker holds for a scratch folder beside the file of that name.
+std::string markerFor(const std::string& file)
+{
+    return "scratch folder of a save to\n" + file + "\n";
+}
+
+// Sets the modification time of the folder and everything in it that many seconds from now.
+void setAge(const std::string& folder, long secondsAgo)
+{
+    const timespec when[2] = {{std::time(nullptr) - secondsAgo, 0}, {std::time(nullptr) - secondsAgo, 0}};
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                ::utimensat(AT_FDCWD, (folder + "/" + e->d_name).c_str(), when, AT_SYMLINK_NOFOLLOW);
+        closedir(d);
+    }
+    ::utimensat(AT_FDCWD, folder.c_str(), when, AT_SYMLINK_NOFOLLOW);
+}
+
+} // namespace
+
+// A save cut short (killed, or a power cut) leaves its scratch folder beside the model; a clean-up
+// removes it once nothing holds it and it has long gone unwritten. Only a folder a save can be proven
+// to have made goes: named so, holding the save's marker for the very file it is named after and only
+// what a save writes. Everything else stays whatever it holds: folders of users named like scratch, the
+// scratch of older writers (no marker), of a save still running (held, or written to lately, as one on
+// another machine whose lock is not seen here), and whatever only looks like scratch.
+TEST(DazoLayout, OnlyTheScratchOfSavesCutShortIsRemoved)
 {
     ScratchDir dir;
     ASSERT_EQ(::mkdir(dir.file("elsewhere").c_str(), 0700), 0);
     dazo_test::writeFile(dir.file("elsewhere/archive.zip"), "not scratch");
+    enum Age { Old, Fresh, Ahead };
     struct Case {
         const char* name;
         std::vector<std::string> files;
-        bool held;    // a running save holds it
+        const char* markerNames; // the file the marker names; none without a marker
+        Age age;
+        bool held; // a running save holds it
         bool removed;
     };
+    const long hour = 3600;
     const Case cases[] = {
-        {"m.dazo.saving-Ab12Cd", {"model.instance", "model.mesh", "model.view", "archive.zip"}, false, true},
-        {"other.liteprt.saving-zz9999", {}, false, true},
-        {"m.dazo.saving-Ent0r1", {"entry-0", "entry-12", "model.note"}, false, true},
-        {"m.dazo.saving-Q1w2E3", {"model.mesh", "archive.zip"}, true, false},
-        {"m.dazo.saving-abc", {"archive.zip"}, false, false},
-        {"m.dazo.saving-Ab12Cd.old", {"archive.zip"}, false, false},
-        {"m.dazo.saving-Xy34Zw", {"archive.zip", "notes.txt"}, false, false},
-        {"m.dazo.saving-En7ry9", {"entry-x"}, false, false},
+        {"m.dazo.saving-Ab12Cd", {"model.instance", "model.mesh", "model.view", "archive.zip"}, "m.dazo", Old, false, true},
+        {"other.liteprt.saving-zz9999", {}, "other.liteprt", Old, false, true},
+        {"m.dazo.saving-Ent0r1", {"entry-0", "entry-12", "model.note"}, "m.dazo", Old, false, true},
+        {"m.dazo.saving-Q1w2E3", {"model.mesh", "archive.zip"}, "m.dazo", Old, true, false},
+        {"m.dazo.saving-Fr35h0", {"model.mesh", "archive.zip"}, "m.dazo", Fresh, false, false},
+        {"m.dazo.saving-Ahe4d0", {"archive.zip"}, "m.dazo", Ahead, false, false},
+        {"m.dazo.saving-N0mark", {"model.instance", "model.mesh", "archive.zip"}, nullptr, Old, false, false},
+        {"m.dazo.saving-Wr0ng1", {"archive.zip"}, "other.dazo", Old, false, false},
+        {"Photos.saving-backup", {"archive.zip"}, nullptr, Old, false, false},
+        {"unpacked.saving-2024Q1", {"model.instance", "model.mesh", "model.note"}, nullptr, Old, false, false},
+        {"m.dazo.saving-abc", {"archive.zip"}, "m.dazo", Old, false, false},
+        {"m.dazo.saving-Ab12Cd.old", {"archive.zip"}, "m.dazo", Old, false, false},
+        {"m.dazo.saving-Xy34Zw", {"archive.zip", "notes.txt"}, "m.dazo", Old, false, false},
+        {"m.dazo.saving-En7ry9", {"entry-x"}, "m.dazo", Old, false, false},
     };
     int holder = -1;
     for (const Case& c : cases) {
         makeFolder(dir.file(c.name), c.files);
+        if (c.markerNames)
+            dazo_test::writeFile(dir.file(c.name) + "/saving.marker", markerFor(c.markerNames));
+        setAge(dir.file(c.name), c.age == Old ? 2 * hour : c.age == Ahead ? -2 * hour : 0);
         if (c.held) {
             holder = ::open(dir.file(c.name).c_str(), O_RDONLY | O_DIRECTORY);
             ASSERT_EQ(::flock(holder, LOCK_EX), 0);
         }
     }
+    // An edited member in a user's folder; a marker that says more than the file's name.
+    dazo_test::writeFile(dir.file("unpacked.saving-2024Q1/model.note"), "{\"note_list\":[]}");
+    setAge(dir.file("unpacked.saving-2024Q1"), 2 * hour);
+    makeFolder(dir.file("m.dazo.saving-L0nger"), {"archive.zip"});
+    dazo_test::writeFile(dir.file("m.dazo.saving-L0nger/saving.marker"), markerFor("m.dazo") + "x");
+    setAge(dir.file("m.dazo.saving-L0nger"), 2 * hour);
     ASSERT_EQ(::mkdir(dir.file("m.dazo.saving-Sub123").c_str(), 0700), 0);
     ASSERT_EQ(::mkdir(dir.file("m.dazo.saving-Sub123/model.mesh").c_str(), 0700), 0);
+    dazo_test::writeFile(dir.file("m.dazo.saving-Sub123/saving.marker"), markerFor("m.dazo"));
+    setAge(dir.file("m.dazo.saving-Sub123"), 2 * hour);
     ASSERT_EQ(::symlink("elsewhere", dir.file("m.dazo.saving-L1nk00").c_str()), 0);
+    dazo_test::writeFile(dir.file("elsewhere/saving.marker"), markerFor("m.dazo"));
+    setAge(dir.file("elsewhere"), 2 * hour);
+    dazo_test::writeFile(dir.file("m.dazo.saving-Ab12Cd/archive.zip"), std::string(1000, 'z'));
+    setAge(dir.file("m.dazo.saving-Ab12Cd"), 2 * hour);
 
-    Vantor_Document doc = smallModel();
-    ASSERT_TRUE(L::WriteArchive(doc, {}, dir.file("m.dazo")));
+    const std::vector<L::RemovedScratch> removed = L::RemoveStaleScratch(dir.path());
     for (const Case& c : cases)
         EXPECT_EQ(exists(dir.file(c.name)), !c.removed) << c.name;
+    EXPECT_EQ(dazo_test::readFile(dir.file("Photos.saving-backup/archive.zip")), "");
+    EXPECT_EQ(dazo_test::readFile(dir.file("unpacked.saving-2024Q1/model.note")), "{\"note_list\":[]}");
+    EXPECT_TRUE(exists(dir.file("m.dazo.saving-L0nger/archive.zip")));
     EXPECT_TRUE(exists(dir.file("m.dazo.saving-Sub123/model.mesh")));
     EXPECT_TRUE(exists(dir.file("m.dazo.saving-L1nk00")));
     EXPECT_EQ(dazo_test::readFile(dir.file("elsewhere/archive.zip")), "not scratch");
+    // Each folder removed is told, with its size.
+    std::vector<std::string> told;
+    for (const L::RemovedScratch& r : removed) {
+        told.push_back(r.path);
+        if (r.path == dir.file("m.dazo.saving-Ab12Cd")) {
+            EXPECT_EQ(r.bytes, 1000 + markerFor("m.dazo").size());
+        }
+    }
+    std::sort(told.begin(), told.end());
+    EXPECT_EQ(told, (std::vector<std::string>{dir.file("m.dazo.saving-Ab12Cd"), dir.file("m.dazo.saving-Ent0r1"),
+                                              dir.file("other.liteprt.saving-zz9999")}));
 
     // Once the save holding it has ended, its folder is stale too.
     ::close(holder);
-    ASSERT_TRUE(L::WriteArchive(doc, {}, dir.file("m.dazo")));
+    EXPECT_EQ(L::RemoveStaleScratch(dir.path()).size(), 1u);
     EXPECT_FALSE(exists(dir.file("m.dazo.saving-Q1w2E3")));
+}
+
+// A save marks its scratch folder before anything else goes in, with the name of the file it replaces,
+// so that the folder of a save killed at any point can be told for the writer's own.
+TEST(DazoLayout, ASaveMarksItsScratchFolderFirst)
+{
+    ScratchDir dir;
+    const std::string path = realPath(dir.path()) + "/marked.dazo";
+    Vantor_Document doc = smallModel();
+    std::string marker;
+    std::vector<std::string> beside;
+    L::ReplaceHooks hooks;
+    hooks.built = [&](const std::string& archive) {
+        const std::string folder = archive.substr(0, archive.rfind('/'));
+        marker = dazo_test::readFile(folder + "/saving.marker");
+        beside = leftovers(dir.path());
+    };
+    ASSERT_TRUE(L::WriteArchive(doc, {}, path, nullptr, nullptr, &hooks));
+    EXPECT_EQ(marker, markerFor("marked.dazo"));
+    EXPECT_EQ(beside.size(), 1u);
+    EXPECT_TRUE(leftovers(dir.path()).empty());
+}
+
+// One holder at a time of the save lock of a file, and the lock is of the file the name holds now: a
+// lock on a file that was replaced meanwhile holds nothing. No file, no lock.
+TEST(DazoLayout, TheSaveLockHoldsTheFileTheNameHolds)
+{
+    ScratchDir dir;
+    const std::string path = dir.file("locked.dazo");
+    {
+        L::SaveLock none(path, 0);
+        EXPECT_FALSE(none.held());
+        EXPECT_FALSE(none.failed());
+    }
+    dazo_test::writeFile(path, "first");
+    L::SaveLock first(path, 0);
+    ASSERT_TRUE(first.held());
+    {
+        L::SaveLock second(path, 0);
+        EXPECT_FALSE(second.held());
+        EXPECT_TRUE(second.failed());
+    }
+    dazo_test::writeFile(dir.file("new"), "second");
+    ASSERT_EQ(::rename(dir.file("new").c_str(), path.c_str()), 0);
+    L::SaveLock afterReplace(path, 0);
+    EXPECT_TRUE(afterReplace.held());
+}
+
+// Two saves of one file at once: the first holds the file's save lock from its look at the file to its
+// rename, so the second looks only after the first replaced it, finds it changed and writes nothing.
+TEST(DazoLayout, TwoSavesOfOneFileTakeTurnsAndTheSecondSeesTheFirst)
+{
+    ScratchDir dir;
+    const std::string path = dir.file("raced.dazo");
+    Vantor_Document doc = smallModel();
+    ASSERT_TRUE(L::WriteArchive(doc, {}, path));
+    struct stat original;
+    ASSERT_EQ(::stat(path.c_str(), &original), 0);
+    // The look each save makes: is the file still the one both windows opened?
+    const auto unchanged = [&] {
+        struct stat now;
+        return ::stat(path.c_str(), &now) == 0 && now.st_ino == original.st_ino;
+    };
+
+    std::mutex m;
+    std::condition_variable cv;
+    bool firstLooking = false, secondBuilt = false, firstMayGo = false;
+    const auto waitFor = [&](bool& flag) {
+        std::unique_lock<std::mutex> lock(m);
+        return cv.wait_for(lock, std::chrono::seconds(30), [&] { return flag; });
+    };
+    const auto set = [&](bool& flag) {
+        std::lock_guard<std::mutex> lock(m);
+        flag = true;
+        cv.notify_all();
+    };
+
+    L::ProgramDocuments firstNote, secondNote;
+    firstNote.note = "first";
+    secondNote.note = "second";
+    L::ReplaceHooks firstHooks, secondHooks;
+    bool heldWhileLooking = false;
+    firstHooks.check = [&] {
+        heldWhileLooking = L::SaveLock(path, 0).failed();
+        set(firstLooking);
+        waitFor(firstMayGo);
+        return unchanged() ? std::string() : std::string("changed");
+    };
+    secondHooks.built = [&](const std::string&) { set(secondBuilt); };
+    secondHooks.check = [&] { return unchanged() ? std::string() : std::string("changed"); };
+
+    bool firstOk = false, secondOk = true;
+    std::string secondError;
+    std::thread first([&] {
+        Vantor_Document d = smallModel();
+        firstOk = L::WriteArchive(d, firstNote, path, nullptr, nullptr, &firstHooks);
+    });
+    ASSERT_TRUE(waitFor(firstLooking));
+    std::thread second([&] {
+        Vantor_Document d = smallModel();
+        secondOk = L::WriteArchive(d, secondNote, path, &secondError, nullptr, &secondHooks);
+    });
+    // The second has its archive and goes for the lock while the first still holds it.
+    const bool built = waitFor(secondBuilt);
+    set(firstMayGo);
+    first.join();
+    second.join();
+    ASSERT_TRUE(built);
+    EXPECT_TRUE(heldWhileLooking);
+    EXPECT_TRUE(firstOk);
+    EXPECT_FALSE(secondOk);
+    EXPECT_EQ(secondError, "changed");
+    std::string note;
+    ASSERT_TRUE(L::ReadMember(path, "note", note));
+    EXPECT_EQ(note, "first");
+    EXPECT_TRUE(leftovers(dir.path()).empty());
 }

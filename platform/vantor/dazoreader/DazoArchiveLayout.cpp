@@ -11,12 +11,15 @@
 
 #include <minizip/zip.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -223,10 +226,9 @@ public:
             m_slot->state.store(2);
         }
         // The folder is locked while the save runs, and the kernel lets go of the lock when the
-        // process ends, however it ends: a folder nobody holds was left by a save cut short
-        // (RemoveStaleScratch). A process id would not tell, as ids are used again. A clean-up may
-        // find the new folder before it is locked and remove it while still empty: then the lock
-        // comes once it is gone, and the save makes another.
+        // process ends, however it ends: a folder nobody holds, marked and long unwritten, was left by
+        // a save cut short (RemoveStaleScratch). A process id would not tell, as ids are used again.
+        // Should the folder be gone before it is locked, the save makes another.
         for (int attempt = 0; attempt < 3 && m_path.empty(); ++attempt) {
             std::vector<char> name = buf;
             if (!::mkdtemp(name.data()))
@@ -248,11 +250,15 @@ public:
             if (m_slot)
                 std::memcpy(m_slot->folder, name.data(), name.size());
         }
+        // The marker goes in first: only a folder holding it is ever taken for one a save left behind.
+        if (!m_path.empty())
+            m_marked = writeText(file(MarkerName), markerText(target));
     }
     ~ScratchFolder()
     {
-        for (const std::string& f : m_files)
-            std::remove(f.c_str());
+        // The marker, made first, goes last: a folder cut short while it is emptied keeps its proof.
+        for (auto f = m_files.rbegin(); f != m_files.rend(); ++f)
+            std::remove(f->c_str());
         if (!m_path.empty())
             ::rmdir(m_path.c_str());
         if (m_lock >= 0)
@@ -260,7 +266,7 @@ public:
         if (m_slot)
             m_slot->state.store(0);
     }
-    bool ok() const { return !m_path.empty(); }
+    bool ok() const { return !m_path.empty() && m_marked; }
     std::string file(const std::string& name)
     {
         if (m_slot) {
@@ -279,7 +285,7 @@ public:
     // Whether a name is one file() is given by a save.
     static bool madeBySave(const std::string& name)
     {
-        if (name == ArchiveName)
+        if (name == ArchiveName || name == MarkerName)
             return true;
         const std::string entry = EntryFilePrefix;
         if (name.size() > entry.size() && name.compare(0, entry.size(), entry) == 0)
@@ -287,14 +293,23 @@ public:
         const std::string member = EntryName("");
         return name.compare(0, member.size(), member) == 0 && IsKnownKey(name.substr(member.size()));
     }
+    // What the marker of a scratch folder beside the file at target holds: the file's name.
+    static std::string markerText(const std::string& target)
+    {
+        const std::string::size_type slash = target.rfind('/');
+        return std::string("scratch folder of a save to\n") +
+               (slash == std::string::npos ? target : target.substr(slash + 1)) + "\n";
+    }
     static constexpr const char* ArchiveName = "archive.zip";
     static constexpr const char* EntryFilePrefix = "entry-";
+    static constexpr const char* MarkerName = "saving.marker";
 
 private:
     std::string m_path;
     std::vector<std::string> m_files;
     ScratchSlot* m_slot = nullptr;
     int m_lock = -1;
+    bool m_marked = false;
 };
 
 // Whether a name is that of a scratch folder: "<file>.saving-" and the six letters or digits that
@@ -313,9 +328,33 @@ bool isScratchFolderName(const std::string& name)
     return true;
 }
 
-// Removes the scratch folder of that name in the folder parent when no save holds it and it holds
-// nothing but files a save makes.
-void removeIfStale(int parent, const std::string& name)
+// Whether the open file holds exactly text (read up to a bound a little beyond it).
+bool holdsText(int fd, const std::string& text)
+{
+    std::string read(text.size() + 1, '\0');
+    std::size_t got = 0;
+    while (got < read.size()) {
+        const ssize_t n = ::read(fd, &read[got], read.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got == text.size() && read.compare(0, got, text) == 0;
+}
+
+std::int64_t secondsOf(const struct timespec& t)
+{
+    return static_cast<std::int64_t>(t.tv_sec);
+}
+
+// Removes the scratch folder of that name in the folder parent when it is one a save of the file it is
+// named after made and left behind: it holds the save's marker naming that file, nothing but files a
+// save makes, no save holds its lock, and nothing in it was written for StaleScratchSeconds. Adds it
+// to removed when it went.
+void removeIfStale(int parent, const std::string& name, const std::string& shownFolder,
+                   std::vector<RemovedScratch>& removed)
 {
     const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
@@ -333,8 +372,13 @@ void removeIfStale(int parent, const std::string& name)
         ::close(fd);
         return;
     }
+    // The file the folder's name says it belongs to: the name without ".saving-" and six characters.
+    const std::string target = name.substr(0, name.size() - 14);
     std::vector<std::string> files;
     bool ours = true;
+    bool marked = false;
+    std::uint64_t bytes = 0;
+    std::int64_t newest = secondsOf(st.st_mtim);
     while (const dirent* e = ::readdir(dir)) {
         const std::string file = e->d_name;
         if (file == "." || file == "..")
@@ -345,15 +389,29 @@ void removeIfStale(int parent, const std::string& name)
             ours = false;
             break;
         }
+        if (file == ScratchFolder::MarkerName) {
+            const int marker = ::openat(fd, file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            marked = marker >= 0 && holdsText(marker, ScratchFolder::markerText(target));
+            if (marker >= 0)
+                ::close(marker);
+        }
+        bytes += static_cast<std::uint64_t>(fs.st_size);
+        newest = std::max(newest, secondsOf(fs.st_mtim));
         files.push_back(file);
     }
     ::closedir(dir);
+    // A time ahead of this machine's clock (another machine's, on a share) counts as written just now.
+    const bool old = static_cast<std::int64_t>(std::time(nullptr)) - newest >= StaleScratchSeconds;
     struct stat named;
-    if (ours && ::fstatat(parent, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == st.st_dev &&
-        named.st_ino == st.st_ino) {
+    if (ours && marked && old && ::fstatat(parent, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == st.st_dev && named.st_ino == st.st_ino) {
+        // The marker last: a folder that cannot be emptied keeps its proof.
         for (const std::string& file : files)
-            ::unlinkat(fd, file.c_str(), 0);
-        ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+            if (file != ScratchFolder::MarkerName)
+                ::unlinkat(fd, file.c_str(), 0);
+        ::unlinkat(fd, ScratchFolder::MarkerName, 0);
+        if (::unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0)
+            removed.push_back({shownFolder + "/" + name, bytes});
     }
     ::close(fd);
 }
@@ -413,19 +471,67 @@ std::shared_ptr<VantorSoft::Vantor_File> openStream(const std::string& path)
 
 } // namespace
 
-void RemoveStaleScratch(const std::string& folder)
+std::vector<RemovedScratch> RemoveStaleScratch(const std::string& folder)
 {
+    std::vector<RemovedScratch> removed;
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
-        return;
+        return removed;
     std::vector<std::string> found;
     while (const dirent* e = ::readdir(dir)) {
         if ((e->d_type == DT_DIR || e->d_type == DT_UNKNOWN) && isScratchFolderName(e->d_name))
             found.push_back(e->d_name);
     }
     for (const std::string& name : found)
-        removeIfStale(::dirfd(dir), name);
+        removeIfStale(::dirfd(dir), name, folder, removed);
     ::closedir(dir);
+    return removed;
+}
+
+SaveLock::SaveLock(const std::string& path, int waitMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    for (;;) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        int locked = ::flock(fd, LOCK_EX | LOCK_NB);
+        if (locked != 0 && errno == EBADF) {
+            // Where locks are kept on a server (NFS) an exclusive one needs a file open for writing.
+            ::close(fd);
+            fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0)
+                return;
+            locked = ::flock(fd, LOCK_EX | LOCK_NB);
+        }
+        if (locked != 0) {
+            const int why = errno;
+            ::close(fd);
+            if (why != EWOULDBLOCK && why != EINTR)
+                return; // no such locks here
+            if (std::chrono::steady_clock::now() >= deadline) {
+                m_failed = true;
+                return;
+            }
+            // Another save's hold lasts from its last look at the file to its rename: moments.
+            const struct timespec pause = {0, 5 * 1000 * 1000};
+            ::nanosleep(&pause, nullptr);
+            continue;
+        }
+        struct stat held, named;
+        if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino) {
+            m_fd = fd;
+            return;
+        }
+        ::close(fd); // replaced meanwhile: the file the name holds now is the one to hold
+    }
+}
+
+SaveLock::~SaveLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 void RemoveScratchOfRunningSaves()
@@ -434,7 +540,7 @@ void RemoveScratchOfRunningSaves()
         if (slot.state.load() != 2)
             continue;
         const int files = slot.files.load();
-        for (int i = 0; i < files && i < ScratchSlot::MaxFiles; ++i) {
+        for (int i = std::min(files, static_cast<int>(ScratchSlot::MaxFiles)) - 1; i >= 0; --i) {
             char path[PATH_MAX];
             std::size_t used = 0;
             path[0] = '\0';
@@ -447,7 +553,8 @@ void RemoveScratchOfRunningSaves()
 }
 
 bool WriteArchive(VantorSoft::Vantor_Document& document, const ProgramDocuments& documents,
-                  const std::string& requested, std::string* error, const std::vector<StoredEntry>* entries)
+                  const std::string& requested, std::string* error, const std::vector<StoredEntry>* entries,
+                  const ReplaceHooks* hooks)
 {
     using namespace VantorSoft;
     if (requested.empty()) {
@@ -478,7 +585,6 @@ bool WriteArchive(VantorSoft::Vantor_Document& document, const ProgramDocuments&
         setError(error, requested + " is read-only");
         return false;
     }
-    RemoveStaleScratch(folderOf(path));
     ScratchFolder scratch(path);
     if (!scratch.ok()) {
         setError(error, "cannot write in the folder " + folderOf(path) + ": " + std::strerror(errno));
@@ -578,6 +684,21 @@ bool WriteArchive(VantorSoft::Vantor_Document& document, const ProgramDocuments&
     if (!syncFile(archive)) {
         setError(error, "the new archive could not be flushed to disk");
         return false;
+    }
+    if (hooks && hooks->built)
+        hooks->built(archive);
+    // From the last look at the file to the rename, no other save of it may do the same.
+    const SaveLock lock(path);
+    if (lock.failed()) {
+        setError(error, "another save of " + requested + " still holds it");
+        return false;
+    }
+    if (hooks && hooks->check) {
+        const std::string refused = hooks->check();
+        if (!refused.empty()) {
+            setError(error, refused);
+            return false;
+        }
     }
     if (std::rename(archive.c_str(), path.c_str()) != 0) {
         setError(error, "cannot replace " + requested + ": " + std::strerror(errno));

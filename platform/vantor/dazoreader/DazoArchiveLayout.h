@@ -13,6 +13,7 @@
 // - An edge's point indices are a polyline over the body's points: consecutive indices are joined.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,16 @@ struct ProgramDocuments {
     std::string* byKey(const std::string& key);
 };
 
+// What a save asks its caller while it replaces the file; either may be left empty.
+struct ReplaceHooks {
+    // The new archive, complete and on the disk under a name of its own: the file the target's name
+    // will hold. Called before the lock below is taken.
+    std::function<void(const std::string& archive)> built;
+    // Called while the save holds the target's save lock, right before the new archive takes its
+    // name: an empty answer lets it, any other text refuses the save with that text as the reason.
+    std::function<std::string()> check;
+};
+
 // Writes a complete archive of the document and the program's documents to path, then the given
 // entries as they are (after every member of the writer's own). Everything is built in a scratch
 // folder beside the target and moved over it only once all of it succeeded: a failed save leaves an
@@ -99,19 +110,54 @@ struct ProgramDocuments {
 // symbolic link is saved through: the file at the end of the link chain is replaced and the link
 // stays. A file that is replaced keeps its permissions and, where the process may set them, its
 // owner and group; one that is read-only (no write permission at all, or none for this process) is
-// refused. false with a reason in error on failure.
+// refused. An existing file is replaced under its save lock (SaveLock), with hooks->check asked
+// under it. false with a reason in error on failure.
 bool WriteArchive(VantorSoft::Vantor_Document& document, const ProgramDocuments& documents,
                   const std::string& path, std::string* error = nullptr,
-                  const std::vector<StoredEntry>* entries = nullptr);
+                  const std::vector<StoredEntry>* entries = nullptr, const ReplaceHooks* hooks = nullptr);
+
+// The lock every save of a file holds from its last look at the file to the rename that replaces it,
+// so that two saves of one file cannot both find it unchanged and the second silently replace the
+// first: an advisory lock (flock) on the file itself. A rename gives the name another file, so a lock
+// taken on a file that was replaced meanwhile guards nothing: it is let go and taken again on the file
+// the name holds now. A file that is not there, or a file system without such locks, gives no lock
+// (held() false, failed() false). Another holder is waited for, up to waitMs.
+class SaveLock {
+public:
+    explicit SaveLock(const std::string& path, int waitMs = 30000);
+    ~SaveLock();
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
+    bool held() const { return m_fd >= 0; }
+    // Another holder kept the lock longer than the wait.
+    bool failed() const { return m_failed; }
+
+private:
+    int m_fd = -1;
+    bool m_failed = false;
+};
 
 // The file a save to path replaces: the end of its chain of symbolic links (also when that end does
 // not exist yet), else path itself.
 std::string SaveTarget(const std::string& path);
 
-// Removes the scratch folders in folder that saves cut short left behind (killed, or a power cut):
-// those of the writer's naming and content that no running save holds. WriteArchive does it in the
-// target's folder; the program does it when it opens a model.
-void RemoveStaleScratch(const std::string& folder);
+// A scratch folder the clean-up removed, and the bytes its files held.
+struct RemovedScratch {
+    std::string path;
+    std::uint64_t bytes = 0;
+};
+
+// How long a scratch folder must have gone unwritten before a clean-up may take it for one a save
+// cut short left behind: far longer than any save writes, so that a save whose lock this process
+// cannot see (run on another machine over a share whose locks are per machine) keeps its folder.
+const int StaleScratchSeconds = 3600;
+
+// Removes the scratch folders in folder that saves cut short left behind (killed, or a power cut), and
+// only those the writer can prove it made: named "<file>.saving-" and six letters or digits, holding
+// the writer's marker that names that very file, nothing but files a save makes, no running save's
+// lock, and nothing written for StaleScratchSeconds. Everything else stays, whatever it holds. The
+// program does it when it opens a model and before it saves one; it logs what was removed.
+std::vector<RemovedScratch> RemoveStaleScratch(const std::string& folder);
 
 // Removes the scratch files and folders of the saves still running, with async-signal-safe calls
 // only: for a handler of a signal that ends the process, so no half-written save stays behind.

@@ -354,6 +354,11 @@ void DazoWriter::setRootMatrix(const osg::Matrixd& matrix)
     m_rootMatrix = matrix;
 }
 
+void DazoWriter::setReplaceHooks(const Vantor::DazoLayout::ReplaceHooks& hooks)
+{
+    m_replaceHooks = hooks;
+}
+
 bool DazoWriter::saveNode(const std::string& path, osg::ref_ptr<osg::Node> root, const std::map<std::string, void*>& members)
 {
     Vantor::DazoLayout::ProgramDocuments documents;
@@ -402,7 +407,7 @@ bool DazoWriter::saveArchive(const std::string& path, osg::ref_ptr<osg::Node> ro
         return fail("saving " + path + " was cancelled");
     reportProgress(Vantor::StrUtil::translate("DazoReader", "Writing the archive"), 50.0f);
     std::string error;
-    if (!Vantor::DazoLayout::WriteArchive(document, documents, path, &error, &entries))
+    if (!Vantor::DazoLayout::WriteArchive(document, documents, path, &error, &entries, &m_replaceHooks))
         return fail("cannot save " + path + ": " + error);
     reportProgress(Vantor::StrUtil::translate("DazoReader", "Writing the archive"), 100.0f);
     return true;

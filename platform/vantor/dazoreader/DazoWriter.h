@@ -37,8 +37,11 @@ public:
     // The placement written for the root instead of the root node's own matrix; the scene itself
     // is not touched.
     void setRootMatrix(const osg::Matrixd& matrix);
+    // What the save asks while it replaces the file (WriteArchive).
+    void setReplaceHooks(const Vantor::DazoLayout::ReplaceHooks& hooks);
 
 private:
     bool m_hasRootMatrix = false;
     osg::Matrixd m_rootMatrix;
+    Vantor::DazoLayout::ReplaceHooks m_replaceHooks;
 };
