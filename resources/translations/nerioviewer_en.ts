@@ -1174,6 +1174,10 @@ Writing over it loses their changes; saving as another file keeps both.</transla
         <source>The bill of materials %1 is named by a relative path; give its whole path</source>
         <translation type="vanished">The bill of materials %1 is named by a relative path; give its whole path</translation>
     </message>
+    <message>
+        <source>Removed %1 (%2 bytes), left behind by a save that did not end</source>
+        <translation>Removed %1 (%2 bytes), left behind by a save that did not end</translation>
+    </message>
 </context>
 <context>
     <name>OsgTreeModel</name>

@@ -1173,6 +1173,10 @@ Writing over it loses their changes; saving as another file keeps both.</source>
         <source>The bill of materials %1 is named by a relative path; give its whole path</source>
         <translation type="vanished">物料清单 %1 使用了相对路径；请给出完整路径</translation>
     </message>
+    <message>
+        <source>Removed %1 (%2 bytes), left behind by a save that did not end</source>
+        <translation>已删除 %1（%2 字节），它是一次未完成的保存留下的</translation>
+    </message>
 </context>
 <context>
     <name>OsgTreeModel</name>
