@@ -264,9 +264,9 @@ void MainWindow::saveFileFailed(QString path, QString reason)
 
 void MainWindow::saveFileChanged(QString path, FileIdentity now)
 {
-    if (!m_pendingSave.active || path != m_pendingSave.path)
-        return;
-    writeOverOrAsk(now);
+    Q_UNUSED(path); // the pending save's own: one save runs at a time
+    if (m_pendingSave.active)
+        writeOverOrAsk(now);
 }
 
 void MainWindow::fileIdentified(quint64 ticket, QString path, FileIdentity identity)

@@ -294,8 +294,9 @@ void ObjectLoader::removeStaleScratch(const std::string& path)
 {
     using namespace Vantor::DazoLayout;
     for (const RemovedScratch& removed : RemoveStaleScratch(folderOf(SaveTarget(path))))
-        Vantor::LogHandler::getInstance()->reportInfo(
-            tr("Removed %1 (%2 bytes), left behind by a save that did not end").arg(QFile::decodeName(removed.path.c_str())).arg(removed.bytes));
+        Vantor::LogHandler::getInstance()->reportInfo(tr("Removed %1 (%2 bytes), left behind by a save that did not end")
+                                                          .arg(QFile::decodeName(removed.path.c_str()))
+                                                          .arg(removed.bytes));
 }
 
 bool ObjectLoader::saveModel(const QString& path, osg::ref_ptr<osg::Node> model, const osg::Matrixd* rootMatrix,
@@ -324,7 +325,9 @@ bool ObjectLoader::saveModel(const QString& path, osg::ref_ptr<osg::Node> model,
             writer->setRootMatrix(*rootMatrix);
         Vantor::DazoLayout::ReplaceHooks hooks;
         // The new file's identity, taken before it has the name: once it has, another save may replace it.
-        hooks.built = [&written](const std::string& archive) { written = FileIdentity::of(QFile::decodeName(archive.c_str())); };
+        hooks.built = [&written](const std::string& archive) {
+            written = FileIdentity::of(QFile::decodeName(archive.c_str()));
+        };
         if (replaces)
             hooks.check = [&] {
                 found = FileIdentity::statOf(path);
