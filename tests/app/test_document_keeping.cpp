@@ -641,6 +641,36 @@ TEST(SaveOverModel, AnotherSaveBetweenTheLookAndTheRenameIsCaught)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !log.lines.filter(told).isEmpty(); }, 5000)) << log.lines.join('\n').toStdString();
 }
 
+// Two windows on one file save at the same moment, each with a note of its own: whichever order their
+// looks and renames take, one writes the file and the other is asked, and answered Cancel keeps its
+// note unsaved; no note is lost without a word.
+TEST(SaveOverModel, TwoWindowsSavingAtOnceLoseNothingUntold)
+{
+    dazo_test::ScratchDir dir;
+    const std::string path = dir.file("m.dazo");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::remove(path.c_str());
+        ASSERT_TRUE(writeSmallAssembly(path));
+        ScriptedPrompts prompts;
+        MainWindow first;
+        MainWindow second;
+        ASSERT_TRUE(openAndLook(first, path));
+        ASSERT_TRUE(openAndLook(second, path));
+        ASSERT_TRUE(addNote(first, "first"));
+        ASSERT_TRUE(addNote(second, "second"));
+        prompts.choices = {Cancel, Cancel};
+        first.on_actionSave_triggered();
+        second.on_actionSave_triggered();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !first.isBusy() && !second.isBusy(); }, 30000));
+        ASSERT_EQ(prompts.choiceQuestions.size(), 1);
+        const bool firstWrote = holdsNote(path, "first");
+        EXPECT_NE(firstWrote, holdsNote(path, "second"));
+        EXPECT_NE(first.hasUnsavedChanges(), second.hasUnsavedChanges());
+        EXPECT_EQ(first.hasUnsavedChanges(), !firstWrote);
+    }
+}
+
 // A change from outside is caught however little of it shows: in the size, in the time only, or in the
 // bytes only. A file written back as it was is no change.
 TEST(SaveOverModel, AnOutsideChangeIsCaughtBySizeTimeOrBytes)
