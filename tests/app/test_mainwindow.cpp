@@ -175,7 +175,7 @@ TEST(MainWindowSettings, OpenDocksComeBackAfterARestart)
     AppSettings().clear();
     // 属性, 统计 and 时间轴
     const QStringList opened{QStringLiteral("propertyDock"), QStringLiteral("statisticsDock"), QStringLiteral("timelineDock")};
-    const auto docksTitled = [&](MainWindow& w) {
+    const auto openedDocks = [&](MainWindow& w) {
         QList<QDockWidget*> docks;
         for (QDockWidget* dock : w.dockList())
             if (opened.contains(dock->objectName()))
@@ -188,7 +188,7 @@ TEST(MainWindowSettings, OpenDocksComeBackAfterARestart)
         w.show();
         QAction* window = w.getAction(QStringLiteral("Basic_Window"));
         ASSERT_TRUE(window && window->menu());
-        const QList<QDockWidget*> docks = docksTitled(w);
+        const QList<QDockWidget*> docks = openedDocks(w);
         ASSERT_EQ(docks.size(), 3);
         for (QDockWidget* dock : docks) {
             ASSERT_TRUE(window->menu()->actions().contains(dock->toggleViewAction()));
@@ -196,7 +196,7 @@ TEST(MainWindowSettings, OpenDocksComeBackAfterARestart)
             dock->toggleViewAction()->trigger();
         }
         for (QDockWidget* dock : docks) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return dock->isVisible() || !dock->isHidden(); }, 5000));
+            EXPECT_FALSE(dock->isHidden());
             areas[dock->objectName()] = w.dockWidgetArea(dock);
         }
         w.close();
@@ -207,7 +207,7 @@ TEST(MainWindowSettings, OpenDocksComeBackAfterARestart)
         showTreeDockAtStart = treeAtStart;
         MainWindow again;
         again.show();
-        const QList<QDockWidget*> docks = docksTitled(again);
+        const QList<QDockWidget*> docks = openedDocks(again);
         ASSERT_EQ(docks.size(), 3);
         for (QDockWidget* dock : docks) {
             SCOPED_TRACE(dock->objectName().toStdString());
@@ -218,6 +218,7 @@ TEST(MainWindowSettings, OpenDocksComeBackAfterARestart)
         EXPECT_EQ(again.treeDock()->isHidden(), !treeAtStart);
         again.close();
     }
+    AppSettings().clear();
     SystemSetting::setConfigDirectory(QString());
 }
 
