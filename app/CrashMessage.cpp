@@ -1,9 +1,9 @@
 #include "app/CrashMessage.h"
 
+#include "common/AppSettings.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLocale>
-#include <QSettings>
 
 QString crashMessageTitle()
 {
@@ -21,10 +21,7 @@ QString crashMessageText(const QString& code, const QString& address)
 
 QString crashMessageTranslation(const QString& programFolder)
 {
-    QSettings settings(QStringLiteral("Nerio3dViewer"), QStringLiteral("NerioViewer"));
-    QString code = settings.value(QStringLiteral("Application/currentLanguage")).toString();
-    if (code.isEmpty() || code == QLatin1String("auto"))
-        code = QLocale::system().name().left(2);
+    const QString code = AppSettings().startLanguage();
     const QString file = programFolder + QStringLiteral("/lang/nerioviewer_") + code + QStringLiteral(".qm");
     return code != QLatin1String("zh") && QFileInfo::exists(file) ? file : QString();
 }

@@ -57,6 +57,7 @@ MainWindow::MainWindow(QWidget* parent) : SARibbonMainWindow(parent)
     readSettings();
     initUI();
     initRibbon();
+    restoreDockLayout();
     setGlobalMenuState(false);
 
     m_systemSetting = new SystemSetting(this, this);

@@ -162,8 +162,10 @@ public:
     static QString proposedSnapshotPath(const QString& folder, const QDateTime& when);
     static QString screenshotProgramPath();
 
-    // Window settings, read once at construction and written once at destruction.
+    // Window settings, read once at construction and written once at destruction. The dock layout is
+    // put back by restoreDockLayout, once the docks it places are built.
     void readSettings();
+    void restoreDockLayout();
     void writeSettings();
 
     // Newest first, at most 10; a path already listed keeps its place.

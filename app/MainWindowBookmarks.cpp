@@ -8,6 +8,7 @@
 #include "panels/BookmarkDialog.h"
 #include "panels/BookmarkParser.h"
 #include "panels/BookmarkWidget.h"
+#include "panels/OsgTreeModel.h"
 #include "view/UserView.h"
 #include "panels/UserViewManagerChangedListener.h"
 #include "view/SceneModel.h"
@@ -97,6 +98,8 @@ void MainWindow::useBookmarkItem(qint64 id)
         return;
     }
     view->apply();
+    if (m_treeModel)
+        m_treeModel->allCheckStatesChanged(); // the view brings back which parts are shown
 }
 
 void MainWindow::updateBookmarkItem(qint64 id)

@@ -380,6 +380,8 @@ bool MainWindow::loadView(quint64 viewId)
     if (!saved)
         return false;
     saved->apply();
+    if (m_treeModel)
+        m_treeModel->allCheckStatesChanged(); // the view brings back which parts are shown
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "app/MainWindowListeners.h"
 
 #include "app/MainWindow.h"
+#include "view/VisibilityCommands.h"
 #include "vantor/command/Command.h"
 #include "vantor/command/CommandManager.h"
 
@@ -16,8 +17,9 @@ void MainWindowCommandManagerChangedListener::onCommandManagerChanged(Vantor::Co
         redo->setEnabled(manager->CanRedo());
     if (QAction* undo = m_window->getAction(QStringLiteral("Undo")))
         undo->setEnabled(manager->CanUndo());
-    // After Clear the manager reports no command.
-    if (command && command->Name() == "SetVisibleCommand")
+    // After Clear the manager reports no command. Show, hide, isolate and show-all, done, undone or
+    // redone, change check boxes of the tree.
+    if (dynamic_cast<Vantor::VisibilityCommand*>(command.get()))
         emit m_window->treeViewDataChanged(command.get());
     m_window->refreshNodeProperties();
 }

@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 
+#include "app/StartupFlags.h"
 #include "common/AppSettings.h"
 #include "view/PickingHandler.h"
 #include "view/SceneView.h"
@@ -9,74 +10,77 @@
 #include <QApplication>
 #include <QColor>
 #include <QDesktopWidget>
-#include <QLocale>
+#include <QDockWidget>
 #include <QPoint>
 #include <QSize>
 
+#include <utility>
+
+using Key = AppSettings::Key;
+
 void MainWindow::readSettings()
 {
-    AppSettings settings("Nerio3dViewer", "NerioViewer");
+    const AppSettings settings;
 
-    settings.beginGroup("MainWindow");
-    restoreState(settings.value("MainWindowState").toByteArray(), 0);
-    resize(settings.value("size", QSize(600, 600)).toSize());
-    move(settings.value("pos", QPoint(200, 200)).toPoint());
-    if (settings.value("fullScreen", false).toBool())
+    resize(settings.read(Key::WindowSize).toSize());
+    move(settings.read(Key::WindowPosition).toPoint());
+    if (settings.read(Key::FullScreen).toBool())
         showFullScreen();
-    settings.endGroup();
 
-    settings.beginGroup("Application");
-    lastDirectory = settings.value("lastDirectory", "/home").toString();
-    lastDirectorySnapshot = settings.value("lastDirectorySnapshot", "/home").toString();
-    m_recentlyOpenedFiles = settings.value("recentlyOpenedFiles").toStringList();
+    lastDirectory = settings.read(Key::LastDirectory).toString();
+    lastDirectorySnapshot = settings.read(Key::LastDirectorySnapshot).toString();
+    m_recentlyOpenedFiles = settings.read(Key::RecentlyOpenedFiles).toStringList();
     while (m_recentlyOpenedFiles.size() > 10) // a damaged store must not grow the menu
         m_recentlyOpenedFiles.removeLast();
-    m_splashscreenAtStartup = settings.value("splashscreenAtStartup", true).toBool();
-    m_splashscreenTransparentBackground = settings.value("splashscreenTransparentBackground", true).toBool();
-    m_resetConfig = settings.value("resetConfig", false).toBool();
-    m_inverseMouseWheel = settings.value("inverseMouseWheel", false).toBool();
-    m_displayTrackballHelper = settings.value("displayTrackballHelper", false).toBool();
+    m_splashscreenAtStartup = settings.read(Key::SplashscreenAtStartup).toBool();
+    m_splashscreenTransparentBackground = settings.read(Key::SplashscreenTransparentBackground).toBool();
+    m_resetConfig = settings.read(Key::ResetConfig).toBool();
+    m_inverseMouseWheel = settings.read(Key::InverseMouseWheel).toBool();
+    m_displayTrackballHelper = settings.read(Key::DisplayTrackballHelper).toBool();
     if (m_sceneView) {
         m_sceneView->setEnabledInverseMouseWheel(m_inverseMouseWheel);
         m_sceneView->setEnabledTrackbalHelper(m_displayTrackballHelper);
     }
-    m_currentLanguage = settings.value("currentLanguage", QString()).toString();
-    if (m_currentLanguage.isEmpty())
-        m_currentLanguage = QLocale::system().name().left(2);
-    QColor background = settings.value("bgcolor", QColor(50, 50, 50, 255)).value<QColor>();
+    m_currentLanguage = settings.chosenLanguage();
+    QColor background = settings.read(Key::BackgroundColour).value<QColor>();
     if (!background.isValid())
-        background = QColor(50, 50, 50, 255);
+        background = AppSettings::defaultValue(Key::BackgroundColour).value<QColor>();
     if (m_sceneView)
         m_sceneView->setBgColor(background);
-    settings.endGroup();
+}
+
+void MainWindow::restoreDockLayout()
+{
+    // restoreState places only the docks that exist: before they are built it finds nothing to place.
+    restoreState(AppSettings().read(Key::WindowState).toByteArray(), 0);
+    // The command line still decides whether the tree and view docks are open at start.
+    for (const auto& dock : {std::make_pair(m_treeDock, showTreeDockAtStart), std::make_pair(m_viewDock, showViewDockAtStart)})
+        if (dock.first && dock.first->isHidden() == dock.second)
+            dock.first->setVisible(dock.second);
 }
 
 void MainWindow::writeSettings()
 {
-    AppSettings settings("Nerio3dViewer", "NerioViewer");
+    AppSettings settings;
 
-    settings.beginGroup("MainWindow");
-    settings.setValue("MainWindowState", saveState(0));
-    settings.setValue("size", size());
-    settings.setValue("pos", pos());
-    settings.setValue("fullScreen", isFullScreen());
-    settings.setValue("screenNumber", QApplication::desktop()->screenNumber(this));
-    settings.endGroup();
+    settings.write(Key::WindowState, saveState(0));
+    settings.write(Key::WindowSize, size());
+    settings.write(Key::WindowPosition, pos());
+    settings.write(Key::FullScreen, isFullScreen());
+    settings.write(Key::ScreenNumber, QApplication::desktop()->screenNumber(this));
 
-    settings.beginGroup("Application");
-    settings.setValue("lastDirectory", lastDirectory);
-    settings.setValue("lastDirectorySnapshot", lastDirectorySnapshot);
-    settings.setValue("currentLanguage", m_currentLanguage);
-    settings.setValue("resetConfig", m_resetConfig);
-    settings.setValue("watermark", m_watermark);
-    settings.setValue("inverseMouseWheel", m_inverseMouseWheel);
-    settings.setValue("displayTrackballHelper", m_displayTrackballHelper);
-    settings.setValue("splashscreenAtStartup", m_splashscreenAtStartup);
-    settings.setValue("splashscreenTransparentBackground", m_splashscreenTransparentBackground);
-    settings.setValue("recentlyOpenedFiles", m_recentlyOpenedFiles);
+    settings.write(Key::LastDirectory, lastDirectory);
+    settings.write(Key::LastDirectorySnapshot, lastDirectorySnapshot);
+    settings.write(Key::CurrentLanguage, m_currentLanguage);
+    settings.write(Key::ResetConfig, m_resetConfig);
+    settings.write(Key::Watermark, m_watermark);
+    settings.write(Key::InverseMouseWheel, m_inverseMouseWheel);
+    settings.write(Key::DisplayTrackballHelper, m_displayTrackballHelper);
+    settings.write(Key::SplashscreenAtStartup, m_splashscreenAtStartup);
+    settings.write(Key::SplashscreenTransparentBackground, m_splashscreenTransparentBackground);
+    settings.write(Key::RecentlyOpenedFiles, m_recentlyOpenedFiles);
     if (m_sceneView) {
         const osg::Vec4f& c = m_sceneView->getBackgroundColor();
-        settings.setValue("bgcolor", QColor(int(c.r() * 255), int(c.g() * 255), int(c.b() * 255), 255));
+        settings.write(Key::BackgroundColour, QColor(int(c.r() * 255), int(c.g() * 255), int(c.b() * 255), 255));
     }
-    settings.endGroup();
 }

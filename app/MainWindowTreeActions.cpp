@@ -173,12 +173,14 @@ void MainWindow::on_actionIsolateNode_triggered()
 
 void MainWindow::onTreeviewDataChanged(void* command)
 {
-    auto* visible = dynamic_cast<Vantor::SetVisibleCommand*>(static_cast<Vantor::Command*>(command));
-    if (!visible || !visible->getNode() || !m_treeModel)
+    // The rows are repainted and told to a screen reader now: nothing else touches the tree on an undo.
+    auto* visibility = dynamic_cast<Vantor::VisibilityCommand*>(static_cast<Vantor::Command*>(command));
+    if (!visibility || !m_treeModel)
         return;
-    const QModelIndex row = m_treeModel->findIndex(visible->getNode().get());
-    if (row.isValid())
-        emit m_treeModel->dataChanged(row, row);
+    QList<osg::Node*> nodes;
+    for (const osg::ref_ptr<osg::Node>& node : visibility->touchedNodes())
+        nodes.append(node.get());
+    m_treeModel->checkStatesChanged(nodes);
 }
 
 // ---- Selection and tree rows --------------------------------------------------------------------

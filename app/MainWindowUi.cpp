@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 
+#include "common/AppSettings.h"
 #include "animation/AnimationEditorUI.h"
 #include "app/DockForms.h"
 #include "app/MainWindowListeners.h"
@@ -40,7 +41,7 @@ void MainWindow::initUI()
         setWindowTitle(m_applicationName);
     QCoreApplication::setApplicationName(m_applicationName);
     QCoreApplication::setApplicationVersion(m_applicationVersion);
-    QCoreApplication::setOrganizationName(QStringLiteral("Nerio3dViewer"));
+    QCoreApplication::setOrganizationName(QString::fromLatin1(AppSettings::OrganizationName));
 
     m_dockList.clear();
     setDockNestingEnabled(true);

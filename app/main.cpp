@@ -64,13 +64,8 @@ int main(int argc, char** argv)
 
     installStartupTranslators(appDir);
 
-    AppSettings settings("Nerio3dViewer", "NerioViewer");
-    settings.beginGroup("Application");
-    settings.beginGroup("Log");
-    const QString logDirectory =
-        settings.value("logDirectory", QString::fromStdString(Vantor::Command::AppPath)).toString();
-    settings.endGroup();
-    settings.endGroup();
+    AppSettings settings;
+    const QString logDirectory = settings.read(AppSettings::Key::LogDirectory).toString();
 
     Vantor::LogHandler* log = Vantor::LogHandler::getInstance();
     log->setLogToFile(false);
@@ -85,9 +80,7 @@ int main(int argc, char** argv)
 
     // A requested reset comes before the language, so a reset run does not use the old language.
     const StartupOptions options = scanCommandLine(QCoreApplication::arguments());
-    settings.beginGroup("Application");
-    const bool storedReset = settings.value("resetConfig", false).toBool();
-    settings.endGroup();
+    const bool storedReset = settings.read(AppSettings::Key::ResetConfig).toBool();
     if (storedReset || options.resetConfig) {
         settings.clear();
         settings.sync();

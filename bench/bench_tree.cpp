@@ -1,7 +1,8 @@
 // Times the structure tree on a large model in the real main window: expanding the root and every
 // sub-assembly, scrolling page by page, checking a box, selecting a part as a view pick does and
-// revealing its row, clicking a row. Each step ends with the tree painted (into an image), and a
-// second view over a counting model shows how many index() and data() calls one paint makes.
+// revealing its row, clicking a row, hiding and showing all with undo and redo (also with the tree not
+// told, for what telling it costs). Each step ends with the tree painted (into an image), and a second
+// view over a counting model shows how many index() and data() calls one paint makes.
 //
 //   bench_tree <file.dazo> [rounds]      (needs a display; run it under Xvfb)
 
@@ -185,6 +186,34 @@ int main(int argc, char** argv)
               repaint();
           }));
     model.setData(root, Qt::Checked, Qt::CheckStateRole);
+
+    // Hide and show-all run as commands; their undo and redo tell the tree the rows they touched.
+    tree->expandAll();
+    const auto visibilitySteps = [&](const char* hide, const char* showAll) {
+        print(hide, timeIt(rounds, [&] {
+                  selection->clearSelection();
+                  selection->selectNode(OsgTreeModel::nodeOf(part), true);
+                  QApplication::processEvents();
+              }, [&] {
+                  window.on_actionDisableNode_triggered();
+                  window.undoLastCommand();
+                  repaint();
+              }));
+        print(showAll, timeIt(rounds, [&] {
+                  selection->clearSelection();
+                  selection->selectNode(OsgTreeModel::nodeOf(part), true);
+                  window.on_actionDisableNode_triggered();
+                  QApplication::processEvents();
+              }, [&] {
+                  window.on_actionEnableNode_triggered();
+                  window.undoLastCommand();
+                  window.redoLastCommand();
+                  repaint();
+              }));
+    };
+    visibilitySteps("hide a part, then undo it (and repaint)", "show all after a hide, undo, redo (and repaint)");
+    QObject::disconnect(&window, &MainWindow::treeViewDataChanged, nullptr, nullptr);
+    visibilitySteps("the same hide and undo, the tree not told", "the same show all, undo, redo, the tree not told");
 
     int next = 0;
     auto pickPart = [&] {

@@ -111,18 +111,9 @@ void removeAllTranslators()
 
 void setupLanguage()
 {
-    AppSettings settings(QStringLiteral("Nerio3dViewer"), QStringLiteral("NerioViewer"));
-    settings.beginGroup(QStringLiteral("Application"));
-    const QString stored = settings.value(QStringLiteral("currentLanguage"), QString()).toString();
-    settings.endGroup();
-    // "auto" is the preferences' automatic detection: the system's language, as when nothing is stored.
-    if (!stored.isEmpty() && stored != QLatin1String("auto")) {
-        setLanguage(stored);
-        return;
-    }
-    const QString system = QLocale::system().name().left(2);
-    if (!system.isEmpty())
-        setLanguage(system);
+    const QString language = AppSettings().startLanguage();
+    if (!language.isEmpty())
+        setLanguage(language);
 }
 
 void setLanguage(const QString& code)

@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QColor>
 #include <QDataStream>
+#include <QHash>
 #include <QItemSelectionModel>
 #include <QMimeData>
 #include <QTreeView>
@@ -385,6 +386,33 @@ void OsgTreeModel::emitChangedBelow(osg::Node* node)
             emit dataChanged(this->index(0, 0, index), this->index(rows - 1, 0, index));
         return false;
     });
+}
+
+void OsgTreeModel::checkStatesChanged(const QList<osg::Node*>& nodes)
+{
+    QHash<QModelIndex, QPair<int, int>> rows; // parent -> first and last changed row
+    for (osg::Node* node : nodes) {
+        const QModelIndex index = indexOfNode(node);
+        if (!index.isValid())
+            continue;
+        auto found = rows.find(index.parent());
+        if (found == rows.end())
+            rows.insert(index.parent(), qMakePair(index.row(), index.row()));
+        else
+            *found = qMakePair(qMin(found->first, index.row()), qMax(found->second, index.row()));
+    }
+    const QVector<int> roles{Qt::CheckStateRole};
+    for (auto it = rows.constBegin(); it != rows.constEnd(); ++it)
+        emit dataChanged(index(it->first, 0, it.key()), index(it->second, 0, it.key()), roles);
+}
+
+void OsgTreeModel::allCheckStatesChanged()
+{
+    if (!m_root)
+        return;
+    const QModelIndex top = index(0, 0);
+    emit dataChanged(top, top, {Qt::CheckStateRole});
+    emitChangedBelow(m_root.get());
 }
 
 void OsgTreeModel::setCheckState(osg::Node* node, int state)

@@ -51,6 +51,13 @@ public:
     // current row and selection go with it) and expands again the rows whose nodes are still in the tree.
     void refreshStructure();
 
+    // The check boxes of these nodes' rows changed: their masks were set from outside the model (a
+    // command, its undo or redo, a saved view). One signal per parent over the rows between the first
+    // and last changed one; nodes outside the tree are skipped.
+    void checkStatesChanged(const QList<osg::Node*>& nodes);
+    // The same for every row of the tree.
+    void allCheckStatesChanged();
+
     // Depth-first, pre-order searches of the subtree under start, start included; an invalid start
     // searches the whole tree. Nodes are compared by address only.
     QModelIndex findIndex(osg::Node* node, const QModelIndex& start = QModelIndex()) const;

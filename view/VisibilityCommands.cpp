@@ -31,7 +31,6 @@ void restore(SavedNodeMasks& saved)
 {
     for (const auto& entry : saved)
         entry.first->setNodeMask(entry.second);
-    saved.clear();
 }
 
 void rememberModelsBelow(MaskRecorder& recorder, osg::Node* root)
@@ -43,6 +42,14 @@ void rememberModelsBelow(MaskRecorder& recorder, osg::Node* root)
 }
 
 } // namespace
+
+void VisibilityCommand::touched(const SavedNodeMasks& saved)
+{
+    m_touched.clear();
+    m_touched.reserve(saved.size());
+    for (const auto& entry : saved)
+        m_touched.push_back(entry.first);
+}
 
 SetVisibleCommand::SetVisibleCommand(std::list<osg::ref_ptr<osg::Node>> nodes, bool visible)
     : m_nodes(std::move(nodes)), m_visible(visible)
@@ -60,12 +67,15 @@ bool SetVisibleCommand::Execute()
         recorder.remember(node.get());
         node->setNodeMask(m_visible ? kShown : 0u);
     }
+    touched(m_savedMasks);
     return true;
 }
 
 bool SetVisibleCommand::Unexecute()
 {
+    touched(m_savedMasks);
     restore(m_savedMasks);
+    m_savedMasks.clear();
     return true;
 }
 
@@ -79,8 +89,10 @@ SetIsolatedCommand::~SetIsolatedCommand() = default;
 bool SetIsolatedCommand::Execute()
 {
     MaskRecorder recorder(m_savedMasks);
-    if (!m_isolate)
+    if (!m_isolate) {
+        touched(m_savedMasks);
         return true;
+    }
 
     rememberModelsBelow(recorder, m_root.get());
     for (const auto& node : m_nodes)
@@ -114,12 +126,15 @@ bool SetIsolatedCommand::Execute()
             pending.insert(pending.end(), above.begin(), above.end());
         }
     }
+    touched(m_savedMasks);
     return true;
 }
 
 bool SetIsolatedCommand::Unexecute()
 {
+    touched(m_savedMasks);
     restore(m_savedMasks);
+    m_savedMasks.clear();
     return true;
 }
 
@@ -130,17 +145,22 @@ SetAllDisplayedCommand::~SetAllDisplayedCommand() = default;
 bool SetAllDisplayedCommand::Execute()
 {
     MaskRecorder recorder(m_savedMasks);
-    if (!m_root)
+    if (!m_root) {
+        touched(m_savedMasks);
         return true;
+    }
     rememberModelsBelow(recorder, m_root.get());
     if (Model::isModel(m_root.get()))
         static_cast<Model*>(m_root.get())->setVisible(true, true);
+    touched(m_savedMasks);
     return true;
 }
 
 bool SetAllDisplayedCommand::Unexecute()
 {
+    touched(m_savedMasks);
     restore(m_savedMasks);
+    m_savedMasks.clear();
     return true;
 }
 

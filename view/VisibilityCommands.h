@@ -16,9 +16,24 @@ namespace Vantor {
 // The node masks a command changed, so that its undo puts back exactly what was there.
 using SavedNodeMasks = std::vector<std::pair<osg::ref_ptr<osg::Node>, std::uint32_t>>;
 
+// What show, hide, isolate and show-all share: the nodes whose masks their last run, or its undo, may
+// have set, for whoever shows visibility (the structure tree's check boxes) to read again.
+class VisibilityCommand : public Command
+{
+public:
+    const std::vector<osg::ref_ptr<osg::Node>>& touchedNodes() const { return m_touched; }
+
+protected:
+    // Takes the nodes of the saved masks as the ones touched.
+    void touched(const SavedNodeMasks& saved);
+
+private:
+    std::vector<osg::ref_ptr<osg::Node>> m_touched;
+};
+
 // Shows or hides a list of nodes (mask 0xFFFFFFFF or 0). A node already in the wanted state keeps its
 // mask. Undo gives every node the mask it had before, so nodes that were hidden stay hidden.
-class SetVisibleCommand : public Command
+class SetVisibleCommand : public VisibilityCommand
 {
 public:
     SetVisibleCommand(std::list<osg::ref_ptr<osg::Node>> nodes, bool visible);
@@ -43,7 +58,7 @@ private:
 
 // Shows only the listed nodes with everything below them and the models that contain them; every
 // other model below the root is hidden. Undo restores every mask it touched.
-class SetIsolatedCommand : public Command
+class SetIsolatedCommand : public VisibilityCommand
 {
 public:
     SetIsolatedCommand(std::list<osg::ref_ptr<osg::Node>> nodes, bool isolate, osg::Node* root);
@@ -62,7 +77,7 @@ private:
 };
 
 // Shows every model below the root (the root included). Undo restores the masks they had.
-class SetAllDisplayedCommand : public Command
+class SetAllDisplayedCommand : public VisibilityCommand
 {
 public:
     explicit SetAllDisplayedCommand(osg::Node* root);

@@ -16,7 +16,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QMap>
+#include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -161,6 +164,63 @@ public:
 };
 
 } // namespace
+
+// Docks opened from Home > Window are open again after a clean quit and a new start, in the place they
+// had; the structure tree and view docks still follow the command line.
+TEST(MainWindowSettings, OpenDocksComeBackAfterARestart)
+{
+    FlagsGuard guard;
+    QTemporaryDir configFolder;
+    SystemSetting::setConfigDirectory(configFolder.path());
+    AppSettings().clear();
+    // 属性, 统计 and 时间轴
+    const QStringList opened{QStringLiteral("propertyDock"), QStringLiteral("statisticsDock"), QStringLiteral("timelineDock")};
+    const auto openedDocks = [&](MainWindow& w) {
+        QList<QDockWidget*> docks;
+        for (QDockWidget* dock : w.dockList())
+            if (opened.contains(dock->objectName()))
+                docks << dock;
+        return docks;
+    };
+    QMap<QString, Qt::DockWidgetArea> areas;
+    {
+        MainWindow w;
+        w.show();
+        QAction* window = w.getAction(QStringLiteral("Basic_Window"));
+        ASSERT_TRUE(window && window->menu());
+        const QList<QDockWidget*> docks = openedDocks(w);
+        ASSERT_EQ(docks.size(), 3);
+        for (QDockWidget* dock : docks) {
+            ASSERT_TRUE(window->menu()->actions().contains(dock->toggleViewAction()));
+            EXPECT_FALSE(dock->isVisible()) << dock->objectName().toStdString();
+            dock->toggleViewAction()->trigger();
+        }
+        for (QDockWidget* dock : docks) {
+            EXPECT_FALSE(dock->isHidden());
+            areas[dock->objectName()] = w.dockWidgetArea(dock);
+        }
+        w.close();
+    } // the destructor writes the settings
+
+    for (bool treeAtStart : {true, false}) {
+        SCOPED_TRACE(treeAtStart ? "plain start" : "--tree false");
+        showTreeDockAtStart = treeAtStart;
+        MainWindow again;
+        again.show();
+        const QList<QDockWidget*> docks = openedDocks(again);
+        ASSERT_EQ(docks.size(), 3);
+        for (QDockWidget* dock : docks) {
+            SCOPED_TRACE(dock->objectName().toStdString());
+            EXPECT_FALSE(dock->isHidden());
+            EXPECT_TRUE(dock->toggleViewAction()->isChecked());
+            EXPECT_EQ(again.dockWidgetArea(dock), areas.value(dock->objectName()));
+        }
+        EXPECT_EQ(again.treeDock()->isHidden(), !treeAtStart);
+        again.close();
+    }
+    AppSettings().clear();
+    SystemSetting::setConfigDirectory(QString());
+}
 
 TEST(MainWindowListeners, UndoRedoFollowTheHistoryAndSurviveClear)
 {

@@ -1,6 +1,7 @@
 // The structure tree, its search and the property panels in the real main window.
 
 #include "app/MainWindow.h"
+#include "common/AppSettings.h"
 #include "panels/OsgTreeModel.h"
 #include "panels/SmallPanels.h"
 #include "view/SceneModel.h"
@@ -73,6 +74,11 @@ struct Window
         QTest::keyClick(search, Qt::Key_Return);
     }
 
+    // Each case starts with the docks of a first start, whatever the case before left open.
+    struct FirstStartLayout
+    {
+        FirstStartLayout() { AppSettings().remove(AppSettings::path(AppSettings::Key::WindowState)); }
+    } layout;
     MainWindow w;
     MyTreeView* tree = nullptr;
     SearchLineEdit* search = nullptr;

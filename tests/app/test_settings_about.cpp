@@ -1,11 +1,23 @@
 #include <gtest/gtest.h>
 
 #include "app/AboutDialog.h"
+#include "app/CrashMessage.h"
+#include "app/MainWindow.h"
 #include "common/AppSettings.h"
+#include "common/Language.h"
+#include "dialogs/SystemSetting.h"
+#include "vantor/util/LogHandler.h"
 #include "support/TestSupport.h"
 
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPixmap>
+#include <QPoint>
+#include <QSize>
+#include <QTemporaryDir>
 #include <QTest>
 
 static void initResources()
@@ -30,6 +42,105 @@ TEST(AppSettings, WhatOneObjectWritesAnotherReadsBack)
     EXPECT_EQ(reader.value(QStringLiteral("recentFiles")).toStringList(),
               (QStringList{QStringLiteral("/模型/a.dazo"), QStringLiteral("b.dazo")}));
     reader.endGroup();
+}
+
+// The names and keys settings were stored under by earlier runs stay those the program reads, and a
+// key that is not stored reads as its default.
+TEST(AppSettings, KeysKeepTheirStoredPlacesAndDefaults)
+{
+    {
+        AppSettings writer(QStringLiteral("Nerio3dViewer"), QStringLiteral("NerioViewer"));
+        writer.clear();
+        writer.setValue(QStringLiteral("MainWindow/size"), QSize(640, 480));
+        writer.setValue(QStringLiteral("Application/Log/logDirectory"), QStringLiteral("/var/log/nerio"));
+    }
+    AppSettings settings;
+    EXPECT_EQ(settings.organizationName(), QStringLiteral("Nerio3dViewer"));
+    EXPECT_EQ(settings.applicationName(), QStringLiteral("NerioViewer"));
+    EXPECT_EQ(settings.read(AppSettings::Key::WindowSize).toSize(), QSize(640, 480));
+    EXPECT_EQ(settings.read(AppSettings::Key::LogDirectory).toString(), QStringLiteral("/var/log/nerio"));
+    EXPECT_EQ(settings.read(AppSettings::Key::WindowPosition).toPoint(), QPoint(200, 200));
+    EXPECT_EQ(settings.read(AppSettings::Key::LastDirectory).toString(), QStringLiteral("/home"));
+    EXPECT_EQ(settings.read(AppSettings::Key::BackgroundColour).value<QColor>(), QColor(50, 50, 50, 255));
+    EXPECT_TRUE(settings.read(AppSettings::Key::SplashscreenAtStartup).toBool());
+    EXPECT_FALSE(settings.read(AppSettings::Key::ResetConfig).toBool());
+    settings.clear();
+}
+
+namespace {
+
+// The language set-up's first line: the language it sets.
+QString languageSetUp()
+{
+    Vantor::LogHandler* log = Vantor::LogHandler::getInstance();
+    const int level = log->messageLevel();
+    log->setMessageLevel(Vantor::LOG_TRACE);
+    log->startEmission(true);
+    QStringList lines;
+    const QMetaObject::Connection connection =
+        QObject::connect(log, &Vantor::LogHandler::newMessage, [&](const QString& line) { lines << line; });
+    setupLanguage();
+    QObject::disconnect(connection);
+    log->setMessageLevel(level);
+    removeAllTranslators();
+    const QString tag = QStringLiteral("setting language to : ");
+    for (const QString& line : lines)
+        if (line.contains(tag))
+            return line.mid(line.indexOf(tag) + tag.size());
+    return QStringLiteral("(none)");
+}
+
+} // namespace
+
+// What a stored language means, read by the start-up, the window (and through it the preferences) and
+// the crash message alike: nothing stored, an empty value and the preferences' "auto" all start the
+// system's language; the window keeps "auto" so the preferences show it again.
+TEST(AppSettings, ALanguageNotSetMeansTheSystemsEverywhere)
+{
+    QTemporaryDir configFolder;
+    SystemSetting::setConfigDirectory(configFolder.path());
+    const QString system = AppSettings::systemLanguage();
+    QTemporaryDir program;
+    ASSERT_TRUE(QDir(program.path()).mkdir(QStringLiteral("lang")));
+    for (const QString& code : {QStringLiteral("en"), system})
+        QFile(program.filePath(QStringLiteral("lang/nerioviewer_%1.qm").arg(code))).open(QIODevice::WriteOnly);
+    const auto crashFile = [&](const QString& code) {
+        const QString file = program.filePath(QStringLiteral("lang/nerioviewer_%1.qm").arg(code));
+        return code != QLatin1String("zh") && QFileInfo::exists(file) ? file : QString();
+    };
+
+    struct Case
+    {
+        const char* name;
+        const char* stored; // null: nothing stored
+        QString start;      // the interface's language at start
+        QString chosen;     // the window's and the preferences' choice
+    };
+    const Case cases[] = {
+        {"nothing stored", nullptr, system, system},
+        {"empty", "", system, system},
+        {"automatic detection", "auto", system, QStringLiteral("auto")},
+        {"a language", "en", QStringLiteral("en"), QStringLiteral("en")},
+        {"no translation", "default", QStringLiteral("default"), QStringLiteral("default")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            AppSettings settings;
+            settings.clear();
+            if (c.stored)
+                settings.setValue(QStringLiteral("Application/currentLanguage"), QString::fromUtf8(c.stored));
+        }
+        const AppSettings settings;
+        EXPECT_EQ(settings.startLanguage(), c.start);
+        EXPECT_EQ(settings.chosenLanguage(), c.chosen);
+        EXPECT_EQ(languageSetUp(), c.start);
+        EXPECT_EQ(crashMessageTranslation(program.path()), crashFile(c.start));
+        MainWindow window;
+        EXPECT_EQ(window.currentLanguage(), c.chosen);
+    }
+    AppSettings().clear();
+    SystemSetting::setConfigDirectory(QString());
 }
 
 TEST(AboutDialog, ShowsTheIconScaledAndItsTexts)

@@ -17,11 +17,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -31,6 +34,7 @@
 #include <osg/io_utils>
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -252,6 +256,110 @@ TEST(TreeActions, VisibilityAndSelectUpNeedTheirInputs)
     t.w.on_actionSelectUpLevel_triggered();
     ASSERT_EQ(t.selection->getSelectedList().size(), 1u);
     EXPECT_EQ(t.selection->getSelectedList().front(), t.top());
+}
+
+namespace {
+
+// The parts of a widget painted since the last clear.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
+    void clear() { m_painted = QRegion(); }
+    bool painted(const QRect& rect) const { return !rect.isEmpty() && (m_painted & rect) == QRegion(rect); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+
+private:
+    QRegion m_painted;
+};
+
+struct BookmarkPrompts : Prompts
+{
+    BookmarkPrompts() { Prompts::set(this); }
+    ~BookmarkPrompts() override { Prompts::set(nullptr); }
+    int exec(QDialog*) override { return QDialog::Accepted; }
+};
+
+} // namespace
+
+// A check box shows the part's visibility as soon as it changes, by whatever way it changes: the row is
+// painted again (a box painted before would stay as it was, and a click on it would do the opposite of
+// what it shows) and a screen reader reads the same state.
+TEST(TreeActions, EveryVisibilityChangeShowsInTheTreeAtOnce)
+{
+    Window t;
+    BookmarkPrompts prompts;
+    ASSERT_TRUE(t.load());
+    t.tree->expandAll();
+    osg::Node* bolt = t.child(t.top(), 1);
+    osg::Node* other = t.child(t.top(), 0);
+    const quint64 boltId = static_cast<Vantor::Model*>(bolt)->getModelID();
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(t.tree);
+    ASSERT_TRUE(access);
+    QAccessibleTableInterface* table = access->tableInterface();
+    ASSERT_TRUE(table);
+    const auto announcedChecked = [&](osg::Node* node) {
+        for (int row = 0; row < table->rowCount(); ++row) {
+            QAccessibleInterface* cell = table->cellAt(row, 0);
+            if (cell && cell->text(QAccessible::Name) == QString::fromStdString(node->getName()))
+                return cell->state().checked != 0;
+        }
+        ADD_FAILURE() << "no row on the bus for " << node->getName();
+        return false;
+    };
+    PaintWatch paints(t.tree->viewport());
+    qint64 savedView = 0;
+    const auto nothing = [] {};
+    const auto undo = [&] { t.w.undoLastCommand(); };
+    const auto redo = [&] { t.w.redoLastCommand(); };
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> prepare; // selection repaints the tree by itself: before the watch
+        std::function<void()> change;
+        osg::Node* node;
+        bool shown;
+    };
+    const Step steps[] = {
+        {"hide", [&] { t.select({bolt}); }, [&] { t.w.on_actionDisableNode_triggered(); }, bolt, false},
+        {"undo the hide", nothing, undo, bolt, true},
+        {"redo the hide", nothing, redo, bolt, false},
+        {"show all", [&] { t.w.on_actionNewBookmark_triggered(); savedView = t.w.lastBookmarkTime(); },
+         [&] { t.w.on_actionEnableNode_triggered(); }, bolt, true},
+        {"undo show all", nothing, undo, bolt, false},
+        {"redo show all", nothing, redo, bolt, true},
+        {"isolate", [&] { t.select({bolt}); }, [&] { t.w.on_actionIsolateNode_triggered(); }, other, false},
+        {"undo the isolation", nothing, undo, other, true},
+        {"redo the isolation", nothing, redo, other, false},
+        {"undo it again", nothing, undo, other, true},
+        {"the host hides", nothing, [&] { t.w.setModelVisible(boltId, false); }, bolt, false},
+        {"undo the host's hide", nothing, undo, bolt, true},
+        {"a saved view", nothing, [&] { t.w.useBookmarkItem(savedView); }, bolt, false},
+        {"show all again", nothing, [&] { t.w.on_actionEnableNode_triggered(); }, bolt, true},
+        {"the host's saved view", nothing, [&] { t.w.loadView(quint64(savedView)); }, bolt, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.prepare();
+        ASSERT_TRUE(nerio_test::waitQueued());
+        paints.clear();
+        step.change();
+        const QModelIndex row = t.row(step.node);
+        ASSERT_TRUE(row.isValid());
+        EXPECT_EQ(step.node->getNodeMask() != 0, step.shown);
+        EXPECT_EQ(row.data(Qt::CheckStateRole).toInt(), step.shown ? Qt::Checked : Qt::Unchecked);
+        EXPECT_EQ(announcedChecked(step.node), step.shown);
+        const QRect box = t.tree->visualRect(row);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return paints.painted(box); }, 2000)) << "the row is not painted again";
+    }
 }
 
 TEST(TreeActions, ContextMenuIsBuiltOnceAndPasteFollowsTheClipboard)
