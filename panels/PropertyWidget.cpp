@@ -2,6 +2,7 @@
 
 #include "panels/CountsVisitor.h"
 #include "view/ExtentsVisitor.h"
+#include "vantor/util/StrUtil.h"
 
 #include <osg/Geode>
 #include <osg/LOD>
@@ -28,11 +29,8 @@ QString PropertyWidget::maskText(unsigned int mask) { return QStringLiteral("0x%
 
 QString PropertyWidget::numberText(double value)
 {
-    // No "-0.00" for a value that rounds to zero.
-    QString text = QString::number(value, 'f', 2);
-    if (text == QLatin1String("-0.00"))
-        text = QStringLiteral("0.00");
-    return text;
+    // Two places as always; a smaller value (a part of a model in metres) with its digits.
+    return QString::fromStdString(Vantor::StrUtil::NumberToText(value, 2));
 }
 
 QString PropertyWidget::nameOf(const QStringList& names, int value)

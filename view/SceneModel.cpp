@@ -49,6 +49,10 @@ void SceneModel::initScene()
 {
     m_rootSwitch = new osg::Switch;
     m_rootSwitch->setName("rootSwitch");
+    // Placements that scale (unit scales of converted files, the scale dragger) scale the normals with
+    // them; unit length again, the lighting does not depend on a part's scale, uniform or not. Here
+    // rather than on the model, so posters, draggers and every later model get it too.
+    m_rootSwitch->getOrCreateStateSet()->setMode(GL_NORMALIZE, osg::StateAttribute::ON);
     m_rootSwitch->addChild(createLightGroup());
 
     m_spinTransform = new osg::MatrixTransform;

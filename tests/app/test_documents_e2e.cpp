@@ -1,5 +1,7 @@
 // A model opened, saved and reopened through the real main window, loader thread and reader.
 
+#include "../reader/ReaderFixtures.h"
+
 #include "app/MainWindow.h"
 #include "common/Prompts.h"
 #include "support/SaveEnds.h"
@@ -12,6 +14,8 @@
 #include "vantor/note/NoteManager.h"
 
 #include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
 
 #include <QAction>
 #include <QCryptographicHash>
@@ -115,6 +119,44 @@ TEST(Documents, SaveThenReopenKeepsModelAndNote)
     ASSERT_TRUE(Vantor::Model::GetTopModel(again.sceneModel()->getRootSwitch()).valid());
     ASSERT_EQ(noteCount(again), 1u);
     EXPECT_EQ(again.sceneModel()->getNoteManager()->GetAllNote().front()->getText(), "check this bolt");
+}
+
+// Every save writes the program's five documents, those with nothing in them too, in the empty forms
+// docs/dazo-format.md gives; the sample, from another writer, has none of them, and reads back alike.
+TEST(Documents, ASaveWritesEveryDocumentAlsoOneWithNothingInIt)
+{
+    const QString path = copyOfSample("Empty.dazo");
+    const char* const names[] = {"note", "view", "section", "measure", "animation"};
+    const auto before = reader_test::members(path.toStdString());
+    for (const char* name : names)
+        EXPECT_EQ(before.count(name), 0u) << name;
+    {
+        MainWindow w;
+        ASSERT_TRUE(w.loadFile(path));
+        ASSERT_TRUE(waitIdle(w));
+        nerio_test::SaveEnds saved(w.loader());
+        w.on_actionSave_triggered();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return saved.finished > 0; }, 20000));
+        ASSERT_TRUE(waitIdle(w));
+    }
+    auto after = reader_test::members(path.toStdString());
+    EXPECT_EQ(after["note"], R"({"note_list":[]})");
+    EXPECT_EQ(after["view"], R"({"userview_list":[]})");
+    EXPECT_EQ(after["section"], R"({"section_list":[],"ApplyToSelected":false,"ClipModels":[]})");
+    EXPECT_EQ(after["measure"], R"({"measure_list":[]})");
+    rapidjson::Document animation;
+    animation.Parse(after["animation"].c_str());
+    ASSERT_FALSE(animation.HasParseError()) << after["animation"];
+    ASSERT_TRUE(animation.IsObject() && animation.HasMember("animations") && animation["animations"].IsArray());
+    ASSERT_EQ(animation["animations"].Size(), 1u);
+    ASSERT_TRUE(animation["animations"][0].HasMember("tracks"));
+    EXPECT_EQ(animation["animations"][0]["tracks"].Size(), 0u);
+
+    MainWindow again;
+    ASSERT_TRUE(again.loadFile(path));
+    ASSERT_TRUE(waitIdle(again));
+    EXPECT_EQ(noteCount(again), 0u);
+    EXPECT_FALSE(again.hasUnsavedChanges());
 }
 
 // When the loader says a read is over, the window holds all of it: the model and its documents.

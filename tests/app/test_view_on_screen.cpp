@@ -1,5 +1,8 @@
 // What the shown view draws, read from the GL widget without drawing another frame: the head-lights
-// after camera jumps, and the projection button's mark beside the projection the view draws.
+// after camera jumps, the projection button's mark beside the projection the view draws, and parts
+// under placements that scale or mirror lit as the same part placed plainly.
+
+#include "../reader/ReaderFixtures.h"
 
 #include "app/MainWindow.h"
 #include "common/Prompts.h"
@@ -21,8 +24,10 @@
 #include <QAccessible>
 #include <QAction>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -115,7 +120,137 @@ struct ShownSample
     osgQt::GLWidget* gl = nullptr;
 };
 
+// A ball of radius 1 (48 by 24 quads, each cut in two; a grid mirror-symmetric in x), stretched by
+// `stretch` along the axes, with the normals a stretched ball has: what a ball under a stretching
+// placement looks like when it is lit right.
+std::shared_ptr<VantorSoft::Vantor_Prototype> ball(const osg::Vec3& stretch)
+{
+    using namespace VantorSoft;
+    const int rings = 24, segments = 48;
+    auto body = std::make_shared<Vantor_Body>();
+    auto at = [&](int i, int j) { return unsigned(i * (segments + 1) + j); };
+    for (int i = 0; i <= rings; ++i)
+        for (int j = 0; j <= segments; ++j) {
+            const double polar = osg::PI * i / rings, around = 2 * osg::PI * j / segments;
+            const osg::Vec3 p(float(std::sin(polar) * std::cos(around)), float(std::sin(polar) * std::sin(around)),
+                              float(std::cos(polar)));
+            osg::Vec3 n(p.x() / stretch.x(), p.y() / stretch.y(), p.z() / stretch.z());
+            n.normalize();
+            body->PointsArray().push_back({p.x() * stretch.x(), p.y() * stretch.y(), p.z() * stretch.z()});
+            body->NormalsArray().push_back({n.x(), n.y(), n.z()});
+        }
+    auto face = std::make_shared<Vantor_Face>();
+    face->Material(reader_test::material(60, 130, 220));
+    std::vector<unsigned>& corners = face->PointsIndexArray();
+    for (int i = 0; i < rings; ++i)
+        for (int j = 0; j < segments; ++j) {
+            // Counter-clockwise seen from outside; none of the empty ones at the poles.
+            if (i != rings - 1)
+                corners.insert(corners.end(), {at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+            if (i != 0)
+                corners.insert(corners.end(), {at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+        }
+    body->FacesArray().push_back(face);
+    auto proto = std::make_shared<Vantor_Prototype>();
+    proto->SubBodies({body});
+    return proto;
+}
+
+// A model file of one part, the prototype placed by the diagonal matrix `diagonal`.
+bool writePlacedPart(const QString& path, const std::shared_ptr<VantorSoft::Vantor_Prototype>& part, const osg::Vec3& diagonal)
+{
+    auto top = reader_test::place("Top", nullptr, 0, 0, 0);
+    top->Assembly(true);
+    auto placed = reader_test::place("Part", part, 0, 0, 0);
+    placed->PlcMatrix()[0] = diagonal.x();
+    placed->PlcMatrix()[5] = diagonal.y();
+    placed->PlcMatrix()[10] = diagonal.z();
+    top->AddSubInstance(placed);
+    VantorSoft::Vantor_Document doc;
+    doc.AddTopInstances(top);
+    std::string error;
+    return Vantor::DazoLayout::WriteArchive(doc, {}, path.toStdString(), &error);
+}
+
+// The pixels of a picture that are not the grey backdrop.
+std::vector<QPoint> coloured(const QImage& image)
+{
+    std::vector<QPoint> points;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}) > 12)
+                points.push_back(QPoint(x, y));
+        }
+    return points;
+}
+
+double meanBrightness(const QImage& image, const std::vector<QPoint>& points)
+{
+    double sum = 0;
+    for (const QPoint& p : points)
+        sum += qGray(image.pixel(p));
+    return points.empty() ? 0.0 : sum / double(points.size());
+}
+
 } // namespace
+
+// A part placed with a scale, uniform or not, or mirrored, is lit as the same shape placed plainly:
+// framed alike (a load homes the view on the part), the picture is the same. Normals scaled with the
+// placement and never made unit again drew a part flat white below scale 1 and dark above it.
+TEST(ViewOnScreen, APlacementThatScalesOrMirrorsDoesNotChangeTheLighting)
+{
+    if (!nerio_test::hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct
+    {
+        const char* name;
+        osg::Vec3 placement;
+        osg::Vec3 shape; // the reference: this shape in its own vertices, placed plainly
+    } rows[] = {
+        {"scale 0.01", {0.01f, 0.01f, 0.01f}, {1, 1, 1}},
+        {"scale 100", {100, 100, 100}, {1, 1, 1}},
+        {"stretched along z", {1, 1, 3}, {1, 1, 3}},
+        {"stretched and small", {0.01f, 0.01f, 0.03f}, {1, 1, 3}},
+        {"mirrored", {-1, 1, 1}, {1, 1, 1}},
+        {"mirrored and large", {-100, 100, 100}, {1, 1, 1}},
+    };
+    ShownSample s;
+    s.w.resize(1000, 800);
+    s.w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.w));
+    s.gl = qobject_cast<osgQt::GLWidget*>(s.w.sceneView()->graphicsWidget());
+    ASSERT_TRUE(s.gl);
+    auto shotOf = [&](const QString& file) {
+        DiscardChanges discard;
+        if (!s.w.loadFile(file) || !QTest::qWaitFor([&] { return !s.w.isBusy(); }, 20000) || !s.settle())
+            return QImage();
+        return s.shown();
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString placed = dir.filePath(QStringLiteral("placed%1.dazo").arg(n));
+        const QString plain = dir.filePath(QStringLiteral("plain%1.dazo").arg(n));
+        ASSERT_TRUE(writePlacedPart(placed, ball({1, 1, 1}), row.placement));
+        ASSERT_TRUE(writePlacedPart(plain, ball(row.shape), {1, 1, 1}));
+        const QImage expected = shotOf(plain);
+        const QImage shown = shotOf(placed);
+        ASSERT_FALSE(expected.isNull());
+        ASSERT_FALSE(shown.isNull());
+        keepShot(expected, QStringLiteral("placement_%1_plain").arg(n));
+        keepShot(shown, QStringLiteral("placement_%1_placed").arg(n));
+        ++n;
+        const std::vector<QPoint> part = coloured(expected);
+        ASSERT_GT(part.size(), 20000u) << "the part does not fill the view";
+        const double want = meanBrightness(expected, part), got = meanBrightness(shown, part);
+        EXPECT_NEAR(got, want, 2.0);
+        const nerio_test::PictureDifference d = nerio_test::differenceOf(shown, expected, 8);
+        EXPECT_LT(d.pixelsBeyond, int(part.size() / 100)) << "largest difference " << d.largest;
+    }
+}
 
 // Each way the camera jumps, from a turned camera: the picture left on the screen equals the one drawn
 // when the view starts at the camera the jump lands on. A head-light placed from the camera of the

@@ -104,6 +104,37 @@ TEST(PropertyWidget, GroupRowsAndStatistics)
     EXPECT_EQ(sheet.topLevelItemCount(), 0);
 }
 
+// A model in metres: a 13 mm part shows its size and centre, not 0.00; a part of 1 m or more keeps
+// two places, and one centred on the origin, turned so its corners carry rounding, shows 0.00.
+TEST(PropertyWidget, SmallSizesAndCentresShowTheirDigits)
+{
+    const struct
+    {
+        const char* name;
+        osg::Matrixd placement;
+        float side;
+        QStringList sizeAndCentre;
+    } rows_[] = {
+        {"13 mm part in metres", osg::Matrixd::translate(0.0021, 0, 0), 0.013f,
+         {"  Height=0.00", "  Width=0.013", "  Length=0.013", "  X=0.0086", "  Y=0.0065", "  Z=0.00"}},
+        {"1.5 m part", osg::Matrixd::translate(-0.75, 0, 0), 1.5f,
+         {"  Height=0.00", "  Width=1.50", "  Length=1.50", "  X=0.00", "  Y=0.75", "  Z=0.00"}},
+        {"2 m part turned about its centre", osg::Matrixd::translate(-1, -1, 0) * osg::Matrixd::rotate(osg::PI / 7, osg::Z_AXIS), 2.0f,
+         {"  Height=0.00", "  Width=2.67", "  Length=2.67", "  X=0.00", "  Y=0.00", "  Z=0.00"}},
+    };
+    PropertyWidget sheet;
+    for (const auto& r : rows_) {
+        osg::ref_ptr<osg::MatrixTransform> part = new osg::MatrixTransform(r.placement);
+        part->addChild(quad(r.side));
+        sheet.setNode(part.get());
+        QStringList shown;
+        for (const QString& row : rows(sheet))
+            if (row.startsWith("  ") && !row.startsWith("  Value"))
+                shown << row;
+        EXPECT_EQ(shown, r.sizeAndCentre) << r.name << ": " << shown.join(" | ").toStdString();
+    }
+}
+
 TEST(PropertyWidget, EmptySubtreeShowsZeroSizeAndNoNameRow)
 {
     osg::ref_ptr<osg::Group> empty = new osg::Group;

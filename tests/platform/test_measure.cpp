@@ -183,11 +183,17 @@ TEST(MeasureValue, FollowsUnitAndDecimalsButNeverTheLocale)
         {1, 1, 600, C::Area, "6.0 cm\xC2\xB2"},
         {0, 0, 1000, C::Volume, "1000 mm\xC2\xB3"},
         {2, 2, 30, C::Angle, "30.00\xC2\xB0"},
+        // Small results keep their digits: a 13 mm part of a model read in metres.
+        {2, 2, 13, C::Length, "0.013 m"},
+        {2, 2, 169, C::Area, "0.000169 m\xC2\xB2"},
+        {2, 2, 2197, C::Volume, "0.0000022 m\xC2\xB3"},
+        {0, 2, 0.004, C::Area, "0.004 mm\xC2\xB2"},
+        {1, 0, 3, C::Area, "0.03 cm\xC2\xB2"},
     };
     for (const auto& r : rows) {
         Vantor::MeasureMethod::unitType = r.unit;
         Vantor::MeasureMethod::exactvalue = r.decimals;
-        EXPECT_EQ(C::formatValue(r.value, r.quantity), r.text);
+        EXPECT_EQ(C::formatValue(r.value, r.quantity), r.text) << r.value;
     }
     std::setlocale(LC_NUMERIC, saved.c_str());
     Vantor::MeasureMethod::unitType = unit;

@@ -21,8 +21,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <locale>
-#include <sstream>
 
 namespace Vantor {
 
@@ -138,18 +136,15 @@ std::string MeasureCommand::formatValue(double value, Quantity quantity)
     static const char* const kUnit[] = {"mm", "cm", "m"};
     const int unit = std::min(2, std::max(0, MeasureMethod::unitType));
     const int decimals = std::min(10, std::max(0, int(std::lround(MeasureMethod::exactvalue))));
-    std::ostringstream out;
-    // Saved with the model: never the process's decimal comma.
-    out.imbue(std::locale::classic());
-    out.setf(std::ios::fixed);
-    out.precision(decimals);
+    // Saved with the model: never the process's decimal comma. A small area or volume keeps its digits.
+    auto number = [decimals](double v) { return StrUtil::NumberToText(v, decimals); };
     switch (quantity) {
-    case Length: out << value / kScale[unit] << ' ' << kUnit[unit]; break;
-    case Area: out << value / (kScale[unit] * kScale[unit]) << ' ' << kUnit[unit] << "\xC2\xB2"; break;
-    case Volume: out << value / (kScale[unit] * kScale[unit] * kScale[unit]) << ' ' << kUnit[unit] << "\xC2\xB3"; break;
-    case Angle: out << value << "\xC2\xB0"; break;
+    case Length: return number(value / kScale[unit]) + ' ' + kUnit[unit];
+    case Area: return number(value / (kScale[unit] * kScale[unit])) + ' ' + kUnit[unit] + "\xC2\xB2";
+    case Volume: return number(value / (kScale[unit] * kScale[unit] * kScale[unit])) + ' ' + kUnit[unit] + "\xC2\xB3";
+    case Angle: return number(value) + "\xC2\xB0";
     }
-    return out.str();
+    return std::string();
 }
 
 std::string MeasureCommand::stageTip(std::size_t stage) const

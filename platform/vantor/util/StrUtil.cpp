@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <iomanip>
 #include <locale>
 #include <sstream>
 
@@ -53,6 +55,34 @@ double StrUtil::StringToDouble(const std::string& text)
     if (!(in >> v))
         return 0.0;
     return v;
+}
+
+std::string StrUtil::NumberToText(double value, int decimals)
+{
+    decimals = std::min(15, std::max(0, decimals));
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    const double magnitude = std::fabs(value);
+    if (!std::isfinite(value) || magnitude >= 1.0 || magnitude == 0.0) {
+        out << std::fixed << std::setprecision(decimals) << (magnitude == 0.0 ? 0.0 : value); // no "-0.00"
+        return out.str();
+    }
+    // 0.013 has one zero after the point before its first digit.
+    const int zeros = -int(std::floor(std::log10(magnitude))) - 1;
+    if (zeros >= 6) {
+        out << std::scientific << std::setprecision(decimals) << value;
+        return out.str();
+    }
+    out << std::fixed << std::setprecision(decimals + 1 + zeros) << value;
+    std::string text = out.str();
+    const std::string::size_type point = text.find('.');
+    std::string::size_type keep = text.size();
+    while (keep > point + 1 + std::string::size_type(decimals) && text[keep - 1] == '0')
+        --keep;
+    if (keep == point + 1)
+        --keep; // no point without places
+    text.resize(keep);
+    return text;
 }
 
 float StrUtil::StringToFloat(const std::string& text)

@@ -16,6 +16,11 @@ public:
     // Reads the leading number ("0.5," gives 0.5) in the C locale; 0 when there is none.
     static float StringToFloat(const std::string& text);
     static double StringToDouble(const std::string& text);
+    // A number for people to read, in the C locale: `decimals` places from 1 up ("12.50"); below 1,
+    // as many significant digits as a number from 1 to 10 shows (decimals + 1), without zeros
+    // beyond `decimals` places ("0.50", "0.013", "0.0123"), below a millionth in powers of ten
+    // ("1.23e-07"). A size in metres of a 13 mm part would otherwise read 0.00.
+    static std::string NumberToText(double value, int decimals);
     // Appends the id in decimal followed by one blank ("12 ").
     static void DigitalAppend(std::string& text, uint64_t id);
     static std::string ToLower(const std::string& text);
