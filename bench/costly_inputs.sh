@@ -64,6 +64,7 @@ run "bookmark \"30000 30000 1 1x\"" "$DIR/picture-size.bmk" "$BIN" bookmarks "$D
 run "1 MiB member named 1,000 times" "$DIR/alias1000.dazo" "$BIN" window "$DIR/alias1000.dazo"
 run "1 MiB member named 3,000 times" "$DIR/alias3000.dazo" "$BIN" window "$DIR/alias3000.dazo"
 run "named 300 times, saved and closed" "$DIR/alias300.dazo" "$BIN" keep "$DIR/alias300.dazo" "$DIR/alias300-saved.dazo"
+run "1 part, no views (the window's floor)" "$DIR/part.dazo" "$BIN" window "$DIR/part.dazo"
 run "60 views, 16384^2 top-down BMPs" "$DIR/views60-topdown-bmp.dazo" "$BIN" window "$DIR/views60-topdown-bmp.dazo"
 run "60 views, icons around 4096^2 PNGs" "$DIR/views60-icon-png.dazo" "$BIN" window "$DIR/views60-icon-png.dazo"
 run "1 view, gzip SVG of 600 MB comment" "$DIR/views1-gzip-svg.dazo" "$BIN" window "$DIR/views1-gzip-svg.dazo"
