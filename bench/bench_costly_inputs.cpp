@@ -28,8 +28,9 @@
 // (views60-jpeg.dazo), and 30 views of top-down BMPs sent by a host (host30-bmp.json, "window" mode
 // with part.dazo).
 //
-// NERIO_BENCH_RSS_LIMIT_MB stops a step whose resident memory passes it (the "before" runs of inputs
-// that took gigabytes), with a line saying so.
+// NERIO_BENCH_RSS_LIMIT_MB and NERIO_BENCH_TIME_LIMIT_S stop a step whose resident memory passes the
+// one or that runs longer than the other (the "before" runs of inputs that took gigabytes or minutes),
+// with a line saying so.
 
 #include "reader/ZipDirectory.h"
 #include "support/HostilePictures.h"
@@ -271,16 +272,25 @@ int make(const std::string& dir)
     return ok ? 0 : 1;
 }
 
-// Stops the process once its resident memory passes the limit given in megabytes, saying so.
-void watchMemory(QElapsedTimer& timer)
+// Stops the process once its resident memory passes the limit given in megabytes, or once it has run
+// for the seconds given, saying so with its peak (a step stopped from outside would report nothing).
+void watchLimits()
 {
     const long limitMb = std::atol(qgetenv("NERIO_BENCH_RSS_LIMIT_MB").constData());
-    if (limitMb <= 0)
+    const double limitSeconds = std::atof(qgetenv("NERIO_BENCH_TIME_LIMIT_S").constData());
+    if (limitMb <= 0 && limitSeconds <= 0)
         return;
-    std::thread([limitMb, &timer] {
+    const auto start = std::chrono::steady_clock::now();
+    std::thread([limitMb, limitSeconds, start] {
         for (;;) {
-            if (residentKb() / 1024 > limitMb) {
-                std::printf("stopped at the memory limit of %ld MB after %.2f s\n", limitMb, timer.nsecsElapsed() / 1e9);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (limitMb > 0 && residentKb() / 1024 > limitMb) {
+                std::printf("stopped at the memory limit of %ld MB after %.2f s\n", limitMb, seconds);
+                std::fflush(stdout);
+                std::_Exit(3);
+            }
+            if (limitSeconds > 0 && seconds > limitSeconds) {
+                std::printf("stopped after %.0f s, %ld MB resident\n", limitSeconds, residentKb() / 1024);
                 std::fflush(stdout);
                 std::_Exit(3);
             }
@@ -305,7 +315,7 @@ int main(int argc, char** argv)
     timer.start();
     if (mode == "make")
         return make(argv[2]);
-    watchMemory(timer);
+    watchLimits();
     if (mode == "read" || mode == "bom") {
         DazoReaderWriter reader;
         osg::ref_ptr<osg::Node> root = mode == "read" ? reader.readNode(argv[2]) : reader.readBomValue(readText(argv[2]));

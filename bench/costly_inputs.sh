@@ -23,7 +23,8 @@ while [ $# -gt 0 ]; do
 done
 mkdir -p "$DIR"
 [ -f "$DIR/bom.json" ] && [ -f "$DIR/views60-1bit.dazo" ] && [ -f "$DIR/picture-size.bmk" ] && [ -f "$DIR/alias3000.dazo" ] && [ -f "$DIR/host30-bmp.json" ] || "$BIN" make "$DIR"
-export NERIO_BENCH_RSS_LIMIT_MB=$MEMORY
+# The steps stop themselves at the limits, so that their peak is still reported; the timeout is a backstop.
+export NERIO_BENCH_RSS_LIMIT_MB=$MEMORY NERIO_BENCH_TIME_LIMIT_S=$LIMIT
 
 # The server picks a free display itself (-displayfd): a number picked here could be another run's.
 FIFO=$(mktemp -u /tmp/costly-xvfb-XXXXXX)
@@ -40,11 +41,12 @@ run() {
   [[ "$label" == *"$ONLY"* ]] || return 0
   local log; log=$(mktemp)
   local out status=0
-  out=$(timeout "$LIMIT" /usr/bin/time -v "$@" 2>"$log") || status=$?
+  out=$(timeout $((LIMIT + 30)) /usr/bin/time -v "$@" 2>"$log") || status=$?
   local wall peak
   wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$log" | awk -F: '{ if (NF == 3) print $1 * 3600 + $2 * 60 + $3; else print $1 * 60 + $2 }')
   peak=$(awk -F': ' '/Maximum resident set size/ {printf "%.0f", $2 / 1024}' "$log")
   [ $status -eq 124 ] && { out="stopped after ${LIMIT} s"; wall=">$LIMIT"; peak="${peak:-?}"; }
+  [[ "$out" == *"stopped after"* ]] && wall=">$LIMIT"
   [[ "$out" == *"stopped at the memory limit"* ]] && peak=">$MEMORY"
   printf '| %-34s | %9s | %9s | %10s | %s\n' "$label" "$(du -cb $input | tail -1 | cut -f1)" "${wall:-?}" "${peak:-?}" \
     "$(echo "$out" | tail -1 | sed "s|$DIR/||g")"
