@@ -5,10 +5,10 @@
 //   bench_costly_inputs read <file.dazo>       reads a model as the loader does (sub-assemblies)
 //   bench_costly_inputs bom <file.json>        reads a bill of materials given as text (as from a host)
 //   bench_costly_inputs bookmarks <file.bmk>   reads a bookmark file as the bookmark panel does
-//   bench_costly_inputs window <file.dazo> [notes.json]
+//   bench_costly_inputs window <file.dazo> [notes.json | views.json]
 //                                              opens the model in the main window until its views are
-//                                              in the bookmark panel, then adds the notes as a host
-//                                              does (needs a display: run it under Xvfb)
+//                                              in the bookmark panel, then adds the notes or saved views
+//                                              as a host does (needs a display: run it under Xvfb)
 //   bench_costly_inputs keep <file.dazo> <copy.dazo>
 //                                              opens a copy of the model in the window, quick-saves it,
 //                                              closes it: the saved bytes and the memory still resident
@@ -20,9 +20,20 @@
 // at one bit (views60-1bit.dazo), with 1,000 and 4,000 views (views1000.dazo, views4000.dazo); 500 and
 // 2,000 notes (notes500.json, notes2000.json); a bookmark whose picture's size reads "30000 30000 1 1x",
 // with 30,000 rows of one pixel (picture-size.bmk); a stored member of 1 MiB that the directory names
-// again 300, 1,000 and 3,000 times (alias300.dazo, alias1000.dazo, alias3000.dazo).
+// again 300, 1,000 and 3,000 times (alias300.dazo, alias1000.dazo, alias3000.dazo); pictures of other
+// kinds than the PNG the program writes: 60 views each with a 16384^2 top-down BMP of 118 bytes
+// (views60-topdown-bmp.dazo), with an icon stating 16 by 16 around a 4096^2 16-bit PNG
+// (views60-icon-png.dazo), one view with a gzip-compressed SVG of 600 MB of comment
+// (views1-gzip-svg.dazo), 60 views with a 1024^2 progressive JPEG of 20,000 repeated scans
+// (views60-jpeg.dazo), and 30 views of top-down BMPs sent by a host (host30-bmp.json, "window" mode
+// with part.dazo).
+//
+// NERIO_BENCH_RSS_LIMIT_MB and NERIO_BENCH_TIME_LIMIT_S stop a step whose resident memory passes the
+// one or that runs longer than the other (the "before" runs of inputs that took gigabytes or minutes),
+// with a line saying so.
 
 #include "reader/ZipDirectory.h"
+#include "support/HostilePictures.h"
 
 #include "app/MainWindow.h"
 #include "panels/BookmarkParser.h"
@@ -50,10 +61,13 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <zlib.h>
 
 using namespace VantorSoft;
@@ -248,7 +262,41 @@ int make(const std::string& dir)
     ok = ok && writeText(dir + "/picture-size.bmk", sizedBookmark("30000 30000 1 1x", 30000));
     for (int aliases : {300, 1000, 3000})
         ok = ok && writeAliased(dir + "/alias" + std::to_string(aliases) + ".dazo", aliases);
+    using namespace picture_test;
+    ok = ok && writeModel(dir + "/views60-topdown-bmp.dazo", viewList(60, topDownBmp(16384).toStdString()));
+    ok = ok && writeModel(dir + "/views60-icon-png.dazo",
+                          viewList(60, iconAround(uniformPng(4096, 4096, 16, 6)).toStdString()));
+    ok = ok && writeModel(dir + "/views1-gzip-svg.dazo", viewList(1, gzipSvg(qint64(600) << 20).toStdString()));
+    ok = ok && writeModel(dir + "/views60-jpeg.dazo", viewList(60, progressiveJpeg(1024, 20000).toStdString()));
+    ok = ok && writeText(dir + "/host30-bmp.json", viewList(30, topDownBmp(16384).toStdString()));
     return ok ? 0 : 1;
+}
+
+// Stops the process once its resident memory passes the limit given in megabytes, or once it has run
+// for the seconds given, saying so with its peak (a step stopped from outside would report nothing).
+void watchLimits()
+{
+    const long limitMb = std::atol(qgetenv("NERIO_BENCH_RSS_LIMIT_MB").constData());
+    const double limitSeconds = std::atof(qgetenv("NERIO_BENCH_TIME_LIMIT_S").constData());
+    if (limitMb <= 0 && limitSeconds <= 0)
+        return;
+    const auto start = std::chrono::steady_clock::now();
+    std::thread([limitMb, limitSeconds, start] {
+        for (;;) {
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (limitMb > 0 && residentKb() / 1024 > limitMb) {
+                std::printf("stopped at the memory limit of %ld MB after %.2f s\n", limitMb, seconds);
+                std::fflush(stdout);
+                std::_Exit(3);
+            }
+            if (limitSeconds > 0 && seconds > limitSeconds) {
+                std::printf("stopped after %.0f s, %ld MB resident\n", limitSeconds, residentKb() / 1024);
+                std::fflush(stdout);
+                std::_Exit(3);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }).detach();
 }
 
 int countModels(osg::Node* node)
@@ -267,6 +315,7 @@ int main(int argc, char** argv)
     timer.start();
     if (mode == "make")
         return make(argv[2]);
+    watchLimits();
     if (mode == "read" || mode == "bom") {
         DazoReaderWriter reader;
         osg::ref_ptr<osg::Node> root = mode == "read" ? reader.readNode(argv[2]) : reader.readBomValue(readText(argv[2]));
@@ -315,10 +364,12 @@ int main(int argc, char** argv)
                         static_cast<long long>(QFileInfo(path).size()), residentKb() / 1024);
         } else if (argc > 3) {
             timer.restart();
-            const QString ids = window.addNotesFromValue(-1, QString::fromStdString(readText(argv[3])));
+            const QString text = QString::fromStdString(readText(argv[3]));
+            const bool views = text.startsWith(QLatin1String("{\"userview_list\""));
+            const QString ids = views ? window.addViewsFromValue(-1, text) : window.addNotesFromValue(-1, text);
             QApplication::processEvents();
-            std::printf("%s: %d notes added, %.2f s\n", argv[3], int(ids.split(' ', Qt::SkipEmptyParts).size()),
-                        timer.nsecsElapsed() / 1e9);
+            std::printf("%s: %d %s added, %.2f s\n", argv[3], int(ids.split(' ', Qt::SkipEmptyParts).size()),
+                        views ? "views" : "notes", timer.nsecsElapsed() / 1e9);
         }
         return 0;
     }

@@ -4,22 +4,27 @@
 # shown as such.
 #   bench/costly_inputs.sh [--bin build/release/bench/bench_costly_inputs] [--dir /tmp/costly] [--limit 300]
 #                          [--only TEXT]   (only the rows whose input names TEXT)
+#                          [--memory MB]   (a step whose resident memory passes it is stopped; default 4096)
 set -euo pipefail
 BIN=build/release/bench/bench_costly_inputs
 DIR=/tmp/costly-inputs
 LIMIT=300
 ONLY=
+MEMORY=4096
 while [ $# -gt 0 ]; do
   case "$1" in
     --bin) BIN=$2; shift 2 ;;
     --dir) DIR=$2; shift 2 ;;
     --limit) LIMIT=$2; shift 2 ;;
     --only) ONLY=$2; shift 2 ;;
-    *) echo "usage: $0 [--bin FILE] [--dir DIR] [--limit SECONDS] [--only TEXT]" >&2; exit 2 ;;
+    --memory) MEMORY=$2; shift 2 ;;
+    *) echo "usage: $0 [--bin FILE] [--dir DIR] [--limit SECONDS] [--only TEXT] [--memory MB]" >&2; exit 2 ;;
   esac
 done
 mkdir -p "$DIR"
-[ -f "$DIR/bom.json" ] && [ -f "$DIR/views60-1bit.dazo" ] && [ -f "$DIR/picture-size.bmk" ] && [ -f "$DIR/alias3000.dazo" ] || "$BIN" make "$DIR"
+[ -f "$DIR/bom.json" ] && [ -f "$DIR/views60-1bit.dazo" ] && [ -f "$DIR/picture-size.bmk" ] && [ -f "$DIR/alias3000.dazo" ] && [ -f "$DIR/host30-bmp.json" ] || "$BIN" make "$DIR"
+# The steps stop themselves at the limits, so that their peak is still reported; the timeout is a backstop.
+export NERIO_BENCH_RSS_LIMIT_MB=$MEMORY NERIO_BENCH_TIME_LIMIT_S=$LIMIT
 
 # The server picks a free display itself (-displayfd): a number picked here could be another run's.
 FIFO=$(mktemp -u /tmp/costly-xvfb-XXXXXX)
@@ -36,11 +41,13 @@ run() {
   [[ "$label" == *"$ONLY"* ]] || return 0
   local log; log=$(mktemp)
   local out status=0
-  out=$(timeout "$LIMIT" /usr/bin/time -v "$@" 2>"$log") || status=$?
+  out=$(timeout $((LIMIT + 30)) /usr/bin/time -v "$@" 2>"$log") || status=$?
   local wall peak
   wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$log" | awk -F: '{ if (NF == 3) print $1 * 3600 + $2 * 60 + $3; else print $1 * 60 + $2 }')
   peak=$(awk -F': ' '/Maximum resident set size/ {printf "%.0f", $2 / 1024}' "$log")
   [ $status -eq 124 ] && { out="stopped after ${LIMIT} s"; wall=">$LIMIT"; peak="${peak:-?}"; }
+  [[ "$out" == *"stopped after"* ]] && wall=">$LIMIT"
+  [[ "$out" == *"stopped at the memory limit"* ]] && peak=">$MEMORY"
   printf '| %-34s | %9s | %9s | %10s | %s\n' "$label" "$(du -cb $input | tail -1 | cut -f1)" "${wall:-?}" "${peak:-?}" \
     "$(echo "$out" | tail -1 | sed "s|$DIR/||g")"
   rm -f "$log"
@@ -59,3 +66,9 @@ run "bookmark \"30000 30000 1 1x\"" "$DIR/picture-size.bmk" "$BIN" bookmarks "$D
 run "1 MiB member named 1,000 times" "$DIR/alias1000.dazo" "$BIN" window "$DIR/alias1000.dazo"
 run "1 MiB member named 3,000 times" "$DIR/alias3000.dazo" "$BIN" window "$DIR/alias3000.dazo"
 run "named 300 times, saved and closed" "$DIR/alias300.dazo" "$BIN" keep "$DIR/alias300.dazo" "$DIR/alias300-saved.dazo"
+run "1 part, no views (the window's floor)" "$DIR/part.dazo" "$BIN" window "$DIR/part.dazo"
+run "60 views, 16384^2 top-down BMPs" "$DIR/views60-topdown-bmp.dazo" "$BIN" window "$DIR/views60-topdown-bmp.dazo"
+run "60 views, icons around 4096^2 PNGs" "$DIR/views60-icon-png.dazo" "$BIN" window "$DIR/views60-icon-png.dazo"
+run "1 view, gzip SVG of 600 MB comment" "$DIR/views1-gzip-svg.dazo" "$BIN" window "$DIR/views1-gzip-svg.dazo"
+run "60 views, progressive JPEGs" "$DIR/views60-jpeg.dazo" "$BIN" window "$DIR/views60-jpeg.dazo"
+run "30 top-down BMPs from a host" "$DIR/host30-bmp.json" "$BIN" window "$DIR/part.dazo" "$DIR/host30-bmp.json"

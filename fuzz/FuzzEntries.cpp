@@ -3,6 +3,7 @@
 #include "automation/Message.h"
 #include "hostchannel/HostFrameReader.h"
 #include "dialogs/SystemSetting.h"
+#include "common/StoredPicture.h"
 #include "panels/BookmarkParser.h"
 #include "panels/BookmarkRecordList.h"
 #include "view/UserView.h"
@@ -232,10 +233,11 @@ void bookmarks(const std::uint8_t* data, std::size_t size)
         return;
     BookmarkParser parser;
     std::unique_ptr<BookmarkRecordList> list = parser.read(QString::fromStdString(path));
-    // A picture never holds more pixels than the file has bytes.
+    // A picture never holds more pixels than the file has bytes, nor decodes past the bound of a picture.
     for (const BookmarkRecord* record : list ? list->records() : QList<BookmarkRecord*>()) {
         const QImage picture = record ? record->value(BookmarkKey::thumbnail()).value<QImage>() : QImage();
-        if (qint64(picture.width()) * picture.height() > qint64(size))
+        if (qint64(picture.width()) * picture.height() > qint64(size) ||
+            qint64(picture.width()) * picture.height() * 4 > MaxStoredPictureBytes)
             std::abort();
     }
     if (list)

@@ -1,5 +1,7 @@
 #include "panels/BookmarkParser.h"
 
+#include "common/StoredPicture.h"
+
 #include "vantor/util/FileUtil.h"
 #include "vantor/util/LogHandler.h"
 
@@ -241,13 +243,12 @@ QVariant stringToVariant(const QString& text, int type, bool* ok)
             *ok = false;
             return type == QMetaType::QPixmap ? QVariant(QPixmap()) : QVariant(QImage());
         }
-        if (type == QMetaType::QPixmap) {
-            QPixmap pixmap;
-            pixmap.loadFromData(bytes, "XPM");
-            return pixmap;
-        }
-        QImage image;
-        image.loadFromData(bytes, "XPM");
+        // No picture at all ("<no image>" is how one without a picture is written): nothing to read.
+        if (size == PictureSize::None)
+            return type == QMetaType::QPixmap ? QVariant(QPixmap()) : QVariant(QImage());
+        const QImage image = readStoredPicture(bytes, StoredPictureFormat::Xpm, QStringLiteral("Bookmark"));
+        if (type == QMetaType::QPixmap)
+            return QPixmap::fromImage(image);
         return image;
     }
     case QMetaType::QMatrix4x4:

@@ -1,6 +1,7 @@
 #include "view/UserView.h"
 
 #include "common/Language.h"
+#include "common/StoredPicture.h"
 #include "view/SceneView.h"
 #include "vantor/command/OsgHelper.h"
 #include "vantor/model/Model.h"
@@ -10,7 +11,6 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QImageReader>
 
 #include <algorithm>
 #include <cmath>
@@ -22,17 +22,8 @@ namespace Vantor {
 
 namespace {
 
-// Thumbnails are 128 pixels; anything far larger in a file is damage, not a picture worth decoding.
-const int MaxStoredImageSide = 4096;
+// Thumbnails are kept at the size they are shown.
 const int ThumbnailSide = 128;
-// Most pixels one stored byte can stand for: deflate packs at most about 1032 to 1, and a pixel may
-// take a single bit. A picture claiming more than its bytes can hold is refused before it is decoded.
-const qint64 MaxPixelsPerByte = 8 * 1032;
-// The image reader decodes the whole picture before it scales it down, a picture of 16 bits a channel
-// taking 8 bytes a pixel, and scales pictures of fewer than 4 bytes a pixel at 4. What a picture may
-// cost is bounded by those bytes too: at most those of a 1024 by 1024 picture of 4 bytes a pixel.
-const qint64 MaxDecodedImageBytes = qint64(1024) * 1024 * 4;
-const int MinScaledBitsPerPixel = 32;
 
 rapidjson::Value stringValue(const std::string& text, rapidjson::Document::AllocatorType& allocator)
 {
@@ -442,48 +433,9 @@ bool ImageState::fromJson(const rapidjson::Value& viewObject)
     const rapidjson::Value* text = member(*state, "image_base64");
     if (!text || !text->IsString())
         return false;
-    image = QImage();
-    const QByteArray data = QByteArray::fromBase64(QByteArray(text->GetString(), int(text->GetStringLength())));
-    if (data.isEmpty())
-        return true;
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > MaxStoredImageSide || size.height() > MaxStoredImageSide ||
-                           qint64(size.width()) * size.height() > qint64(data.size()) * MaxPixelsPerByte)) {
-        LogHandler::getInstance()->reportError(QString("Saved view: picture of %1 x %2 pixels in %3 bytes refused")
-                                                   .arg(size.width())
-                                                   .arg(size.height())
-                                                   .arg(data.size()));
-        return true;
-    }
-    if (size.isValid()) {
-        // The pixel format the header says the picture decodes to (a reader that does not say is taken at 32 bits).
-        const QImage::Format format = reader.imageFormat();
-        const int bits = std::max(MinScaledBitsPerPixel,
-                                  format == QImage::Format_Invalid ? 0 : QImage::toPixelFormat(format).bitsPerPixel());
-        const qint64 decoded = qint64(size.width()) * size.height() * (bits / 8);
-        if (decoded > MaxDecodedImageBytes) {
-            LogHandler::getInstance()->reportError(
-                QString("Saved view: picture of %1 x %2 pixels at %3 bits a pixel refused: %4 bytes decoded, more than %5")
-                    .arg(size.width())
-                    .arg(size.height())
-                    .arg(bits)
-                    .arg(decoded)
-                    .arg(MaxDecodedImageBytes));
-            return true;
-        }
-    }
-    // Kept at the size it is shown, whatever size it was stored at.
-    if (size.isValid() && (size.width() > ThumbnailSide || size.height() > ThumbnailSide))
-        reader.setScaledSize(size.scaled(ThumbnailSide, ThumbnailSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    if (!reader.read(&image)) {
-        image = QImage();
-        LogHandler::getInstance()->reportWarning(
-            QString("Saved view: picture could not be read (%1)").arg(reader.errorString()));
-    }
+    // Written as PNG, so read as PNG only: whatever else a file holds there is refused, not decoded.
+    image = readStoredPicture(QByteArray::fromBase64(QByteArray(text->GetString(), int(text->GetStringLength()))),
+                              StoredPictureFormat::Png, QStringLiteral("Saved view"), QSize(ThumbnailSide, ThumbnailSide));
     return true;
 }
 

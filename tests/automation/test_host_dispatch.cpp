@@ -19,6 +19,7 @@
 #include "vantor/view/ViewManager.h"
 
 #include "support/FrameWait.h"
+#include "support/HostilePictures.h"
 #include "support/SaveEnds.h"
 
 #include <gtest/gtest.h>
@@ -618,6 +619,46 @@ TEST_F(HostDispatch, NotesAndViewsFromTheHostRoundTrip)
     EXPECT_EQ(run.field(6, "idList"), "\"9002 \"");
     EXPECT_EQ(run.field(7, "idList"), "\"501 \"");
     EXPECT_EQ(run.field(8, "ok"), "0");
+}
+
+// Saved views a host sends are read as the model's are: their pictures as PNG only. A record of 30
+// top-down bitmaps (118 bytes each, no size in their headers) adds its views without a picture, each
+// refusal logged; the PNG beside them is kept.
+TEST_F(HostDispatch, ViewPicturesFromTheHostAreReadAsPngOnly)
+{
+    loadSample();
+    window->sceneModel()->getViewManager()->ClearAllView();
+    QImage thumbnail(64, 48, QImage::Format_RGB32);
+    thumbnail.fill(QColor(200, 40, 40));
+    const QByteArray bmp = picture_test::topDownBmp(2048).toBase64();
+    QByteArray views = "{\"userview_list\": [";
+    for (int i = 0; i < 30; ++i)
+        views += "{\"ViewID\": " + QByteArray::number(700 + i) + ", \"ViewName\": \"bitmap\", \"ImageState\": "
+                 "{\"image_base64\": \"" + bmp + "\"}},";
+    views += "{\"ViewID\": 800, \"ViewName\": \"png\", \"ImageState\": {\"image_base64\": \"" +
+             picture_test::pngOf(thumbnail).toBase64() + "\"}}]}";
+    QFile file(scratch + "/pictures.json");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(views);
+    file.close();
+
+    LogCapture log;
+    const HostRun run = host({"AddViewByValueMsg -1 @file:" + scratch + "/pictures.json"});
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_EQ(unquoted(run.field(1, "idList")).split(' ', Qt::SkipEmptyParts).size(), 31);
+    int withPicture = 0;
+    for (const osg::ref_ptr<Vantor::View>& view : window->sceneModel()->getViewManager()->GetAllView()) {
+        auto* saved = dynamic_cast<Vantor::UserView*>(view.get());
+        ASSERT_TRUE(saved);
+        if (saved->getImage().isNull())
+            continue;
+        ++withPicture;
+        EXPECT_EQ(saved->getViewID(), 800);
+        EXPECT_EQ(saved->getImage().convertToFormat(QImage::Format_RGB32), thumbnail);
+    }
+    EXPECT_EQ(withPicture, 1);
+    EXPECT_EQ(log.lines.filter("Saved view: picture of 118 bytes refused: not PNG").size(), 30)
+        << log.lines.mid(0, 5).join('\n').toStdString();
 }
 
 // The bill of materials goes out as text and comes back in as a document, an insertion and an update.

@@ -3,6 +3,7 @@
 #include "LogCapture.h"
 
 #include "panels/BookmarkParser.h"
+#include "support/HostilePictures.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QLine>
 #include <QMatrix4x4>
+#include <QPixmap>
 #include <QPainter>
 #include <QRegion>
 #include <QTransform>
@@ -380,6 +382,50 @@ TEST(BookmarkFile, PictureSizesThatCannotBeReadAreRefused)
             EXPECT_EQ(picture.size(), c.picture);
             EXPECT_EQ(picture.pixel(3, 0), qRgb(255, 0, 0));
             EXPECT_TRUE(log.lines.filter("picture").isEmpty()) << log.lines.join('\n').toStdString();
+        }
+    }
+}
+
+// A bookmark's picture is read as the XPM the program writes, through the same reader as a saved
+// view's, and bounded by the bytes it decodes to: a picture of one character a pixel holds as many
+// pixels as its text has characters, but decodes to four bytes each. The bookmark keeps its name.
+TEST(BookmarkFile, PicturesAreBoundedByTheirDecodedBytes)
+{
+    QImage shown(128, 128, QImage::Format_ARGB32);
+    shown.fill(QColor(90, 160, 30));
+    const struct
+    {
+        const char* what;
+        QByteArray text;
+        QSize kept;          // empty: refused
+        const char* refusal; // what the log says then
+    } cases[] = {
+        {"2048^2 of one character", picture_test::oneCharacterXpm(2048), {}, "Bookmark: picture of 2048 x 2048 pixels at 32 bits"
+                                                                              " a pixel refused: 16777216 bytes decoded, more than 4194304"},
+        {"1024^2 of one character, the bound", picture_test::oneCharacterXpm(1024), {1024, 1024}, ""},
+        {"a thumbnail as the program writes it", variantToString(shown).toLatin1(), {128, 128}, ""},
+        {"XPM rows without the XPM header", "static char *x[]={\"4 1 1 1\",\"a c #ff0000\",\"aaaa\"};", {},
+         "Bookmark: picture of 50 bytes refused: not XPM, the only format read back"},
+    };
+    for (const auto& c : cases) {
+        for (const int type : {int(QMetaType::QImage), int(QMetaType::QPixmap)}) {
+            SCOPED_TRACE(QString("%1, %2 bytes, type %3").arg(c.what).arg(c.text.size()).arg(type).toStdString());
+            const QByteArray file = "<NerioBookmark version=\"1.0\"><bookmarks><bookmark><Name type=\"10\">Large</Name>"
+                                    "<Thumbnail type=\"" + QByteArray::number(type) + "\">" + c.text +
+                                    "</Thumbnail></bookmark></bookmarks></NerioBookmark>";
+            LogCapture log;
+            BookmarkParser parser;
+            std::unique_ptr<BookmarkRecordList> read = parser.read(writeText("large.bmk", file));
+            ASSERT_TRUE(read);
+            ASSERT_EQ(read->size(), 1);
+            EXPECT_EQ(read->at(0)->value(BookmarkKey::name()).toString(), "Large");
+            const QVariant value = read->at(0)->value(BookmarkKey::thumbnail());
+            const QImage picture = type == QMetaType::QPixmap ? value.value<QPixmap>().toImage() : value.value<QImage>();
+            EXPECT_EQ(picture.size(), c.kept.isEmpty() ? QSize(0, 0) : c.kept);
+            if (c.kept.isEmpty())
+                EXPECT_TRUE(log.hasLevel("Error", c.refusal)) << log.lines.join('\n').toStdString();
+            else
+                EXPECT_TRUE(log.lines.filter("picture").isEmpty()) << log.lines.join('\n').toStdString();
         }
     }
 }

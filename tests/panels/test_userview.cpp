@@ -3,6 +3,7 @@
 #include "LogCapture.h"
 
 #include "view/UserView.h"
+#include "support/HostilePictures.h"
 #include "support/TestSupport.h"
 #include "vantor/model/Model.h"
 #include "vantor/view/ViewManager.h"
@@ -13,13 +14,19 @@
 #include <rapidjson/writer.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QPainter>
 
-#include <zlib.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <limits>
+#include <thread>
 
 using namespace Vantor;
 
@@ -478,51 +485,6 @@ TEST(UserViewJson, PicturesAreKeptAtTheSizeShown)
     EXPECT_TRUE(log.lines.filter("4096 x 4096 pixels in").size() == 1) << log.lines.join("\n").toStdString();
 }
 
-// A PNG of one grey level throughout, its rows deflated as they are made: a picture of any size in a
-// few kilobytes, without holding it decoded. Colour type as the format numbers it (0 grey, 6 RGBA).
-QByteArray uniformPng(quint32 width, quint32 height, int bitDepth, int colourType)
-{
-    auto put32 = [](QByteArray& out, quint32 v) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            out.append(char((v >> shift) & 0xff));
-    };
-    auto chunk = [&](const char* type, const QByteArray& data) {
-        QByteArray c;
-        put32(c, quint32(data.size()));
-        const QByteArray body = QByteArray(type, 4) + data;
-        c += body;
-        put32(c, quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
-        return c;
-    };
-    QByteArray header;
-    put32(header, width);
-    put32(header, height);
-    header += char(bitDepth);
-    header += char(colourType);
-    header += QByteArray(3, '\0');
-
-    const int channels = colourType == 6 ? 4 : colourType == 2 ? 3 : colourType == 4 ? 2 : 1;
-    QByteArray row(int(1 + (quint64(width) * channels * bitDepth + 7) / 8), char(0x5a));
-    row[0] = 0; // no filter
-    QByteArray packed;
-    z_stream z{};
-    EXPECT_EQ(deflateInit(&z, Z_BEST_COMPRESSION), Z_OK);
-    char out[1 << 16];
-    for (quint32 y = 0; y <= height; ++y) {
-        const bool last = y == height;
-        z.next_in = last ? nullptr : reinterpret_cast<Bytef*>(row.data());
-        z.avail_in = last ? 0 : uInt(row.size());
-        do {
-            z.next_out = reinterpret_cast<Bytef*>(out);
-            z.avail_out = sizeof out;
-            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
-            packed.append(out, int(sizeof out - z.avail_out));
-        } while (z.avail_out == 0);
-    }
-    deflateEnd(&z);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", {});
-}
-
 // A picture is bounded by the bytes it decodes to, read from its header, and not only by its pixels:
 // 16 bits a channel take 8 bytes a pixel, and fewer than 4 bytes a pixel are scaled at 4. A refused
 // picture leaves the rest of the view as it was.
@@ -543,7 +505,7 @@ TEST(UserViewJson, PicturesAreBoundedByTheirDecodedBytes)
         {128, 64, 16, 6, {128, 64}},          // a thumbnail of 16 bits a channel
     };
     for (const auto& c : cases) {
-        const QByteArray png = uniformPng(c.width, c.height, c.bitDepth, c.colourType);
+        const QByteArray png = picture_test::uniformPng(c.width, c.height, c.bitDepth, c.colourType);
         SCOPED_TRACE(QString("%1 x %2, %3 bits, colour type %4, %5 bytes")
                          .arg(c.width).arg(c.height).arg(c.bitDepth).arg(c.colourType).arg(png.size()).toStdString());
         LogCapture log;
@@ -561,6 +523,100 @@ TEST(UserViewJson, PicturesAreBoundedByTheirDecodedBytes)
             EXPECT_EQ(view->getImage().pixelColor(5, 5).red(), 0x5a);
         }
     }
+}
+
+// A saved view's picture is written as PNG and read back as PNG only: every other kind of picture is
+// refused before any reader decodes it, however its own header sizes it (a top-down bitmap sizes
+// nothing, an icon states 16 by 16 around a large PNG, a compressed drawing states its own size, a
+// progressive JPEG decodes its picture once a scan), and the rest of the view is read as usual.
+TEST(UserViewJson, PicturesAreReadAsPngOnly)
+{
+    using namespace picture_test;
+    QImage thumbnail(100, 50, QImage::Format_RGB32);
+    thumbnail.fill(QColor(20, 200, 90));
+    QPainter(&thumbnail).fillRect(0, 0, 10, 10, QColor(250, 10, 10));
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        const char* refusal; // empty: kept
+    } cases[] = {
+        {"top-down BMP", topDownBmp(4096), "not PNG, the only format read back"},
+        {"icon of 16 x 16 around a 1024^2 16-bit PNG", iconAround(uniformPng(1024, 1024, 16, 6)),
+         "not PNG, the only format read back"},
+        {"cursor of 16 x 16 around a 1024^2 16-bit PNG", iconAround(uniformPng(1024, 1024, 16, 6), 2),
+         "not PNG, the only format read back"},
+        {"gzip-compressed SVG holding 8 MB of comment", gzipSvg(8 << 20), "not PNG, the only format read back"},
+        {"progressive JPEG of 300 scans", progressiveJpeg(64, 300), "not PNG, the only format read back"},
+        {"PNG claiming 30000 x 30000", claimingPng(30000, 30000), "picture of 30000 x 30000 pixels in"},
+        {"PNG claiming 2048 x 2048 at 16 bits", uniformPng(2048, 2048, 16, 2), "bytes decoded, more than"},
+        {"PNG cut after its signature", QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(30, 'x'),
+         "its size cannot be read"},
+        {"PNG of 100 x 50", pngOf(thumbnail), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString("%1, %2 bytes").arg(c.what).arg(c.bytes.size()).toStdString());
+        LogCapture log;
+        osg::ref_ptr<UserView> view =
+            readOne("{\"ViewID\": 77, \"ViewName\": \"kept\", \"ImageState\": {\"image_base64\": \"" +
+                    c.bytes.toBase64().toStdString() +
+                    "\"}, \"ModelState\": {\"12\": {\"mask\": 1}}, \"RefNotes\": [{\"Id\": 5, \"Visible\": true}]}");
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->getViewID(), 77);
+        EXPECT_EQ(view->getViewName(), "kept");
+        EXPECT_EQ(view->getModelState().getModelViews()->size(), 1u);
+        EXPECT_EQ(view->getNoteState().getRecords()->size(), 1u);
+        if (*c.refusal) {
+            EXPECT_TRUE(view->getImage().isNull()) << view->getImage().width() << " x " << view->getImage().height();
+            EXPECT_EQ(log.lines.filter(QStringLiteral("Saved view: ")).filter(c.refusal).size(), 1)
+                << log.lines.join("\n").toStdString();
+        } else {
+            EXPECT_EQ(view->getImage().convertToFormat(QImage::Format_RGB32), thumbnail);
+            EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join("\n").toStdString();
+        }
+    }
+}
+
+// A picture never opens what it names: an SVG whose image is a local file is refused unread, and one
+// naming a pipe nobody writes does not hold the reader (the read runs on a thread of its own here, so
+// that a reader that does wait fails the test instead of hanging it).
+TEST(UserViewJson, PicturesNamingFilesOpenNothing)
+{
+    const QString folder = nerio_test::scratchDir();
+    const QString fifo = folder + "/picture.fifo";
+    const QString file = folder + "/picture.png";
+    QFile::remove(fifo);
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QImage grey(16, 16, QImage::Format_RGB32);
+    grey.fill(Qt::gray);
+    ASSERT_TRUE(grey.save(file, "PNG"));
+
+    for (const QString& named : {file, fifo}) {
+        SCOPED_TRACE(named.toStdString());
+        LogCapture log;
+        const std::string object = "{\"ViewName\": \"kept\", \"ImageState\": {\"image_base64\": \"" +
+                                   picture_test::svgNaming(named).toBase64().toStdString() + "\"}}";
+        std::packaged_task<osg::ref_ptr<UserView>()> read([&] { return readOne(object); });
+        std::future<osg::ref_ptr<UserView>> done = read.get_future();
+        std::thread reader(std::move(read));
+        const bool finished = done.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        EXPECT_TRUE(finished) << "the picture's reader waits on the pipe it names";
+        if (!finished) {
+            // Let the stuck reader go: a writer that opens and closes the pipe ends its read.
+            for (int i = 0; i < 100 && done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready; ++i) {
+                const int end = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+                if (end >= 0)
+                    ::close(end);
+            }
+        }
+        reader.join();
+        osg::ref_ptr<UserView> view = done.get();
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->getViewName(), "kept");
+        EXPECT_TRUE(view->getImage().isNull()) << "the SVG drew the file it names";
+        EXPECT_EQ(log.lines.filter("not PNG, the only format read back").size(), 1) << log.lines.join("\n").toStdString();
+    }
+    QFile::remove(fifo);
 }
 
 // ---------------------------------------------------------------- capture and apply
