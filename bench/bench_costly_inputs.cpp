@@ -20,7 +20,9 @@
 // at one bit (views60-1bit.dazo), with 1,000 and 4,000 views (views1000.dazo, views4000.dazo); 500 and
 // 2,000 notes (notes500.json, notes2000.json); a bookmark whose picture's size reads "30000 30000 1 1x",
 // with 30,000 rows of one pixel (picture-size.bmk); a stored member of 1 MiB that the directory names
-// again 300, 1,000 and 3,000 times (alias300.dazo, alias1000.dazo, alias3000.dazo).
+// again 300, 1,000 and 3,000 times (alias300.dazo, alias1000.dazo, alias3000.dazo); a note document of
+// 1 GiB and one of 400 MiB of spaces (note-1g.dazo, note-400m.dazo) and a property document of 1 GiB
+// (property-1g.dazo), each packed into a thousandth of that.
 
 #include "reader/ZipDirectory.h"
 
@@ -213,6 +215,23 @@ bool writeAliased(const std::string& path, int aliases)
            zip_test::aliasEntry(path, "extra/blob.bin", names);
 }
 
+// A model whose member `key` unpacks to `size` spaces. The model's own member of that key, if it has
+// one, stays in the archive under a name of another key.
+bool writeSpaces(const std::string& path, const std::string& key, std::uint64_t size)
+{
+    if (!writeModel(path))
+        return false;
+    const std::string entry = Vantor::DazoLayout::EntryName(key);
+    zip_test::Directory d;
+    if (!d.read(path))
+        return false;
+    for (zip_test::Record& r : d.records)
+        if (r.name == entry)
+            r = r.renamed(entry.substr(0, entry.size() - 1) + "_");
+    d.write(path);
+    return zip_test::appendPacked(path, entry, zip_test::packRepeated(' ', size));
+}
+
 long residentKb()
 {
     std::ifstream in("/proc/self/status");
@@ -248,6 +267,9 @@ int make(const std::string& dir)
     ok = ok && writeText(dir + "/picture-size.bmk", sizedBookmark("30000 30000 1 1x", 30000));
     for (int aliases : {300, 1000, 3000})
         ok = ok && writeAliased(dir + "/alias" + std::to_string(aliases) + ".dazo", aliases);
+    ok = ok && writeSpaces(dir + "/note-1g.dazo", "note", 1ull << 30);
+    ok = ok && writeSpaces(dir + "/note-400m.dazo", "note", 400ull << 20);
+    ok = ok && writeSpaces(dir + "/property-1g.dazo", "property", 1ull << 30);
     return ok ? 0 : 1;
 }
 
@@ -302,8 +324,8 @@ int main(int argc, char** argv)
         }
         QApplication::processEvents();
         auto* panel = window.findChild<BookmarkWidget*>();
-        std::printf("%s: loaded, %d bookmarks, %.2f s\n", argv[2], panel ? panel->listWidget()->count() : -1,
-                    timer.nsecsElapsed() / 1e9);
+        std::printf("%s: %s, %d bookmarks, %.2f s\n", argv[2], window.sceneModel()->getModel() ? "loaded" : "refused",
+                    panel ? panel->listWidget()->count() : -1, timer.nsecsElapsed() / 1e9);
         if (mode == "keep") {
             QSignalSpy saved(window.loader(), &ObjectLoader::saveFileFinish);
             QSignalSpy failed(window.loader(), &ObjectLoader::saveFileFailed);

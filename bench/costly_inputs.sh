@@ -19,7 +19,8 @@ while [ $# -gt 0 ]; do
   esac
 done
 mkdir -p "$DIR"
-[ -f "$DIR/bom.json" ] && [ -f "$DIR/views60-1bit.dazo" ] && [ -f "$DIR/picture-size.bmk" ] && [ -f "$DIR/alias3000.dazo" ] || "$BIN" make "$DIR"
+[ -f "$DIR/bom.json" ] && [ -f "$DIR/views60-1bit.dazo" ] && [ -f "$DIR/picture-size.bmk" ] && [ -f "$DIR/alias3000.dazo" ] &&
+  [ -f "$DIR/property-1g.dazo" ] || "$BIN" make "$DIR"
 
 # The server picks a free display itself (-displayfd): a number picked here could be another run's.
 FIFO=$(mktemp -u /tmp/costly-xvfb-XXXXXX)
@@ -59,3 +60,6 @@ run "bookmark \"30000 30000 1 1x\"" "$DIR/picture-size.bmk" "$BIN" bookmarks "$D
 run "1 MiB member named 1,000 times" "$DIR/alias1000.dazo" "$BIN" window "$DIR/alias1000.dazo"
 run "1 MiB member named 3,000 times" "$DIR/alias3000.dazo" "$BIN" window "$DIR/alias3000.dazo"
 run "named 300 times, saved and closed" "$DIR/alias300.dazo" "$BIN" keep "$DIR/alias300.dazo" "$DIR/alias300-saved.dazo"
+run "note of 1 GiB of spaces" "$DIR/note-1g.dazo" "$BIN" window "$DIR/note-1g.dazo"
+run "note of 400 MiB of spaces" "$DIR/note-400m.dazo" "$BIN" window "$DIR/note-400m.dazo"
+run "property of 1 GiB of spaces" "$DIR/property-1g.dazo" "$BIN" window "$DIR/property-1g.dazo"
