@@ -1113,6 +1113,10 @@ Writing over it loses their changes; saving as another file keeps both.</transla
         <source>what it holds at %1 was not read</source>
         <translation>what it holds at %1 was not read</translation>
     </message>
+    <message>
+        <source>it unpacks to %1 MB, more than the %2 MB a document may hold; it was not read</source>
+        <translation>it unpacks to %1 MB, more than the %2 MB a document may hold; it was not read</translation>
+    </message>
 </context>
 <context>
     <name>ModelMergeCommand</name>
@@ -1173,6 +1177,26 @@ Writing over it loses their changes; saving as another file keeps both.</transla
     <message>
         <source>The bill of materials %1 is named by a relative path; give its whole path</source>
         <translation type="vanished">The bill of materials %1 is named by a relative path; give its whole path</translation>
+    </message>
+    <message>
+        <source>%1 was not read: there is not enough memory for it</source>
+        <translation>%1 was not read: there is not enough memory for it</translation>
+    </message>
+    <message>
+        <source>%1 was not read: %2</source>
+        <translation>%1 was not read: %2</translation>
+    </message>
+    <message>
+        <source>%1 was not read: the reading failed</source>
+        <translation>%1 was not read: the reading failed</translation>
+    </message>
+    <message>
+        <source>%1 was not written: there is not enough memory for it</source>
+        <translation>%1 was not written: there is not enough memory for it</translation>
+    </message>
+    <message>
+        <source>%1 was not written: the writing failed</source>
+        <translation>%1 was not written: the writing failed</translation>
     </message>
 </context>
 <context>
