@@ -614,7 +614,7 @@ bool storedEntry(const std::string& path, const std::string& key, Vantor::DazoLa
 } // namespace
 
 // Each JSON member unpacking to more than a document may hold is never inflated: reading the archive
-// adds a few MB at most. A document of the program's is left unread, named with its size, and handed
+// adds a few MB at most, and the room made on the heap for the read does not count it. A document of the program's is left unread, named with its size, and handed
 // back as stored with the entries the reader does not read, so a save writes it back byte for byte;
 // the model is read. Any other member makes the archive unreadable, and the reason names it.
 TEST(DazoReaderLimits, DocumentsLargerThanTheBoundAreNotInflated)
@@ -637,6 +637,10 @@ TEST(DazoReaderLimits, DocumentsLargerThanTheBoundAreNotInflated)
         content.erase(c.key);
         pack(path, content);
         ASSERT_TRUE(zip_test::appendPacked(path, Vantor::DazoLayout::EntryName(c.key), bomb));
+        // Nor is room made for it on the heap.
+        Vantor::DazoStream::Archive archive;
+        ASSERT_TRUE(archive.open(path)) << archive.error();
+        EXPECT_LT(archive.statedSize(), 1u << 20);
 
         const ChildResult result = inChild([&] {
             QStringList log;

@@ -108,11 +108,26 @@ bool Archive::plausible(const Entry& e) const
     return e.size <= MaxMemberSize && e.compressedSize <= m_fileSize && e.size <= mostInflated;
 }
 
+namespace {
+
+// A JSON member larger than a document may be, which is never inflated.
+bool unreadDocument(const std::string& key, std::uint64_t size)
+{
+    if (size <= DazoLayout::MaxDocumentSize)
+        return false;
+    for (const DazoLayout::Member& m : DazoLayout::Members())
+        if (key == m.key)
+            return !m.binary;
+    return false;
+}
+
+} // namespace
+
 std::uint64_t Archive::statedSize() const
 {
     std::uint64_t total = 0;
     for (const auto& entry : m_entries) {
-        if (plausible(entry.second))
+        if (plausible(entry.second) && !unreadDocument(entry.first, entry.second.size))
             total += entry.second.size;
     }
     return total;

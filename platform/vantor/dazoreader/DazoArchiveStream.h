@@ -102,7 +102,8 @@ public:
     std::uint64_t memberSize(const std::string& key) const;
 
     // What the directory says the members that would be read hold together, counting only sizes
-    // the compressed data could unpack to. A claim still: the data may end sooner.
+    // the compressed data could unpack to, and no document too large to be read. A claim still: the
+    // data may end sooner.
     std::uint64_t statedSize() const;
     std::uint64_t fileSize() const { return m_fileSize; }
     // Bytes inflated from the archive so far; may be read from any thread.
