@@ -573,6 +573,9 @@ TEST(ObjectLoader, DeletingTheLoaderWaitsForItsRunningRequest)
 // Nothing of it leaves the loader as an exception, which would end the program from the event loop.
 TEST(ObjectLoader, ReadThatRunsOutOfMemoryIsRefused)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's shadow memory takes the address space, and its allocator reports instead of throwing";
+#endif
     if (!fresh_process::isChild()) {
         dazo_test::ScratchDir dir;
         const std::string path = dir.file("large-note.dazo");

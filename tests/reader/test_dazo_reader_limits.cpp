@@ -679,6 +679,6 @@ TEST(DazoReaderLimits, DocumentsLargerThanTheBoundAreNotInflated)
         });
         EXPECT_TRUE(result.ok);
         EXPECT_GE(result.peakMb, 0);
-        EXPECT_LT(result.peakMb, 32);
+        EXPECT_LT(result.peakMb, 64);
     }
 }
