@@ -235,6 +235,14 @@ std::map<std::string, QString> DocumentState::loaded(const LoadedDocuments& file
     m_others = file.others;
     m_scene = scene;
     m_partial.clear();
+    m_unread.clear();
+    for (const auto& unread : file.unread) {
+        m_unread.insert(unread.first);
+        m_partial[unread.first] =
+            text(QT_TRANSLATE_NOOP("ModelDocuments", "it unpacks to %1 MB, more than the %2 MB a document may hold; it was not read"))
+                .arg(qulonglong((unread.second + (1u << 20) - 1) >> 20))
+                .arg(qulonglong(Vantor::DazoLayout::MaxDocumentSize >> 20));
+    }
     for (const char* name : DocumentNames) {
         const auto stored = m_stored.find(name);
         if (stored == m_stored.end())
@@ -271,10 +279,31 @@ DocumentState::Plan DocumentState::plan(const DocumentTexts& current) const
                 return true;
         return false;
     };
+    auto originalName = [&taken](const char* name) {
+        std::string entry = Vantor::DazoLayout::EntryName(std::string(name) + "-original");
+        for (int n = 2; taken(entry); ++n)
+            entry = Vantor::DazoLayout::EntryName(std::string(name) + "-original" + std::to_string(n));
+        return entry;
+    };
     for (const char* name : DocumentNames) {
         const std::string now = lookUp(current, name);
         const auto stored = m_stored.find(name);
         const bool changed = now != lookUp(m_baseline, name);
+        if (m_unread.count(name)) {
+            // Its stored entry is the first of its key among the others: unchanged, it stays the
+            // document (no text of the program's goes before it); changed, it is kept beside.
+            plan.documents[name] = changed ? now : std::string();
+            if (!changed)
+                continue;
+            for (auto& e : entries) {
+                if (Vantor::DazoLayout::KeyOf(e.name) == name) {
+                    e.name = originalName(name);
+                    plan.keptBeside << QString::fromLatin1(name);
+                    break;
+                }
+            }
+            continue;
+        }
         if (stored != m_stored.end() && !changed) {
             plan.documents[name] = stored->second;
             continue;
@@ -283,11 +312,8 @@ DocumentState::Plan DocumentState::plan(const DocumentTexts& current) const
         if (stored == m_stored.end() || !m_partial.count(name))
             continue;
         // Nothing the file held is lost: the part the program could not read stays beside the new text.
-        std::string entry = Vantor::DazoLayout::EntryName(std::string(name) + "-original");
-        for (int n = 2; taken(entry); ++n)
-            entry = Vantor::DazoLayout::EntryName(std::string(name) + "-original" + std::to_string(n));
         Vantor::DazoLayout::StoredEntry kept;
-        kept.name = entry;
+        kept.name = originalName(name);
         kept.data = stored->second;
         entries.push_back(std::move(kept));
         plan.keptBeside << QString::fromLatin1(name);
@@ -299,8 +325,10 @@ DocumentState::Plan DocumentState::plan(const DocumentTexts& current) const
 void DocumentState::saved(const Plan& plan, const DocumentTexts& current, std::uint64_t scene)
 {
     for (const char* name : DocumentNames) {
-        if (lookUp(plan.documents, name) != lookUp(m_stored, name))
+        if (lookUp(plan.documents, name) != lookUp(m_stored, name)) {
             m_partial.erase(name); // written anew from what the program holds
+            m_unread.erase(name);
+        }
     }
     m_stored.clear();
     for (const auto& d : plan.documents)

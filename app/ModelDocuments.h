@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,13 @@ using DocumentTexts = std::map<std::string, std::string>;
 using StoredEntries = std::shared_ptr<const std::vector<Vantor::DazoLayout::StoredEntry>>;
 
 // What a model file held beside the model: the program's documents as stored (only those the file
-// has) and every entry the reader does not read, as stored.
+// has) and every entry the reader does not read, as stored. A document larger than a document may be
+// is not read: it is named in unread with the size the file states, and its entry is among others
+// (the first there of its key).
 struct LoadedDocuments {
     DocumentTexts members;
     StoredEntries others;
+    std::map<std::string, std::uint64_t> unread;
 };
 
 // Everything a document load gives the window, in one value, so the window has the whole model at
@@ -87,7 +91,8 @@ public:
     // Nothing to keep and nothing to save: no model, or one not read from a model file.
     void forget();
     // A model file was read. current: what the program writes of each document now; scene: the
-    // model's digest. Returns the documents read only in part, with the reason.
+    // model's digest. Returns the documents read only in part (an unread one among them), with the
+    // reason.
     std::map<std::string, QString> loaded(const LoadedDocuments& file, const DocumentTexts& current, std::uint64_t scene);
     bool tracking() const { return m_tracking; }
     // Whether a save would write something else than the file holds.
@@ -99,8 +104,9 @@ public:
         QStringList keptBeside;  // documents read only in part that the user changed: their original is kept
     };
     // What a save of the current documents writes: a document the user did not change goes back as the
-    // file holds it; one the user changed is written anew, and when it was read only in part its stored
-    // form is also kept, as the entry "model.<name>-original".
+    // file holds it (one left unread as its stored entry, among the others); one the user changed is
+    // written anew, and when it was read only in part its stored form is also kept, as the entry
+    // "model.<name>-original".
     Plan plan(const DocumentTexts& current) const;
     // The file now holds what the plan wrote.
     void saved(const Plan& plan, const DocumentTexts& current, std::uint64_t scene);
@@ -113,6 +119,7 @@ private:
     DocumentTexts m_stored;   // the file's documents
     DocumentTexts m_baseline; // what the program wrote of them when they were read or last saved
     std::map<std::string, QString> m_partial;
+    std::set<std::string> m_unread; // documents not read at all: their stored entry is among m_others
     StoredEntries m_others;
     std::uint64_t m_scene = 0;
 };

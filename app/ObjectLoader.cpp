@@ -20,6 +20,9 @@
 #include <QThread>
 #include "vantor/util/JsonParse.h"
 
+#include <exception>
+#include <new>
+
 namespace {
 
 std::string lowerExtension(const std::string& path)
@@ -129,13 +132,24 @@ void ObjectLoader::newObjectToLoadWithIndex(const QString& path, bool bOrigin, c
     Vantor::LogHandler::getInstance()->reportInfo(tr("Loading of %1 ...").arg(shown));
 
     LoadedModel loaded;
-    const QByteArray bytes = type == OCXJSONBOM ? source.toUtf8() : source.toLocal8Bit();
-    readFile(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())), type, loaded);
+    // Our code throws nothing, but Qt's and the standard library's allocations can: a model too large
+    // for the memory left is refused here, never let out into the event loop, which would end the
+    // program.
+    try {
+        const QByteArray bytes = type == OCXJSONBOM ? source.toUtf8() : source.toLocal8Bit();
+        readFile(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())), type, loaded);
 
-    if (getOptimization() && root) {
-        Vantor::LogHandler::getInstance()->reportInfo(tr("Optimization of the graph ..."));
-        osgUtil::Optimizer optimizer;
-        optimizer.optimize(root.get());
+        if (getOptimization() && root) {
+            Vantor::LogHandler::getInstance()->reportInfo(tr("Optimization of the graph ..."));
+            osgUtil::Optimizer optimizer;
+            optimizer.optimize(root.get());
+        }
+    } catch (const std::bad_alloc&) {
+        refuseLoad(loaded, tr("%1 was not read: there is not enough memory for it").arg(shown));
+    } catch (const std::exception& e) {
+        refuseLoad(loaded, tr("%1 was not read: %2").arg(shown, QString::fromLocal8Bit(e.what())));
+    } catch (...) {
+        refuseLoad(loaded, tr("%1 was not read: the reading failed").arg(shown));
     }
 
     // Everything the read gave goes before its end is told: whoever waits for the end finds it all.
@@ -146,6 +160,14 @@ void ObjectLoader::newObjectToLoadWithIndex(const QString& path, bool bOrigin, c
         emit newObjectToMain(root, index);
     }
     onReadFinished();
+}
+
+void ObjectLoader::refuseLoad(LoadedModel& loaded, const QString& reason)
+{
+    setActiveReader(nullptr);
+    root = nullptr;
+    loaded = LoadedModel();
+    Vantor::LogHandler::getInstance()->reportError(reason);
 }
 
 void ObjectLoader::readFile(const std::string& source, LoadFileValueType type, LoadedModel& loaded)
@@ -164,6 +186,7 @@ void ObjectLoader::readFile(const std::string& source, LoadFileValueType type, L
             removeStaleScratch(source);
             root = reader->readNode(source);
             dispatchJsonParts(reader->GetUserData(), loaded);
+            loaded.documents.unread = reader->UnreadDocuments();
             loaded.documents.others =
                 std::make_shared<const std::vector<Vantor::DazoLayout::StoredEntry>>(reader->TakeOtherEntries());
         } else {
@@ -314,38 +337,49 @@ bool ObjectLoader::saveModel(const QString& path, osg::ref_ptr<osg::Node> model,
         reason = tr("%1 is not a model file name (.dazo or .liteprt)").arg(path);
         Vantor::LogHandler::getInstance()->reportError(reason);
     } else {
-        // Written as they are given: a document the program did not read goes back byte for byte.
-        Vantor::DazoLayout::ProgramDocuments texts;
-        for (const auto& d : documents)
-            if (std::string* text = texts.byKey(d.first))
-                *text = d.second;
-        auto writer = std::make_shared<DazoWriter>();
-        writer->setListener(this);
-        if (rootMatrix)
-            writer->setRootMatrix(*rootMatrix);
-        Vantor::DazoLayout::ReplaceHooks hooks;
-        // The new file's identity, taken before it has the name: once it has, another save may replace it.
-        hooks.built = [&written](const std::string& archive) {
-            written = FileIdentity::of(QFile::decodeName(archive.c_str()));
-        };
-        if (replaces)
-            hooks.check = [&] {
-                found = FileIdentity::statOf(path);
-                const QString why = fileChangeReason(*replaces, found);
-                changed = !why.isEmpty();
-                return changed ? QStringLiteral("another save replaced the file meanwhile (%1)").arg(why).toStdString()
-                               : std::string();
+        // As in a load: an allocation that fails ends this save (the old file stays), not the program.
+        try {
+            // Written as they are given: a document the program did not read goes back byte for byte.
+            Vantor::DazoLayout::ProgramDocuments texts;
+            for (const auto& d : documents)
+                if (std::string* text = texts.byKey(d.first))
+                    *text = d.second;
+            auto writer = std::make_shared<DazoWriter>();
+            writer->setListener(this);
+            if (rootMatrix)
+                writer->setRootMatrix(*rootMatrix);
+            Vantor::DazoLayout::ReplaceHooks hooks;
+            // The new file's identity, taken before it has the name: once it has, another save may replace it.
+            hooks.built = [&written](const std::string& archive) {
+                written = FileIdentity::of(QFile::decodeName(archive.c_str()));
             };
-        writer->setReplaceHooks(hooks);
-        removeStaleScratch(target);
-        setActiveReader(writer);
-        static const std::vector<Vantor::DazoLayout::StoredEntry> none;
-        ok = writer->saveArchive(target, model, texts, entries ? *entries : none);
+            if (replaces)
+                hooks.check = [&] {
+                    found = FileIdentity::statOf(path);
+                    const QString why = fileChangeReason(*replaces, found);
+                    changed = !why.isEmpty();
+                    return changed ? QStringLiteral("another save replaced the file meanwhile (%1)").arg(why).toStdString()
+                                   : std::string();
+                };
+            writer->setReplaceHooks(hooks);
+            removeStaleScratch(target);
+            setActiveReader(writer);
+            static const std::vector<Vantor::DazoLayout::StoredEntry> none;
+            ok = writer->saveArchive(target, model, texts, entries ? *entries : none);
+            if (!ok)
+                reason = QString::fromStdString(writer->lastError());
+        } catch (const std::bad_alloc&) {
+            ok = false;
+            reason = tr("%1 was not written: there is not enough memory for it").arg(path);
+            Vantor::LogHandler::getInstance()->reportError(reason);
+        } catch (...) {
+            ok = false;
+            reason = tr("%1 was not written: the writing failed").arg(path);
+            Vantor::LogHandler::getInstance()->reportError(reason);
+        }
         setActiveReader(nullptr);
         if (ok)
             Vantor::LogHandler::getInstance()->reportInfo(tr("Saved %1").arg(path));
-        else
-            reason = QString::fromStdString(writer->lastError());
     }
     // What is now on disk is what the window wrote: its next save over the file checks against that.
     if (ok)

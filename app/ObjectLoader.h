@@ -127,6 +127,8 @@ public slots:
 private:
     // Reads into root; a model file's documents go into loaded.
     void readFile(const std::string& source, LoadFileValueType type, LoadedModel& loaded);
+    // A read that could not go on: nothing of it is handed over, and the reason is logged.
+    void refuseLoad(LoadedModel& loaded, const QString& reason);
     static void dispatchJsonParts(const std::map<std::string, std::string*>& parts, LoadedModel& loaded);
     static void readUserViews(const QString& text, std::vector<osg::ref_ptr<osg::Node>>& views);
     // Removes what saves cut short left beside the model file at path, and logs each folder removed.

@@ -26,7 +26,9 @@
 // (views60-icon-png.dazo), one view with a gzip-compressed SVG of 600 MB of comment
 // (views1-gzip-svg.dazo), 60 views with a 1024^2 progressive JPEG of 20,000 repeated scans
 // (views60-jpeg.dazo), and 30 views of top-down BMPs sent by a host (host30-bmp.json, "window" mode
-// with part.dazo).
+// with part.dazo); a note document of
+// 1 GiB and one of 400 MiB of spaces (note-1g.dazo, note-400m.dazo) and a property document of 1 GiB
+// (property-1g.dazo), each packed into a thousandth of that.
 //
 // NERIO_BENCH_RSS_LIMIT_MB and NERIO_BENCH_TIME_LIMIT_S stop a step whose resident memory passes the
 // one or that runs longer than the other (the "before" runs of inputs that took gigabytes or minutes),
@@ -227,6 +229,23 @@ bool writeAliased(const std::string& path, int aliases)
            zip_test::aliasEntry(path, "extra/blob.bin", names);
 }
 
+// A model whose member `key` unpacks to `size` spaces. The model's own member of that key, if it has
+// one, stays in the archive under a name of another key.
+bool writeSpaces(const std::string& path, const std::string& key, std::uint64_t size)
+{
+    if (!writeModel(path))
+        return false;
+    const std::string entry = Vantor::DazoLayout::EntryName(key);
+    zip_test::Directory d;
+    if (!d.read(path))
+        return false;
+    for (zip_test::Record& r : d.records)
+        if (r.name == entry)
+            r = r.renamed(entry.substr(0, entry.size() - 1) + "_");
+    d.write(path);
+    return zip_test::appendPacked(path, entry, zip_test::packRepeated(' ', size));
+}
+
 long residentKb()
 {
     std::ifstream in("/proc/self/status");
@@ -269,6 +288,9 @@ int make(const std::string& dir)
     ok = ok && writeModel(dir + "/views1-gzip-svg.dazo", viewList(1, gzipSvg(qint64(600) << 20).toStdString()));
     ok = ok && writeModel(dir + "/views60-jpeg.dazo", viewList(60, progressiveJpeg(1024, 20000).toStdString()));
     ok = ok && writeText(dir + "/host30-bmp.json", viewList(30, topDownBmp(16384).toStdString()));
+    ok = ok && writeSpaces(dir + "/note-1g.dazo", "note", 1ull << 30);
+    ok = ok && writeSpaces(dir + "/note-400m.dazo", "note", 400ull << 20);
+    ok = ok && writeSpaces(dir + "/property-1g.dazo", "property", 1ull << 30);
     return ok ? 0 : 1;
 }
 
@@ -351,8 +373,8 @@ int main(int argc, char** argv)
         }
         QApplication::processEvents();
         auto* panel = window.findChild<BookmarkWidget*>();
-        std::printf("%s: loaded, %d bookmarks, %.2f s\n", argv[2], panel ? panel->listWidget()->count() : -1,
-                    timer.nsecsElapsed() / 1e9);
+        std::printf("%s: %s, %d bookmarks, %.2f s\n", argv[2], window.sceneModel()->getModel() ? "loaded" : "refused",
+                    panel ? panel->listWidget()->count() : -1, timer.nsecsElapsed() / 1e9);
         if (mode == "keep") {
             QSignalSpy saved(window.loader(), &ObjectLoader::saveFileFinish);
             QSignalSpy failed(window.loader(), &ObjectLoader::saveFileFailed);

@@ -22,7 +22,8 @@ while [ $# -gt 0 ]; do
   esac
 done
 mkdir -p "$DIR"
-[ -f "$DIR/bom.json" ] && [ -f "$DIR/views60-1bit.dazo" ] && [ -f "$DIR/picture-size.bmk" ] && [ -f "$DIR/alias3000.dazo" ] && [ -f "$DIR/host30-bmp.json" ] || "$BIN" make "$DIR"
+[ -f "$DIR/bom.json" ] && [ -f "$DIR/views60-1bit.dazo" ] && [ -f "$DIR/picture-size.bmk" ] && [ -f "$DIR/alias3000.dazo" ] &&
+  [ -f "$DIR/host30-bmp.json" ] && [ -f "$DIR/property-1g.dazo" ] || "$BIN" make "$DIR"
 # The steps stop themselves at the limits, so that their peak is still reported; the timeout is a backstop.
 export NERIO_BENCH_RSS_LIMIT_MB=$MEMORY NERIO_BENCH_TIME_LIMIT_S=$LIMIT
 
@@ -72,3 +73,6 @@ run "60 views, icons around 4096^2 PNGs" "$DIR/views60-icon-png.dazo" "$BIN" win
 run "1 view, gzip SVG of 600 MB comment" "$DIR/views1-gzip-svg.dazo" "$BIN" window "$DIR/views1-gzip-svg.dazo"
 run "60 views, progressive JPEGs" "$DIR/views60-jpeg.dazo" "$BIN" window "$DIR/views60-jpeg.dazo"
 run "30 top-down BMPs from a host" "$DIR/host30-bmp.json" "$BIN" window "$DIR/part.dazo" "$DIR/host30-bmp.json"
+run "note of 1 GiB of spaces" "$DIR/note-1g.dazo" "$BIN" window "$DIR/note-1g.dazo"
+run "note of 400 MiB of spaces" "$DIR/note-400m.dazo" "$BIN" window "$DIR/note-400m.dazo"
+run "property of 1 GiB of spaces" "$DIR/property-1g.dazo" "$BIN" window "$DIR/property-1g.dazo"

@@ -1113,6 +1113,10 @@ Writing over it loses their changes; saving as another file keeps both.</transla
         <source>what it holds at %1 was not read</source>
         <translation>what it holds at %1 was not read</translation>
     </message>
+    <message>
+        <source>it unpacks to %1 MB, more than the %2 MB a document may hold; it was not read</source>
+        <translation>it unpacks to %1 MB, more than the %2 MB a document may hold; it was not read</translation>
+    </message>
 </context>
 <context>
     <name>ModelMergeCommand</name>
@@ -1177,6 +1181,26 @@ Writing over it loses their changes; saving as another file keeps both.</transla
     <message>
         <source>Removed %1 (%2 bytes), left behind by a save that did not end</source>
         <translation>Removed %1 (%2 bytes), left behind by a save that did not end</translation>
+    </message>
+    <message>
+        <source>%1 was not read: there is not enough memory for it</source>
+        <translation>%1 was not read: there is not enough memory for it</translation>
+    </message>
+    <message>
+        <source>%1 was not read: %2</source>
+        <translation>%1 was not read: %2</translation>
+    </message>
+    <message>
+        <source>%1 was not read: the reading failed</source>
+        <translation>%1 was not read: the reading failed</translation>
+    </message>
+    <message>
+        <source>%1 was not written: there is not enough memory for it</source>
+        <translation>%1 was not written: there is not enough memory for it</translation>
+    </message>
+    <message>
+        <source>%1 was not written: the writing failed</source>
+        <translation>%1 was not written: the writing failed</translation>
     </message>
 </context>
 <context>

@@ -1112,6 +1112,10 @@ Writing over it loses their changes; saving as another file keeps both.</source>
         <source>what it holds at %1 was not read</source>
         <translation>其中 %1 处的内容未被读取</translation>
     </message>
+    <message>
+        <source>it unpacks to %1 MB, more than the %2 MB a document may hold; it was not read</source>
+        <translation>它解压后有 %1 MB，超过文档允许的 %2 MB；未读取它</translation>
+    </message>
 </context>
 <context>
     <name>ModelMergeCommand</name>
@@ -1176,6 +1180,26 @@ Writing over it loses their changes; saving as another file keeps both.</source>
     <message>
         <source>Removed %1 (%2 bytes), left behind by a save that did not end</source>
         <translation>已删除 %1（%2 字节），它是一次未完成的保存留下的</translation>
+    </message>
+    <message>
+        <source>%1 was not read: there is not enough memory for it</source>
+        <translation>未读取 %1：内存不足</translation>
+    </message>
+    <message>
+        <source>%1 was not read: %2</source>
+        <translation>未读取 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1 was not read: the reading failed</source>
+        <translation>未读取 %1：读取失败</translation>
+    </message>
+    <message>
+        <source>%1 was not written: there is not enough memory for it</source>
+        <translation>未写入 %1：内存不足</translation>
+    </message>
+    <message>
+        <source>%1 was not written: the writing failed</source>
+        <translation>未写入 %1：写入失败</translation>
     </message>
 </context>
 <context>

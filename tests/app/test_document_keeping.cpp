@@ -246,6 +246,86 @@ TEST(DocumentKeeping, ChangedWholeDocumentIsWrittenAnew)
 
 namespace {
 
+// The first entry of the archive whose key is key, as stored; false when there is none.
+bool storedEntry(const std::string& path, const std::string& key, Vantor::DazoLayout::StoredEntry& out)
+{
+    Vantor::DazoStream::Archive archive;
+    if (!archive.open(path))
+        return false;
+    const std::vector<std::string> names = archive.entryNames();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (Vantor::DazoLayout::KeyOf(names[i]) == key)
+            return archive.readStoredEntry(i, out);
+    return false;
+}
+
+bool hasKey(const std::string& path, const std::string& key)
+{
+    Vantor::DazoLayout::StoredEntry entry;
+    return storedEntry(path, key, entry);
+}
+
+bool holds(const std::string& path, const std::string& key, const zip_test::Packed& packed)
+{
+    Vantor::DazoLayout::StoredEntry entry;
+    return storedEntry(path, key, entry) && entry.data == packed.data && entry.crc == packed.crc && entry.size == packed.size;
+}
+
+} // namespace
+
+// Each document of the program that unpacks to more than a document may hold: the model opens without
+// it ever being inflated, the window tells why it was not read, and a save writes it back as stored,
+// as the document of the file. Once the user changed that document, the save writes the new one and
+// keeps the stored one beside it.
+TEST(DocumentKeeping, DocumentTooLargeToReadSurvivesASave)
+{
+    const zip_test::Packed bomb = zip_test::packRepeated(' ', Vantor::DazoLayout::MaxDocumentSize + 1);
+    dazo_test::ScratchDir dir;
+    ScriptedPrompts prompts;
+    for (const char* name : DocumentNames) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.file(std::string(name) + ".dazo");
+        ASSERT_TRUE(writeSmallAssembly(path));
+        ASSERT_TRUE(zip_test::appendPacked(path, Vantor::DazoLayout::EntryName(name), bomb));
+        addEntry(path, "model.future", "kept");
+
+        MainWindow w;
+        ASSERT_TRUE(open(w, path));
+        EXPECT_TRUE(w.documentReadInPart(name).contains("256 MB")) << w.documentReadInPart(name).toStdString();
+        EXPECT_FALSE(w.hasUnsavedChanges());
+        ASSERT_TRUE(save(w));
+        EXPECT_TRUE(holds(path, name, bomb));
+        EXPECT_EQ(member(path, "future"), "kept");
+        EXPECT_FALSE(hasKey(path, std::string(name) + "-original"));
+        EXPECT_TRUE(prompts.questions.isEmpty()) << prompts.questions.join('\n').toStdString();
+    }
+
+    const std::string path = dir.file("note.dazo");
+    MainWindow w;
+    ASSERT_TRUE(open(w, path));
+    osg::ref_ptr<Vantor::Note> added = new Vantor::Note;
+    added->setText("new");
+    ASSERT_TRUE(w.sceneModel()->getNoteManager()->InsertNotations(added.get(), -1));
+    prompts.answers = {QMessageBox::Save};
+    ASSERT_TRUE(save(w));
+    EXPECT_EQ(prompts.questions.size(), 1);
+    EXPECT_NE(member(path, "note").find("\"new\""), std::string::npos);
+    EXPECT_TRUE(holds(path, "note-original", bomb));
+    EXPECT_EQ(member(path, "future"), "kept");
+
+    // Saved once more: the kept original stays, and nothing is asked.
+    added->setText("newer");
+    w.sceneModel()->getNoteManager()->NotifyNoteChanged(added.get());
+    prompts.questions.clear();
+    ASSERT_TRUE(save(w));
+    EXPECT_TRUE(prompts.questions.isEmpty());
+    EXPECT_NE(member(path, "note").find("\"newer\""), std::string::npos);
+    EXPECT_TRUE(holds(path, "note-original", bomb));
+    EXPECT_FALSE(hasKey(path, "note-original2"));
+}
+
+namespace {
+
 struct Opened
 {
     explicit Opened(const std::string& path)

@@ -1,9 +1,12 @@
 #include "../reader/ReaderFixtures.h"
+#include "../panels/LogCapture.h"
+#include "../reader/ZipDirectory.h"
 
 #include "app/ObjectLoader.h"
 #include "app/ThreadPool.h"
 #include "vantor/dazoreader/DazoReaderWriter.h"
 #include "view/UserView.h"
+#include "support/FreshProcess.h"
 #include "support/TestSupport.h"
 #include "vantor/measure/MeasureManager.h"
 #include "vantor/note/NoteManager.h"
@@ -28,6 +31,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+
+#include <sys/resource.h>
 
 using namespace reader_test;
 
@@ -561,6 +566,47 @@ TEST(ObjectLoader, DeletingTheLoaderWaitsForItsRunningRequest)
     opener.join();
     EXPECT_FALSE(thread.isRunning());
     EXPECT_EQ(finished.load(), 0);
+}
+
+// A model whose reading needs more memory than the process may have (as under `ulimit -v`): the
+// allocation that fails ends the read, which is refused with the reason logged and an empty result.
+// Nothing of it leaves the loader as an exception, which would end the program from the event loop.
+TEST(ObjectLoader, ReadThatRunsOutOfMemoryIsRefused)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's shadow memory takes the address space, and its allocator reports instead of throwing";
+#endif
+    if (!fresh_process::isChild()) {
+        dazo_test::ScratchDir dir;
+        const std::string path = dir.file("large-note.dazo");
+        ASSERT_TRUE(writeSmallAssembly(path));
+        // Within what a document may hold, far beyond what the process is left.
+        ASSERT_TRUE(zip_test::appendPacked(path, "model.note", zip_test::packRepeated(' ', 200u << 20)));
+        EXPECT_EQ(fresh_process::run("ObjectLoader.ReadThatRunsOutOfMemoryIsRefused", {{"NERIO_TEST_MODEL", path}}), 0);
+        return;
+    }
+    ObjectLoader loader;
+    LogCapture log;
+    std::vector<LoadedModel> results;
+    int finished = 0;
+    QObject::connect(&loader, &ObjectLoader::newObjectToView, [&](LoadedModel model) { results.push_back(model); });
+    QObject::connect(&loader, &ObjectLoader::loadFileFinish, [&] { ++finished; });
+
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
+    rlimit tight = before;
+    tight.rlim_cur = static_cast<rlim_t>(statusKb("VmSize:") + (48 << 10)) * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    loader.newObjectToLoad(QString::fromLocal8Bit(std::getenv("NERIO_TEST_MODEL")));
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &before), 0);
+
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(results[0].root.valid());
+    EXPECT_TRUE(results[0].note.isEmpty());
+    EXPECT_TRUE(results[0].documents.members.empty());
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(log.hasLevel(QStringLiteral("Error"), QStringLiteral("was not read: there is not enough memory for it")))
+        << log.lines.join('\n').toStdString();
 }
 
 #include "test_object_loader.moc"

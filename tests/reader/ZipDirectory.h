@@ -9,8 +9,10 @@
 #include <minizip/zip.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +54,65 @@ inline bool appendStored(const std::string& archive, const std::vector<std::pair
         ok = ok && (e.second.empty() || zipWriteInFileInZip(zf, e.second.data(), static_cast<unsigned>(e.second.size())) == ZIP_OK);
         ok = ok && zipCloseFileInZip(zf) == ZIP_OK;
     }
+    return zipClose(zf, nullptr) == ZIP_OK && ok;
+}
+
+// An entry's data as deflate packs it (raw stream, as a zip entry holds it) with what the directory
+// says of it.
+struct Packed {
+    std::string data;
+    std::uint32_t crc = 0;
+    std::uint64_t size = 0; // unpacked
+};
+
+// `size` copies of the byte c, packed piece by piece: a bomb of gigabytes costs only its packed
+// size (about a thousandth) to make.
+inline Packed packRepeated(char c, std::uint64_t size)
+{
+    Packed out;
+    out.size = size;
+    const std::string piece(1u << 20, c);
+    z_stream z;
+    std::memset(&z, 0, sizeof z);
+    if (deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return out;
+    uLong crc = crc32(0, Z_NULL, 0);
+    char buffer[1 << 16];
+    for (std::uint64_t left = size;;) {
+        const uInt take = static_cast<uInt>(std::min<std::uint64_t>(left, piece.size()));
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(piece.data()), take);
+        left -= take;
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+        z.avail_in = take;
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        int rc = Z_OK;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            rc = deflate(&z, flush);
+            out.data.append(buffer, sizeof buffer - z.avail_out);
+        } while (z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+        if (left == 0)
+            break;
+    }
+    deflateEnd(&z);
+    out.crc = static_cast<std::uint32_t>(crc);
+    return out;
+}
+
+// Appends an entry of data already packed (the archive is made when missing).
+inline bool appendPacked(const std::string& archive, const std::string& name, const Packed& packed)
+{
+    const bool exists = std::ifstream(archive).good();
+    zipFile zf = zipOpen64(archive.c_str(), exists ? APPEND_STATUS_ADDINZIP : APPEND_STATUS_CREATE);
+    if (!zf)
+        return false;
+    zip_fileinfo info;
+    std::memset(&info, 0, sizeof info);
+    bool ok = zipOpenNewFileInZip2_64(zf, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6, 1,
+                                      packed.size >= 0xFFFFFFFFull ? 1 : 0) == ZIP_OK;
+    ok = ok && zipWriteInFileInZip(zf, packed.data.data(), static_cast<unsigned>(packed.data.size())) == ZIP_OK;
+    ok = ok && zipCloseFileInZipRaw64(zf, packed.size, packed.crc) == ZIP_OK;
     return zipClose(zf, nullptr) == ZIP_OK && ok;
 }
 

@@ -588,3 +588,97 @@ TEST(DazoReaderLimits, EntriesSharingTheirDataAreKeptOnce)
         EXPECT_TRUE(entry.data == blob);
     }
 }
+
+namespace {
+
+// One byte more than a document may unpack to, as stored: some 260 kB, made once.
+const zip_test::Packed& documentBomb()
+{
+    static const zip_test::Packed bomb = zip_test::packRepeated(' ', Vantor::DazoLayout::MaxDocumentSize + 1);
+    return bomb;
+}
+
+// The first entry of the archive whose key is key, as stored; false when there is none.
+bool storedEntry(const std::string& path, const std::string& key, Vantor::DazoLayout::StoredEntry& out)
+{
+    Vantor::DazoStream::Archive archive;
+    if (!archive.open(path))
+        return false;
+    const std::vector<std::string> names = archive.entryNames();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (Vantor::DazoLayout::KeyOf(names[i]) == key)
+            return archive.readStoredEntry(i, out);
+    return false;
+}
+
+} // namespace
+
+// Each JSON member unpacking to more than a document may hold is never inflated: reading the archive
+// adds a few MB at most, and the room made on the heap for the read does not count it. A document of the program's is left unread, named with its size, and handed
+// back as stored with the entries the reader does not read, so a save writes it back byte for byte;
+// the model is read. Any other member makes the archive unreadable, and the reason names it.
+TEST(DazoReaderLimits, DocumentsLargerThanTheBoundAreNotInflated)
+{
+    struct Case {
+        const char* key;
+        bool modelRead;
+    };
+    const Case cases[] = {{"note", true},      {"view", true},     {"section", true},  {"measure", true},
+                          {"animation", true}, {"property", false}, {"material", false}, {"geometry", false},
+                          {"pmi", false}};
+    const zip_test::Packed& bomb = documentBomb();
+    ASSERT_FALSE(bomb.data.empty());
+    dazo_test::ScratchDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::string path = dir.file(std::string(c.key) + ".dazo");
+        const std::string saved = dir.file(std::string(c.key) + "-saved.dazo");
+        auto content = archiveOf(instanceRecord(1, 0, 7), bodyBlock(9, 1, 3));
+        content.erase(c.key);
+        pack(path, content);
+        ASSERT_TRUE(zip_test::appendPacked(path, Vantor::DazoLayout::EntryName(c.key), bomb));
+        // Nor is room made for it on the heap.
+        Vantor::DazoStream::Archive archive;
+        ASSERT_TRUE(archive.open(path)) << archive.error();
+        EXPECT_LT(archive.statedSize(), 1u << 20);
+
+        const ChildResult result = inChild([&] {
+            QStringList log;
+            Vantor::LogHandler::getInstance()->startEmission(true);
+            QObject::connect(Vantor::LogHandler::getInstance(), &Vantor::LogHandler::newMessage,
+                             [&log](const QString& line) { log << line; });
+            DazoReaderWriter reader;
+            osg::ref_ptr<osg::Node> root = reader.readNode(path);
+            const std::string named = "\"" + std::string(c.key) + "\"";
+            if (!c.modelRead) {
+                const bool refused = !root && reader.lastError().find(named) != std::string::npos &&
+                                     reader.lastError().find("more than") != std::string::npos;
+                if (!refused)
+                    std::fprintf(stderr, "read: %s\n", root ? "a model" : reader.lastError().c_str());
+                return refused;
+            }
+            if (!root) {
+                std::fprintf(stderr, "not read: %s\n", reader.lastError().c_str());
+                return false;
+            }
+            const auto unread = reader.UnreadDocuments();
+            const auto others = reader.TakeOtherEntries();
+            bool ok = reader.GetUserData().count(c.key) == 0 && unread.size() == 1 && unread.count(c.key) &&
+                      unread.at(c.key) == bomb.size && log.filter(QString::fromStdString(named)).size() == 1 &&
+                      others.size() == 1 && others[0].stored && others[0].data == bomb.data &&
+                      others[0].crc == bomb.crc && others[0].size == bomb.size;
+            if (!ok)
+                std::fprintf(stderr, "unread %zu, others %zu, log:\n%s\n", unread.size(), others.size(),
+                             log.join('\n').toUtf8().constData());
+            // Saved with the entries kept, the document is the file's member again, as it was stored.
+            DazoWriter writer;
+            Vantor::DazoLayout::StoredEntry again;
+            ok = ok && writer.saveArchive(saved, root, {}, others) && storedEntry(saved, c.key, again) &&
+                 again.data == bomb.data && again.crc == bomb.crc && again.size == bomb.size;
+            return ok;
+        });
+        EXPECT_TRUE(result.ok);
+        EXPECT_GE(result.peakMb, 0);
+        EXPECT_LT(result.peakMb, 64);
+    }
+}

@@ -44,6 +44,13 @@ extern const char* const AnimationKey;
 // Index of the translation in a placement matrix.
 const int TranslationIndex = 12;
 
+// Most bytes a JSON member (a document of the library or of the program) may unpack to. Real
+// documents stay far below it: thousands of saved views with their pictures take some tens of MB,
+// and a host may hand over at most 128 MB at once. A larger one is not inflated at all: the
+// program's own documents are then left unread (a save keeps them as stored), any other makes the
+// archive unreadable.
+const std::uint64_t MaxDocumentSize = 256ull << 20;
+
 struct Member {
     const char* key;
     bool binary;

@@ -38,7 +38,7 @@ public:
     ArchiveReader(Context& ctx, const std::string& path, bool top) : ArchiveStep(ctx, path, top) {}
 
     osg::ref_ptr<Model> read(std::map<std::string, std::string>* documents, bool* wrapped,
-                             std::vector<L::StoredEntry>* others);
+                             std::vector<L::StoredEntry>* others, std::map<std::string, std::uint64_t>* unread);
 
 private:
     DazoStream::Archive m_archive;
@@ -46,7 +46,7 @@ private:
 };
 
 osg::ref_ptr<Model> ArchiveReader::read(std::map<std::string, std::string>* documents, bool* wrapped,
-                                        std::vector<L::StoredEntry>* others)
+                                        std::vector<L::StoredEntry>* others, std::map<std::string, std::uint64_t>* unread)
 {
     char absolute[PATH_MAX];
     const std::string canonical = ::realpath(m_path.c_str(), absolute) ? std::string(absolute) : m_path;
@@ -87,7 +87,8 @@ osg::ref_ptr<Model> ArchiveReader::read(std::map<std::string, std::string>* docu
     progress(StrUtil::translate("DazoReader", "Reading the geometry"), 10.0f);
     if (!parser.readGeometryAndAnnotations())
         return nullptr;
-    if (documents && !parser.readDocuments(*documents))
+    std::map<std::string, std::uint64_t> unreadHere;
+    if (documents && !parser.readDocuments(*documents, unread ? *unread : unreadHere))
         return nullptr;
     if (others)
         parser.readOtherEntries(*others);
@@ -107,10 +108,10 @@ osg::ref_ptr<Model> ArchiveReader::read(std::map<std::string, std::string>* docu
 } // namespace
 
 osg::ref_ptr<Model> readArchive(Context& ctx, const std::string& path, std::map<std::string, std::string>* documents, bool* wrapped,
-                                std::vector<L::StoredEntry>* others)
+                                std::vector<L::StoredEntry>* others, std::map<std::string, std::uint64_t>* unread)
 {
     ArchiveReader reader(ctx, path, ctx.chain.empty());
-    return reader.read(documents, wrapped, others);
+    return reader.read(documents, wrapped, others, unread);
 }
 
 } // namespace DazoRead

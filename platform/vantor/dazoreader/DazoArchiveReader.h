@@ -82,11 +82,13 @@ const int MaxDepth = 64;
 // real assembly comes near this.
 const int MaxModelDepth = 1000;
 
-// The archive's scene, its program documents by name (when documents is given), whether the result
-// is a wrapper made for several top instances, and (when others is given) every entry the reader
-// does not read, as stored. Null on any failure (reason through fail).
+// The archive's scene, its program documents by name (when documents is given; those too large to
+// read named in unread with their stated size, when that is given), whether the result is a wrapper
+// made for several top instances, and (when others is given) every entry the reader does not read,
+// the unread documents among them, as stored. Null on any failure (reason through fail).
 osg::ref_ptr<Model> readArchive(Context& ctx, const std::string& path, std::map<std::string, std::string>* documents,
-                                bool* wrapped = nullptr, std::vector<DazoLayout::StoredEntry>* others = nullptr);
+                                bool* wrapped = nullptr, std::vector<DazoLayout::StoredEntry>* others = nullptr,
+                                std::map<std::string, std::uint64_t>* unread = nullptr);
 
 // A bill of materials; relative part paths are taken from baseFolder, and refused when it is "" (text).
 osg::ref_ptr<Model> readBom(Context& ctx, const std::string& text, const std::string& baseFolder);

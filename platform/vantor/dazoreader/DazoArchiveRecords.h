@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -141,15 +142,19 @@ public:
     bool readAssembly();
     // The analytic geometry of faces and edges, and the annotations.
     bool readGeometryAndAnnotations();
-    // The program's documents by member key.
-    bool readDocuments(std::map<std::string, std::string>& documents);
-    // Every entry that neither the reader nor the program reads (unknown keys, and later entries of a
-    // key an earlier one has), as stored, in directory order. One that cannot be taken is logged.
+    // The program's documents by member key; those larger than a document may be (MaxDocumentSize)
+    // are not inflated but named in unread with the size the archive states (logged).
+    bool readDocuments(std::map<std::string, std::string>& documents, std::map<std::string, std::uint64_t>& unread);
+    // Every entry that neither the reader nor the program reads (unknown keys, later entries of a key
+    // an earlier one has, and the documents readDocuments left unread), as stored, in directory
+    // order. One that cannot be taken is logged.
     void readOtherEntries(std::vector<DazoLayout::StoredEntry>& entries);
     // The bodies of the prototypes that instances place.
     bool readMesh();
 
 private:
+    // Why the member of that key, stating size bytes, is not read.
+    std::string tooLarge(const char* key, std::uint64_t size) const;
     bool readJson(const char* key, rapidjson::Document& doc);
     bool readInstances();
     bool readProperties();
@@ -161,6 +166,7 @@ private:
 
     DazoStream::Archive& m_archive;
     ArchiveRecords& m_records;
+    std::set<std::string> m_unread; // keys of the documents left unread
 };
 
 } // namespace DazoRead

@@ -108,26 +108,47 @@ bool Archive::plausible(const Entry& e) const
     return e.size <= MaxMemberSize && e.compressedSize <= m_fileSize && e.size <= mostInflated;
 }
 
+namespace {
+
+// A JSON member larger than a document may be, which is never inflated.
+bool unreadDocument(const std::string& key, std::uint64_t size)
+{
+    if (size <= DazoLayout::MaxDocumentSize)
+        return false;
+    for (const DazoLayout::Member& m : DazoLayout::Members())
+        if (key == m.key)
+            return !m.binary;
+    return false;
+}
+
+} // namespace
+
 std::uint64_t Archive::statedSize() const
 {
     std::uint64_t total = 0;
     for (const auto& entry : m_entries) {
-        if (plausible(entry.second))
+        if (plausible(entry.second) && !unreadDocument(entry.first, entry.second.size))
             total += entry.second.size;
     }
     return total;
 }
 
-bool Archive::readMember(const std::string& key, std::string& out)
+bool Archive::readMember(const std::string& key, std::string& out, std::uint64_t most)
 {
     std::unique_ptr<Member> member(openMember(key));
     if (!member)
         return false;
-    if (!member->readAll(out)) {
+    if (!member->readAll(out, most)) {
         m_error = member->error();
         return false;
     }
     return true;
+}
+
+std::uint64_t Archive::memberSize(const std::string& key) const
+{
+    const auto found = m_entries.find(key);
+    return found == m_entries.end() ? 0 : found->second.size;
 }
 
 std::vector<std::string> Archive::entryNames() const
@@ -359,11 +380,16 @@ bool Member::skip(std::uint64_t n)
     return true;
 }
 
-bool Member::readAll(std::string& out)
+bool Member::readAll(std::string& out, std::uint64_t most)
 {
+    // Nothing past the announced size ever comes out (finish() fails on a byte more), so refusing
+    // the announced size keeps the inflater within the bound.
+    const std::uint64_t total = remaining();
+    if (total > most)
+        return failWith("unpacks to " + std::to_string(m_size) + " bytes, more than the " + std::to_string(most) +
+                        " it may hold");
     std::string bytes;
     // Grows with the data actually inflated, so a size claim alone allocates little.
-    const std::uint64_t total = remaining();
     bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(total, 64u << 20)));
     std::uint64_t left = total;
     while (left > 0) {

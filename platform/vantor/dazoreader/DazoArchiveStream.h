@@ -41,8 +41,9 @@ public:
     template <class T>
     bool readArray(std::vector<T>& out, std::uint64_t count);
     bool skip(std::uint64_t n);
-    // The rest of the member, checked whole (length and checksum).
-    bool readAll(std::string& out);
+    // The rest of the member, checked whole (length and checksum), when it is at most `most` bytes;
+    // a longer one fails before anything of it is inflated.
+    bool readAll(std::string& out, std::uint64_t most = ~std::uint64_t(0));
     // Reads what is left and verifies the checksum; false when the data was damaged.
     bool finish();
 
@@ -93,11 +94,16 @@ public:
     // Starts reading the member; null with the reason in error() when it is missing or cannot be
     // opened. The returned member must be destroyed before the next one is opened.
     Member* openMember(const std::string& key);
-    // The whole member as bytes; false when missing or damaged.
-    bool readMember(const std::string& key, std::string& out);
+    // The whole member as bytes; false when missing, damaged or larger than `most` (then nothing of
+    // it is inflated).
+    bool readMember(const std::string& key, std::string& out, std::uint64_t most = MaxMemberSize);
+    // The bytes the directory says the member of that key unpacks to; 0 when there is none. Never
+    // more comes out of it: a member longer than announced fails once the announced bytes are read.
+    std::uint64_t memberSize(const std::string& key) const;
 
     // What the directory says the members that would be read hold together, counting only sizes
-    // the compressed data could unpack to. A claim still: the data may end sooner.
+    // the compressed data could unpack to, and no document too large to be read. A claim still: the
+    // data may end sooner.
     std::uint64_t statedSize() const;
     std::uint64_t fileSize() const { return m_fileSize; }
     // Bytes inflated from the archive so far; may be read from any thread.

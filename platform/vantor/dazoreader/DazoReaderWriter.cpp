@@ -64,6 +64,7 @@ osg::ref_ptr<osg::Node> DazoReaderWriter::readNode(const std::string& path)
     clearError();
     m_userData.clear();
     m_otherEntries.clear();
+    m_unreadDocuments.clear();
     reportStarted();
     auto ctx = makeContext(
         *this, [this](const std::string& reason) { return fail(reason); }, [this](const std::string& text) { warn(text); },
@@ -71,7 +72,8 @@ osg::ref_ptr<osg::Node> DazoReaderWriter::readNode(const std::string& path)
         [this](const std::string& text, float value) { reportSubProgress(text, value); }, readPMI(), readEdge(), mergeFace());
     std::map<std::string, std::string> documents;
     std::vector<Vantor::DazoLayout::StoredEntry> others;
-    osg::ref_ptr<Vantor::Model> root = Vantor::DazoRead::readArchive(ctx, path, &documents, nullptr, &others);
+    std::map<std::string, std::uint64_t> unread;
+    osg::ref_ptr<Vantor::Model> root = Vantor::DazoRead::readArchive(ctx, path, &documents, nullptr, &others, &unread);
     if (isCancelled()) {
         if (lastError().empty())
             fail("reading " + path + " was cancelled");
@@ -83,6 +85,7 @@ osg::ref_ptr<osg::Node> DazoReaderWriter::readNode(const std::string& path)
     for (auto& d : documents)
         m_userData[d.first] = std::make_unique<std::string>(std::move(d.second));
     m_otherEntries = std::move(others);
+    m_unreadDocuments = std::move(unread);
     return root;
 }
 
@@ -91,6 +94,7 @@ osg::ref_ptr<osg::Node> DazoReaderWriter::readBom(const std::string& path)
     clearError();
     m_userData.clear();
     m_otherEntries.clear();
+    m_unreadDocuments.clear();
     std::string text, error;
     if (!readText(path, text, error)) {
         fail(error);
@@ -104,6 +108,7 @@ osg::ref_ptr<osg::Node> DazoReaderWriter::readBomValue(const std::string& text)
     clearError();
     m_userData.clear();
     m_otherEntries.clear();
+    m_unreadDocuments.clear();
     return readBomText(text, "");
 }
 

@@ -6,6 +6,7 @@
 #include <osg/Node>
 #include <osg/ref_ptr>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,6 +47,10 @@ public:
     // The program's documents ("note", "view", "section", "measure", "animation") of the last
     // readNode, by name. The texts belong to the reader and live until its next read or its end.
     std::map<std::string, std::string*> GetUserData();
+    // The program's documents of the last readNode that were larger than a document may be
+    // (DazoLayout::MaxDocumentSize), by name, with the size the archive states: not read, not in
+    // GetUserData, but among the other entries as stored.
+    const std::map<std::string, std::uint64_t>& UnreadDocuments() const { return m_unreadDocuments; }
     // The entries of the last readNode's archive that neither the reader nor the program reads, as
     // stored, in their order; a save hands them to DazoWriter so they pass through. Taken once.
     std::vector<Vantor::DazoLayout::StoredEntry> TakeOtherEntries() { return std::move(m_otherEntries); }
@@ -55,5 +60,6 @@ private:
 
     std::map<std::string, std::unique_ptr<std::string>> m_userData;
     std::vector<Vantor::DazoLayout::StoredEntry> m_otherEntries;
+    std::map<std::string, std::uint64_t> m_unreadDocuments;
     bool m_heapRoom = false;
 };

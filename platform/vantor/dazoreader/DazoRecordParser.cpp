@@ -65,14 +65,23 @@ std::shared_ptr<VantorSoft::Vantor_Geometry> makeGeometry(int type)
 
 } // namespace
 
+std::string RecordParser::tooLarge(const char* key, std::uint64_t size) const
+{
+    return "the member \"" + std::string(key) + "\" of " + m_path + " unpacks to " + std::to_string(size) +
+           " bytes, more than the " + std::to_string(L::MaxDocumentSize) + " a document may hold";
+}
+
 bool RecordParser::readJson(const char* key, rapidjson::Document& doc)
 {
     if (!m_archive.has(key)) {
         doc.SetObject(); // other writers may leave a document out; nothing to say then
         return true;
     }
+    const std::uint64_t size = m_archive.memberSize(key);
+    if (size > L::MaxDocumentSize)
+        return fail(tooLarge(key, size) + "; the model cannot be read without it");
     std::string text;
-    if (!m_archive.readMember(key, text))
+    if (!m_archive.readMember(key, text, L::MaxDocumentSize))
         return fail(m_archive.error());
     // Iterative parsing: a deeply nested document must not exhaust the stack.
     doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
@@ -482,13 +491,21 @@ bool RecordParser::readGeometryAndAnnotations()
     return readGeometry() && readPmi();
 }
 
-bool RecordParser::readDocuments(std::map<std::string, std::string>& documents)
+bool RecordParser::readDocuments(std::map<std::string, std::string>& documents, std::map<std::string, std::uint64_t>& unread)
 {
     for (const char* key : {L::NoteKey, L::ViewKey, L::SectionKey, L::MeasureKey, L::AnimationKey}) {
         if (!m_archive.has(key))
             continue;
+        // The model does not need it: left as stored, so a save puts it back as the file held it.
+        const std::uint64_t size = m_archive.memberSize(key);
+        if (size > L::MaxDocumentSize) {
+            m_ctx.warn(tooLarge(key, size) + "; it is not read, and a save keeps it as stored");
+            unread[key] = size;
+            m_unread.insert(key);
+            continue;
+        }
         std::string text;
-        if (!m_archive.readMember(key, text))
+        if (!m_archive.readMember(key, text, L::MaxDocumentSize))
             return fail(m_archive.error());
         documents[key] = std::move(text);
     }
@@ -501,8 +518,8 @@ void RecordParser::readOtherEntries(std::vector<L::StoredEntry>& entries)
     const std::vector<std::string> names = m_archive.entryNames();
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string key = L::KeyOf(names[i]);
-        // The first entry of a known key is what the writer writes anew.
-        if (L::IsKnownKey(key) && taken.insert(key).second)
+        // The first entry of a known key is what the writer writes anew, unless it was left unread.
+        if (L::IsKnownKey(key) && taken.insert(key).second && !m_unread.count(key))
             continue;
         L::StoredEntry entry;
         if (m_archive.readStoredEntry(i, entry))
