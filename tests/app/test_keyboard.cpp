@@ -190,12 +190,38 @@ TEST(Keyboard, ARunningToolGetsTheKeysItsPromptNames)
     ASSERT_TRUE(sections->GetAllSection().empty());
     QAction* establish = t.w.getAction(QStringLiteral("Section_Establish"));
     ASSERT_TRUE(establish && establish->isEnabled());
+    // The view idle: a click that comes without input to the view (a key's delayed click, a screen reader's
+    // press) still starts the tool.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !t.w.sceneView()->isPacing(); }, 10000));
     establish->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return establish->isChecked(); }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return t.focus() == t.view(); }, 5000));
     QTest::keyClick(t.focus(), Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return sections->GetAllSection().size() == 1u; }, 5000));
     EXPECT_EQ(search->text(), "Bolt");
+}
+
+// Started from its ribbon button with Enter, the section tool takes the next Enter in the view, as its
+// prompt says, rather than the button that started it.
+TEST(Keyboard, ASectionFromTheKeyboardAlone)
+{
+    Window t;
+    ASSERT_TRUE(t.ready());
+    osg::ref_ptr<Vantor::SectionManager> sections = t.w.sceneModel()->getSectionManager();
+    QAction* establish = t.w.getAction(QStringLiteral("Section_Establish"));
+    QTabBar* tabs = t.w.ribbonBar()->ribbonTabBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !t.w.sceneView()->isPacing(); }, 10000));
+    QTest::keyClick(t.focus(), Qt::Key_F10);
+    ASSERT_EQ(t.focus(), tabs);
+    for (int i = 0; i < 10 && Window::readerFocus(tabs)->text(QAccessible::Name) != "Profile"; ++i)
+        QTest::keyClick(tabs, Qt::Key_Right);
+    QTest::keyClick(tabs, Qt::Key_Down);
+    ASSERT_EQ(t.focus()->accessibleName(), establish->text());
+    QTest::keyClick(t.focus(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return establish->isChecked(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return t.focus() == t.view(); }, 5000));
+    QTest::keyClick(t.focus(), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sections->GetAllSection().size() == 1u; }, 5000));
 }
 
 // The quick strip's transparency button opens its popup for a screen reader: the slider has the focus, the
