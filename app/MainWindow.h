@@ -244,6 +244,7 @@ public slots:
     // Shows a tool's prompt in the status bar; an empty tip takes the last prompt away, and only it.
     void onCommandTipChanged(const std::string& text);
     // Unchecks every command action, then checks the one (and its group button) of the named command.
+    // Then the keyboard goes to the view, where the tool reads its keys.
     void updateCommandActions(const std::string& command);
 
     // Ribbon pages, the statistics overlay and the docks the ribbon shows (ribbon/, MainWindowDocks.cpp).
@@ -481,6 +482,7 @@ protected:
     static void styleRibbonMenu(QMenu* menu, bool withSheet);
     // Accessible names for the view, the status labels and the search field.
     void nameControls();
+    void giveViewTheKeys();
 
 protected:
     // Every ribbon action under "<group>_<name>"; filled once by the ribbon builders.

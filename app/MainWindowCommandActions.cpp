@@ -50,6 +50,9 @@ bool MainWindow::startCommandSlot(const RibbonTool& row, bool checked)
         return false;
     }
     manager->setExecuteType(row.commandName);
+    // The view's next frame starts it: a click that brought no input to the view (Enter's delayed click,
+    // a screen reader's press) would otherwise leave it waiting for the next key or mouse move.
+    m_sceneView->requestFrame();
     return true;
 }
 

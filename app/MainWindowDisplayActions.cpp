@@ -9,6 +9,7 @@
 
 #include "panels/OsgTreeModel.h"
 #include "view/PosterImageDialog.h"
+#include "ribbonbar/ControlMenu.h"
 #include "view/SceneModel.h"
 #include "view/SceneView.h"
 #include "vantor/command/CommandManager.h"
@@ -24,6 +25,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <cmath>
 
@@ -202,9 +204,17 @@ void MainWindow::initTransparencyMenu(QMenu* menu)
     connect(m_transparencySpin, QOverload<int>::of(&QSpinBox::valueChanged), m_transparencySlider, &QSlider::setValue);
     connect(m_transparencySlider, &QSlider::valueChanged, m_transparencySpin, &QSpinBox::setValue);
     m_transparencySpin->setValue(100);
-    // Only a release or a finished edit applies: a drag runs no command per step.
+    // Only a release, a step (a key, the wheel, a click beside the handle) or a finished edit applies: a
+    // drag runs no command per step.
     connect(m_transparencySlider, &QSlider::sliderReleased, this, &MainWindow::setNodeTransparent);
+    connect(m_transparencySlider, &QSlider::actionTriggered, this, [this](int action) {
+        // Told before the slider takes its new value.
+        if (action != QAbstractSlider::SliderMove && action != QAbstractSlider::SliderNoAction)
+            QTimer::singleShot(0, this, &MainWindow::setNodeTransparent);
+    });
     connect(m_transparencySpin, &QSpinBox::editingFinished, this, &MainWindow::setNodeTransparent);
+    menu->setAccessibleName(m_transparencySlider->accessibleName());
+    ControlMenu::prepare(menu);
 }
 
 void MainWindow::setNodeTransparent()

@@ -40,6 +40,7 @@ const RibbonActionRow kHomePage[] = {
     {QT_TRANSLATE_NOOP("MainWindow", "Selection"), "Basic_Selection"},
     {QT_TRANSLATE_NOOP("MainWindow", "Take snapShot"), "Basic_snapShot"},
     {QT_TRANSLATE_NOOP("MainWindow", "Take snapShot"), "Basic_Screenshot"},
+    {QT_TRANSLATE_NOOP("MainWindow", "Take snapShot"), "Basic_Poster"},
     {QT_TRANSLATE_NOOP("MainWindow", "Window"), "Basic_Window", &MainWindow::initWindowMenu},
 };
 

@@ -61,6 +61,7 @@ const RibbonTool kTools[] = {
     {"Basic_Selection", QT_TRANSLATE_NOOP("MainWindow", "Selection"), "Selection", C::No, false, "triggered()", "on_actionSelectUpLevel_triggered()"},
     {"Basic_snapShot", QT_TRANSLATE_NOOP("MainWindow", "Take snapShot"), "snapShot", C::No, false, "triggered()", "on_actionSnapShot_triggered()"},
     {"Basic_Screenshot", QT_TRANSLATE_NOOP("MainWindow", "Screenshot"), "Screenshot", C::No, false, "triggered()", "on_actionScreenshot_triggered()"},
+    {"Basic_Poster", QT_TRANSLATE_NOOP("MainWindow", "Poster"), "Poster", C::No, false, "triggered()", "on_actionPoster_triggered()"},
     {"Basic_Window", QT_TRANSLATE_NOOP("MainWindow", "Window"), "Window", C::No, false, nullptr, nullptr},
     // View page.
     {"Basic_Basicview", QT_TRANSLATE_NOOP("MainWindow", "Basic view"), "View", C::No, false, nullptr, nullptr},

@@ -364,6 +364,20 @@ void MainWindow::updateCommandActions(const std::string& command)
         if (tool.group)
             if (QAction* g = getAction(QString::fromLatin1(tool.group)))
                 g->setChecked(true);
+        giveViewTheKeys();
         return;
     }
+}
+
+void MainWindow::giveViewTheKeys()
+{
+    // A tool reads the keys its prompt names (Enter, Escape) in the view: the keyboard goes there, away
+    // from the search field, the tree or the ribbon button that had it. After the start has run its
+    // course, and never from an open dialog or menu.
+    QPointer<QWidget> view = m_sceneView ? m_sceneView->graphicsWidget() : nullptr;
+    QTimer::singleShot(0, this, [view] {
+        if (!view || !view->isVisible() || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+            return;
+        view->setFocus(Qt::OtherFocusReason);
+    });
 }

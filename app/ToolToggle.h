@@ -12,4 +12,6 @@ inline void toggleTool(SceneView* view, bool checked, const char* name)
         return;
     manager->CancelCurrentCmd();
     manager->setExecuteType(checked && name ? name : Vantor::CommandManager::NoneType);
+    // Started by the view's next frame, which a click without input to the view would not bring.
+    view->requestFrame();
 }

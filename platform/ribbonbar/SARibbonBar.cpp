@@ -3,13 +3,18 @@
 #include "ribbonbar/SARibbonButtonGroupWidget.h"
 #include "ribbonbar/SARibbonCategory.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMainWindow>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,7 +29,29 @@ const char* const kTabSheet =
     "QTabBar::tab{background:transparent;color:#303030;border:1px solid transparent;border-bottom:none;"
     "padding:3px 14px 4px 14px;margin-top:2px;margin-bottom:-1px;}"
     "QTabBar::tab:selected{background:#f7f8fa;color:#1b5fb4;border-color:#d4d6d9;}"
-    "QTabBar::tab:hover:!selected{color:#1b5fb4;background:#e8eef6;}";
+    "QTabBar::tab:hover:!selected{color:#1b5fb4;background:#e8eef6;}"
+    // The current tab while the tab row has the keyboard focus.
+    "QTabBar::tab:selected:focus{border-color:#1b5fb4;text-decoration:underline;}";
+
+// Whether Tab and the arrow keys may stop on the widget, as Qt's own focus chain decides.
+bool takesFocus(const QWidget* w)
+{
+    return w && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && w->isVisible()
+           && w->isEnabled();
+}
+
+// The first control of the widget, itself included, in focus-chain order.
+QWidget* firstFocusable(QWidget* root)
+{
+    if (!root)
+        return nullptr;
+    if (takesFocus(root))
+        return root;
+    for (QWidget* w = root->nextInFocusChain(); w && w != root; w = w->nextInFocusChain())
+        if (root->isAncestorOf(w) && takesFocus(w))
+            return w;
+    return nullptr;
+}
 
 
 } // namespace
@@ -59,9 +86,10 @@ SARibbonBar::SARibbonBar(QWidget* parent) : QWidget(parent)
     m_applicationButton = new QPushButton(tabRow);
     m_applicationButton->setObjectName(QStringLiteral("SARibbonApplicationButton"));
     m_applicationButton->setStyleSheet(QString::fromLatin1(kApplicationButtonSheet));
-    m_applicationButton->setFocusPolicy(Qt::NoFocus);
+    m_applicationButton->setFocusPolicy(Qt::TabFocus);
     m_applicationButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     m_applicationButton->setAccessibleName(tr("Application menu"));
+    m_applicationButton->installEventFilter(this);
     m_tabLayout->addWidget(m_applicationButton);
 
     m_quickAccess = new SARibbonQuickAccessBar(tabRow);
@@ -72,7 +100,7 @@ SARibbonBar::SARibbonBar(QWidget* parent) : QWidget(parent)
     m_tabs->setAccessibleName(tr("Ribbon pages"));
     m_tabs->setDrawBase(false);
     m_tabs->setExpanding(false);
-    m_tabs->setFocusPolicy(Qt::NoFocus);
+    m_tabs->setFocusPolicy(Qt::TabFocus);
     m_tabs->setStyleSheet(QString::fromLatin1(kTabSheet));
     m_tabLayout->addWidget(m_tabs, 0, Qt::AlignBottom);
     m_tabLayout->addStretch(1);
@@ -182,6 +210,112 @@ void SARibbonBar::onTabChanged(int index)
         return;
     m_pages->setCurrentWidget(m_categories.at(index));
     emit currentRibbonTabChanged(index);
+}
+
+void SARibbonBar::focusCurrentTab()
+{
+    if (!isVisible() || m_tabs->count() == 0)
+        return;
+    m_tabs->setFocus(Qt::ShortcutFocusReason);
+}
+
+void SARibbonBar::returnFocus()
+{
+    auto* main = qobject_cast<QMainWindow*>(window());
+    if (QWidget* view = firstFocusable(main ? main->centralWidget() : nullptr)) {
+        view->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (hasFocusInside())
+        QApplication::focusWidget()->clearFocus();
+}
+
+bool SARibbonBar::hasFocusInside() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus && isAncestorOf(focus);
+}
+
+QList<QWidget*> SARibbonBar::rowOf(QWidget* control) const
+{
+    QWidget* row = nullptr;
+    for (QWidget* w = control; w && w != this; w = w->parentWidget()) {
+        if (qobject_cast<SARibbonCategory*>(w) || w == m_quickAccess || (m_rightGroup && w == m_rightGroup)) {
+            row = w;
+            break;
+        }
+    }
+    QList<QWidget*> controls;
+    if (!row)
+        return controls;
+    const QList<QWidget*> children = row->findChildren<QWidget*>();
+    for (QWidget* w : children)
+        if (takesFocus(w))
+            controls << w;
+    // In the order they stand: left to right, top to bottom within a column of small controls.
+    std::stable_sort(controls.begin(), controls.end(), [row](QWidget* a, QWidget* b) {
+        const QPoint pa = a->mapTo(row, QPoint(0, 0));
+        const QPoint pb = b->mapTo(row, QPoint(0, 0));
+        return pa.x() != pb.x() ? pa.x() < pb.x() : pa.y() < pb.y();
+    });
+    return controls;
+}
+
+bool SARibbonBar::moveFocusInRow(QWidget* from, int step)
+{
+    const QList<QWidget*> controls = rowOf(from);
+    const int at = controls.indexOf(from);
+    if (at < 0 || controls.size() < 2)
+        return false;
+    const int next = (at + step % controls.size() + controls.size()) % controls.size();
+    controls.at(next)->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+bool SARibbonBar::focusCurrentPage()
+{
+    SARibbonCategory* page = currentCategory();
+    if (!page || !page->isVisible())
+        return false;
+    const QList<QWidget*> controls = rowOf(page);
+    if (controls.isEmpty())
+        return false;
+    controls.first()->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+void SARibbonBar::keyPressEvent(QKeyEvent* event)
+{
+    // Keys the ribbon's controls leave to it.
+    const int key = event->key();
+    if (key == Qt::Key_Escape && hasFocusInside()) {
+        returnFocus();
+        event->accept();
+        return;
+    }
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && m_tabs->hasFocus()
+        && (key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        focusCurrentPage();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool SARibbonBar::eventFilter(QObject* watched, QEvent* event)
+{
+    // The application button opens its menu with Space as any push button does, and with Enter or Down as a
+    // menu button does; a push button would take Down to the next widget.
+    if (watched == m_applicationButton && event->type() == QEvent::KeyPress && m_applicationButton->menu()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+            && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            m_applicationButton->showMenu();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SARibbonBar::fitPageHeight()

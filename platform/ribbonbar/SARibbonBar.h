@@ -45,6 +45,19 @@ public:
     SARibbonCategory* currentCategory() const;
     QTabBar* ribbonTabBar() const { return m_tabs; }
 
+    // Keyboard: the current tab takes the focus (F10 or a tap of Alt in the window); from there Left and
+    // Right change the page, Down, Enter or Space go into it, Escape goes back to the view.
+    void focusCurrentTab();
+    // Back to the main window's central widget (the view), or the first control in it that takes focus.
+    void returnFocus();
+    bool hasFocusInside() const;
+    // Moves the focus from a control of the ribbon to the next (step 1) or previous (-1) one of its row:
+    // the current page, the quick-access row or the right button group. Wraps round; false when the row
+    // has no other control.
+    bool moveFocusInRow(QWidget* from, int step);
+    // The first control of the current page that takes focus; false when it has none.
+    bool focusCurrentPage();
+
 signals:
     // The index (in categoryPages()) of the page that became current.
     void currentRibbonTabChanged(int index);
@@ -52,11 +65,14 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void onTabChanged(int index);
     void placeQuickAccess();
     void fitPageHeight();
+    QList<QWidget*> rowOf(QWidget* control) const;
 
     QPushButton* m_applicationButton = nullptr;
     SARibbonQuickAccessBar* m_quickAccess = nullptr;

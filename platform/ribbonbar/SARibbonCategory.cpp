@@ -1,6 +1,7 @@
 #include "ribbonbar/SARibbonCategory.h"
 #include "ribbonbar/SARibbonPannel.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -38,6 +39,25 @@ SARibbonCategory::SARibbonCategory(const QString& name, QWidget* parent) : QWidg
     };
     m_left = makeArrow(Qt::LeftArrow, tr("Scroll left"), -kScrollStep);
     m_right = makeArrow(Qt::RightArrow, tr("Scroll right"), kScrollStep);
+    // A control reached by the keyboard comes into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && m_content->isAncestorOf(now))
+            scrollToShow(now);
+    });
+}
+
+void SARibbonCategory::scrollToShow(QWidget* control)
+{
+    const QRect r(control->mapTo(m_content, QPoint(0, 0)), control->size());
+    const int left = m_offset + (m_offset > 0 ? kArrowWidth : 0);
+    const int right = m_offset + width() - kArrowWidth;
+    if (r.left() < left)
+        m_offset = r.left() - kArrowWidth;
+    else if (r.right() >= right)
+        m_offset = r.right() + 1 - width() + kArrowWidth;
+    else
+        return;
+    placeContent();
 }
 
 SARibbonPannel* SARibbonCategory::addPannel(const QString& title)

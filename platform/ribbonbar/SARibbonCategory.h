@@ -21,6 +21,8 @@ public:
     // How far the panels are scrolled to the left, in pixels.
     int scrollOffset() const { return m_offset; }
     void scrollBy(int dx);
+    // Scrolls the panels so the control, one of theirs, is in view.
+    void scrollToShow(QWidget* control);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -1,7 +1,10 @@
 #include "ribbonbar/SARibbonToolButton.h"
+#include "ribbonbar/SARibbonBar.h"
+#include "ribbonbar/SARibbonCategory.h"
 
 #include <QAction>
 #include <QActionEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,6 +25,7 @@ const QColor kHoverBorder(0xa8, 0xcc, 0xf0);
 const QColor kCheckedFill(0xc9, 0xe0, 0xf7);
 const QColor kCheckedBorder(0x7d, 0xae, 0xe3);
 const QColor kDownFill(0xb3, 0xd3, 0xf3);
+const QColor kFocusBorder(0x1b, 0x5f, 0xb4);
 
 bool isWide(QChar c)
 {
@@ -43,7 +47,8 @@ SARibbonToolButton::SARibbonToolButton(QWidget* parent, RibbonButtonType type) :
 {
     setAutoRaise(true);
     setMouseTracking(true);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab and the arrow keys stop on it; a click leaves the focus where it was (in the view).
+    setFocusPolicy(Qt::TabFocus);
     const int icon = m_type == LargeButton ? kLargeIcon : kSmallIcon;
     setIconSize(QSize(icon, icon));
     setToolButtonStyle(m_type == LargeButton ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
@@ -192,6 +197,12 @@ void SARibbonToolButton::paintEvent(QPaintEvent*)
             p.drawLine(QPointF(m.left() + 0.5, 1), QPointF(m.left() + 0.5, height() - 1));
     }
 
+    if (hasFocus()) {
+        p.setPen(QPen(kFocusBorder, 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(frame.adjusted(1, 1, -1, -1), 2, 2);
+    }
+
     const QIcon::Mode mode = !enabled ? QIcon::Disabled : (hover ? QIcon::Active : QIcon::Normal);
     const QPixmap pix = icon().pixmap(iconSize(), mode, isChecked() ? QIcon::On : QIcon::Off);
     const QSize pixSize = pix.size() / pix.devicePixelRatioF();
@@ -282,6 +293,49 @@ void SARibbonToolButton::actionEvent(QActionEvent* event)
     QToolButton::actionEvent(event);
     if (event->action() == defaultAction())
         followAction();
+}
+
+void SARibbonToolButton::keyPressEvent(QKeyEvent* event)
+{
+    SARibbonBar* bar = nullptr;
+    bool inPage = false;
+    for (QWidget* w = parentWidget(); w && !bar; w = w->parentWidget()) {
+        inPage = inPage || qobject_cast<SARibbonCategory*>(w);
+        bar = qobject_cast<SARibbonBar*>(w);
+    }
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (!bar || !plain) {
+        QToolButton::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const bool forward = (event->key() == Qt::Key_Right) != (layoutDirection() == Qt::RightToLeft);
+        bar->moveFocusInRow(this, forward ? 1 : -1);
+        break;
+    }
+    case Qt::Key_Up:
+        if (inPage)
+            bar->focusCurrentTab();
+        break;
+    case Qt::Key_Down:
+        if (hasMenu())
+            showMenu();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // As Space does: a button whose face only opens its menu opens it, any other runs its action.
+        if (hasMenu() && popupMode() == QToolButton::InstantPopup)
+            showMenu();
+        else
+            animateClick();
+        break;
+    default:
+        QToolButton::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }
 
 void SARibbonToolButton::followAction()

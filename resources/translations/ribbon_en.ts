@@ -734,6 +734,10 @@
         <source>当前模型没有几何边，无法进行直径测量</source>
         <translation>The model has no geometric edges: diameters cannot be measured</translation>
     </message>
+    <message>
+        <source>Poster</source>
+        <translation>Poster</translation>
+    </message>
 </context>
 <context>
     <name>SARibbonBar</name>

@@ -734,6 +734,10 @@
         <source>当前模型没有几何边，无法进行直径测量</source>
         <translation>当前模型没有几何边，无法进行直径测量</translation>
     </message>
+    <message>
+        <source>Poster</source>
+        <translation>海报</translation>
+    </message>
 </context>
 <context>
     <name>SARibbonBar</name>

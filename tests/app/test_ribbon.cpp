@@ -4,6 +4,7 @@
 #include "dialogs/PreferencesWidget.h"
 #include "panels/BookmarkWidget.h"
 #include "view/CToolkit.h"
+#include "view/PosterImageDialog.h"
 #include "ribbon/RibbonIcons.h"
 #include "support/TestSupport.h"
 #include "view/SceneView.h"
@@ -84,6 +85,7 @@ const KeyRow kKeys[] = {
     {"Basic_Selection", false, false, false, true},
     {"Basic_snapShot", false, false, false, true},
     {"Basic_Screenshot", false, false, false, true},
+    {"Basic_Poster", false, false, false, true},
     {"Basic_Window", false, false, false, false},
     {"Basic_Basicview", false, false, false, false},
     {"Basic_Axisview", false, false, false, true},
@@ -574,6 +576,45 @@ TEST(RibbonPages, PagesAndPanelsInOrder)
         EXPECT_TRUE(cutConnection(button->defaultAction(), &w));
     }
     EXPECT_EQ(w.categoryPages().last()->pannelList().first()->largeButtons().size(), 3);
+}
+
+// The tiled poster sits beside the snapshot and the screenshot; its button opens the poster dialog, for a
+// screen reader as for a click.
+TEST(RibbonPages, ThePosterButtonOpensThePosterDialog)
+{
+    MainWindow w;
+    w.setGlobalMenuState(true); // as with a model open
+    QAction* poster = w.getAction(QStringLiteral("Basic_Poster"));
+    ASSERT_NE(poster, nullptr);
+    SARibbonPannel* pictures = nullptr;
+    for (SARibbonPannel* pannel : w.categoryPages().first()->pannelList())
+        if (pannel->pannelName() == "Take snapShot")
+            pictures = pannel;
+    ASSERT_NE(pictures, nullptr);
+    QList<QAction*> placed;
+    SARibbonToolButton* button = nullptr;
+    for (SARibbonToolButton* b : pictures->largeButtons()) {
+        placed << b->defaultAction();
+        if (b->defaultAction() == poster)
+            button = b;
+    }
+    EXPECT_EQ(placed, (QList<QAction*>{w.getAction("Basic_snapShot"), w.getAction("Basic_Screenshot"), poster}));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->accessibleName(), "Poster");
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+
+    EXPECT_EQ(w.posterDialog(), nullptr);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+    ASSERT_TRUE(face && face->actionInterface());
+    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.posterDialog() && w.posterDialog()->isVisible(); }, 5000));
+    PosterImageDialog* dialog = w.posterDialog();
+    dialog->hide();
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(w.posterDialog(), dialog); // one dialog, shown again
+    dialog->hide();
 }
 
 TEST(RibbonPages, EveryButtonHasAnIconOfItsOwn)

@@ -1,3 +1,4 @@
+#include "ribbonbar/ControlMenu.h"
 #include "ribbonbar/MenuButtonAccessible.h"
 #include "ribbonbar/SARibbonBar.h"
 #include "ribbonbar/SARibbonButtonGroupWidget.h"
@@ -11,10 +12,15 @@
 #include <QAccessible>
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
+#include <QDockWidget>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
@@ -40,6 +46,84 @@ struct MenuCloser : QObject
         });
     }
     int shown = 0;
+};
+
+// Whether a screen reader is told that the widget, or the current tab of a tab bar, has the focus.
+bool readerSeesFocus(QWidget* widget)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    if (!face)
+        return false;
+    if (QAccessibleInterface* child = face->focusChild())
+        face = child;
+    return face->state().focused;
+}
+
+QString readerName(QWidget* widget)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    if (!face)
+        return QString();
+    if (QAccessibleInterface* child = face->focusChild())
+        face = child;
+    return face->text(QAccessible::Name);
+}
+
+// Presses Tab from wherever the focus is until it comes back, and returns the stops in order.
+QList<QWidget*> tabStops(QWidget* start)
+{
+    QList<QWidget*> stops;
+    start->setFocus(Qt::OtherFocusReason);
+    for (int i = 0; i < 100; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus)
+            break;
+        QTest::keyClick(focus, Qt::Key_Tab);
+        focus = QApplication::focusWidget();
+        if (!focus || focus == start)
+            break;
+        stops << focus;
+    }
+    return stops;
+}
+
+// A ribbon window with a view that takes the keyboard: Home (three buttons, the middle one disabled) and
+// Review (a menu button and a plain one).
+struct KeyboardWindow
+{
+    KeyboardWindow() : fit(colourIcon(Qt::red), "Fit", nullptr), isolate(colourIcon(Qt::blue), "Isolate", nullptr),
+                       hide(colourIcon(Qt::green), "Hide", nullptr), distances(colourIcon(Qt::cyan), "Distances", nullptr),
+                       note(colourIcon(Qt::yellow), "Note", nullptr)
+    {
+        view = new QWidget;
+        view->setAccessibleName("View");
+        view->setFocusPolicy(Qt::StrongFocus);
+        window.setCentralWidget(view);
+        bar = window.ribbonBar();
+        SARibbonPannel* home = bar->addCategoryPage("Home")->addPannel("show/hide");
+        fitButton = home->addLargeAction(&fit);
+        isolate.setEnabled(false);
+        home->addLargeAction(&isolate);
+        hideButton = home->addLargeAction(&hide);
+        SARibbonPannel* review = bar->addCategoryPage("Review")->addPannel("Measure");
+        measures.addAction("PntToPntDistance");
+        distances.setMenu(&measures);
+        distancesButton = review->addLargeAction(&distances);
+        noteButton = review->addLargeAction(&note);
+        window.resize(800, 400);
+        window.show();
+        window.activateWindow();
+    }
+
+    SARibbonMainWindow window;
+    SARibbonBar* bar = nullptr;
+    QWidget* view = nullptr;
+    QMenu measures;
+    QAction fit, isolate, hide, distances, note;
+    SARibbonToolButton* fitButton = nullptr;
+    SARibbonToolButton* hideButton = nullptr;
+    SARibbonToolButton* distancesButton = nullptr;
+    SARibbonToolButton* noteButton = nullptr;
 };
 
 } // namespace
@@ -397,4 +481,191 @@ TEST(RibbonBar, PannelTakesWidgets)
     bar.show();
     EXPECT_TRUE(box->isVisible());
     EXPECT_TRUE(pannel->largeButtons().isEmpty());
+}
+
+// The ribbon as a keyboard user works it: F10 or a tap of Alt into the current tab, Left and Right between
+// pages, Down into a page, the arrows along its buttons, Enter to run one, Down to open a menu, Up back to
+// the tabs and Escape back to the view. A screen reader is told where the focus is at each step.
+TEST(RibbonBar, TheKeyboardWorksTheRibbon)
+{
+    KeyboardWindow k;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&k.window));
+    QTabBar* tabs = k.bar->ribbonTabBar();
+    k.view->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return k.view->hasFocus(); }, 5000));
+
+    QTest::keyClick(k.view, Qt::Key_F10);
+    EXPECT_TRUE(tabs->hasFocus());
+    EXPECT_TRUE(readerSeesFocus(tabs));
+    EXPECT_EQ(readerName(tabs), "Home");
+
+    QTest::keyClick(tabs, Qt::Key_Right);
+    EXPECT_EQ(k.bar->currentIndex(), 1);
+    EXPECT_EQ(readerName(tabs), "Review");
+    QTest::keyClick(tabs, Qt::Key_Down);
+    EXPECT_TRUE(k.distancesButton->hasFocus());
+    EXPECT_TRUE(readerSeesFocus(k.distancesButton));
+    QTest::keyClick(k.distancesButton, Qt::Key_Right);
+    EXPECT_TRUE(k.noteButton->hasFocus());
+    QTest::keyClick(k.noteButton, Qt::Key_Right); // round to the first
+    EXPECT_TRUE(k.distancesButton->hasFocus());
+    QTest::keyClick(k.distancesButton, Qt::Key_Left);
+    EXPECT_TRUE(k.noteButton->hasFocus());
+
+    QSignalSpy noted(&k.note, &QAction::triggered);
+    QTest::keyClick(k.noteButton, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return noted.count() == 1; }, 5000));
+    QTest::keyClick(k.noteButton, Qt::Key_Space);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return noted.count() == 2; }, 5000));
+
+    MenuCloser closer(&k.measures);
+    QTest::keyClick(k.noteButton, Qt::Key_Left);
+    QTest::keyClick(k.distancesButton, Qt::Key_Down);
+    EXPECT_EQ(closer.shown, 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // a button whose face opens its menu
+    EXPECT_EQ(closer.shown, 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return k.distancesButton->hasFocus(); }, 5000));
+
+    QTest::keyClick(k.distancesButton, Qt::Key_Up);
+    EXPECT_TRUE(tabs->hasFocus());
+    QTest::keyClick(tabs, Qt::Key_Left);
+    QTest::keyClick(tabs, Qt::Key_Return);
+    EXPECT_TRUE(k.fitButton->hasFocus());
+    QTest::keyClick(k.fitButton, Qt::Key_Right); // the disabled button is passed over
+    EXPECT_TRUE(k.hideButton->hasFocus());
+
+    QTest::keyClick(k.hideButton, Qt::Key_Escape);
+    EXPECT_TRUE(k.view->hasFocus());
+    EXPECT_TRUE(readerSeesFocus(k.view));
+
+    // A tap of Alt goes in and out as F10 does; Alt held for another key is no tap.
+    QTest::keyClick(k.view, Qt::Key_Alt);
+    EXPECT_TRUE(tabs->hasFocus());
+    QTest::keyClick(tabs, Qt::Key_Alt);
+    EXPECT_TRUE(k.view->hasFocus());
+    QTest::keyPress(k.view, Qt::Key_Alt);
+    QTest::keyClick(k.view, Qt::Key_D, Qt::AltModifier);
+    QTest::keyRelease(k.view, Qt::Key_Alt);
+    EXPECT_TRUE(k.view->hasFocus());
+    QTest::keyClick(k.view, Qt::Key_F10);
+    QTest::keyClick(tabs, Qt::Key_F10);
+    EXPECT_TRUE(k.view->hasFocus());
+
+    // The application button, a Tab stop beside the tabs, opens its menu with Enter or Down.
+    QMenu application;
+    application.addAction("Open");
+    k.bar->applitionButton()->setMenu(&application);
+    MenuCloser opened(&application);
+    k.bar->applitionButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(k.bar->applitionButton(), Qt::Key_Return);
+    EXPECT_EQ(opened.shown, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return k.bar->applitionButton()->hasFocus(); }, 5000));
+    QTest::keyClick(k.bar->applitionButton(), Qt::Key_Down);
+    EXPECT_EQ(opened.shown, 2);
+}
+
+// Tab stops on the ribbon's tabs and on the buttons of the page shown, never on those of a page behind.
+TEST(RibbonBar, TabGoesThroughTheShownPage)
+{
+    KeyboardWindow k;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&k.window));
+    const QList<QWidget*> stops = tabStops(k.view);
+    EXPECT_TRUE(stops.contains(k.bar->ribbonTabBar()));
+    EXPECT_TRUE(stops.contains(k.bar->applitionButton()));
+    EXPECT_TRUE(stops.contains(k.fitButton));
+    EXPECT_TRUE(stops.contains(k.hideButton));
+    EXPECT_FALSE(stops.contains(k.noteButton)); // on the Review page
+    EXPECT_LT(stops.indexOf(k.fitButton), stops.indexOf(k.hideButton));
+}
+
+// Docks that share a place show one at a time; the controls of those behind the tabs are in the window,
+// visible to Qt, but moved off it. Tab passes them over, forwards and backwards.
+TEST(RibbonBar, TabStopsOnlyOnWhatIsOnScreen)
+{
+    SARibbonMainWindow window;
+    auto* view = new QLineEdit;
+    view->setAccessibleName("View");
+    window.setCentralWidget(view);
+    window.ribbonBar()->addCategoryPage("Home");
+    QDockWidget front("Tree", &window), behind("Properties", &window), alone("Log", &window);
+    auto* search = new QLineEdit(&front);
+    auto* hidden = new QLineEdit(&behind);
+    auto* log = new QLineEdit(&alone);
+    front.setWidget(search);
+    behind.setWidget(hidden);
+    alone.setWidget(log);
+    window.addDockWidget(Qt::LeftDockWidgetArea, &behind);
+    window.addDockWidget(Qt::LeftDockWidgetArea, &front);
+    window.addDockWidget(Qt::BottomDockWidgetArea, &alone);
+    window.tabifyDockWidget(&behind, &front);
+    front.raise();
+    window.resize(900, 600);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isOnScreen(hidden); }, 5000));
+    // The fault needs this: Qt counts the control behind the tab as visible.
+    EXPECT_TRUE(hidden->isVisible());
+    EXPECT_TRUE(window.isOnScreen(search));
+
+    for (bool forward : {true, false}) {
+        SCOPED_TRACE(forward ? "Tab" : "Shift+Tab");
+        view->setFocus();
+        QList<QWidget*> stops;
+        for (int i = 0; i < 20; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                            forward ? Qt::NoModifier : Qt::ShiftModifier);
+            if (QApplication::focusWidget() == view)
+                break;
+            stops << QApplication::focusWidget();
+        }
+        EXPECT_TRUE(stops.contains(search));
+        EXPECT_TRUE(stops.contains(log));
+        EXPECT_FALSE(stops.contains(hidden));
+        for (QWidget* stop : stops)
+            EXPECT_TRUE(window.isOnScreen(stop)) << stop->metaObject()->className();
+    }
+
+    // Brought to the front, the other dock's control is a stop again.
+    behind.raise();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isOnScreen(hidden); }, 5000));
+    EXPECT_TRUE(tabStops(view).contains(hidden));
+}
+
+// A drop-down of controls: a reader finds them as its children, the first has the focus when it opens and
+// Tab goes round them, not back to the menu.
+TEST(RibbonBar, ControlMenuHandsItsControlsToReaderAndKeyboard)
+{
+    QMenu menu;
+    auto* row = new QHBoxLayout(&menu);
+    auto* slider = new QSlider(Qt::Horizontal, &menu);
+    slider->setAccessibleName("Transparency");
+    slider->setRange(0, 100);
+    auto* box = new QSpinBox(&menu);
+    box->setAccessibleName("Transparency value");
+    row->addWidget(slider);
+    row->addWidget(box);
+    menu.setAccessibleName("Transparency menu");
+    ControlMenu::prepare(&menu);
+
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&menu);
+    ASSERT_TRUE(face);
+    ASSERT_EQ(face->childCount(), 2);
+    EXPECT_EQ(face->child(0)->text(QAccessible::Name), "Transparency");
+    EXPECT_EQ(face->child(1)->text(QAccessible::Name), "Transparency value");
+    EXPECT_EQ(face->child(0)->parent(), face);
+    EXPECT_EQ(face->text(QAccessible::Name), "Transparency menu");
+
+    menu.popup(QPoint(100, 100));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slider->hasFocus(); }, 5000));
+    EXPECT_TRUE(face->child(0)->state().focused);
+    QTest::keyClick(slider, Qt::Key_Tab);
+    EXPECT_TRUE(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_TRUE(slider->hasFocus());
+    QTest::keyClick(slider, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_TRUE(menu.isVisible());
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !menu.isVisible(); }, 5000));
 }
