@@ -163,6 +163,25 @@ TEST(ModelMergePlan, GeometryLandsWhereItWasAndFacesOfOneLookJoin)
     EXPECT_EQ(s.a->getParent(0), s.top.get());
 }
 
+TEST(ModelMergePlan, MergedGeometryIsDrawnFromBufferObjects)
+{
+    // As the reader's geometry is: a display list of a whole merged model held the window for seconds
+    // at its first frame.
+    Scene s;
+    for (bool mergeFaces : {false, true}) {
+        SCOPED_TRACE(mergeFaces ? "faces merged" : "pieces copied");
+        const MergeResultMap result = runMergePlan(ModelMergePlan::fromSelection({s.a, s.b}, mergeFaces), nullptr);
+        ASSERT_EQ(result.size(), 1u);
+        const osg::Geode* body = result.begin()->first->asGroup()->getChild(0)->asGeode();
+        ASSERT_NE(body, nullptr);
+        ASSERT_GT(body->getNumDrawables(), 0u);
+        for (unsigned int i = 0; i < body->getNumDrawables(); ++i) {
+            EXPECT_FALSE(body->getDrawable(i)->getUseDisplayList());
+            EXPECT_TRUE(body->getDrawable(i)->getUseVertexBufferObjects());
+        }
+    }
+}
+
 TEST(ModelMergeCommand, RunsOnItsThreadAndHonoursAnEarlyCancel)
 {
     Scene s;

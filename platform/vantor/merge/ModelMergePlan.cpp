@@ -109,10 +109,21 @@ void appendTransformed(const ModelMergePlan::Piece& piece, osg::Vec3Array& point
     }
 }
 
+// A geometry of the merged model, drawn as the reader's are: from buffer objects, not display lists.
+// A display list copies every vertex its indices reach, and compiling one for a whole merged model
+// held the window for seconds at its first frame.
+osg::ref_ptr<osg::Geometry> newGeometry()
+{
+    osg::ref_ptr<osg::Geometry> g = new osg::Geometry;
+    g->setUseDisplayList(false);
+    g->setUseVertexBufferObjects(true);
+    return g;
+}
+
 // One piece copied on its own: new arrays, the same primitives.
 osg::ref_ptr<osg::Geometry> copyPiece(const ModelMergePlan::Piece& piece)
 {
-    osg::ref_ptr<osg::Geometry> g = new osg::Geometry;
+    osg::ref_ptr<osg::Geometry> g = newGeometry();
     osg::ref_ptr<osg::Vec3Array> points = new osg::Vec3Array;
     const bool hasNormals = vertexNormals(*piece.geometry) != nullptr;
     osg::ref_ptr<osg::Vec3Array> normals = hasNormals ? new osg::Vec3Array(osg::Array::BIND_PER_VERTEX) : nullptr;
@@ -257,7 +268,7 @@ MergeResultMap runMergePlan(const ModelMergePlan& plan, const std::function<bool
         }
         for (const Key& key : order) {
             const Group& group = groups[key];
-            osg::ref_ptr<osg::Geometry> g = new osg::Geometry;
+            osg::ref_ptr<osg::Geometry> g = newGeometry();
             osg::ref_ptr<osg::Vec3Array> points = new osg::Vec3Array;
             osg::ref_ptr<osg::Vec3Array> normals = new osg::Vec3Array(osg::Array::BIND_PER_VERTEX);
             osg::ref_ptr<osg::DrawElementsUInt> triangles = new osg::DrawElementsUInt(GL_TRIANGLES);
