@@ -493,6 +493,8 @@ void MainWindow::askToMerge(const QStringList& rules, const std::function<void(V
         QMessageBox::Yes)
         return;
     auto merge = std::make_shared<Vantor::ModelMergeCommand>();
+    if (std::shared_ptr<OsgModelMergeListener> listener = m_sceneView->getModelMergeListener())
+        listener->setSceneModel(m_sceneModel ? m_sceneModel->getModel() : nullptr);
     merge->setListener(m_sceneView->getModelMergeListener());
     merge->setMergeFaces(m_mergeFaces);
     setUp(*merge);

@@ -12,7 +12,8 @@
 //   bench_whole_model table [--limit SECONDS] <model.dazo> <model four times larger.dazo>
 //                         every action at both sizes, each in a process of its own; a markdown table
 //   bench_whole_model run <file.dazo> <action>
-//                         one action; prints "row<TAB>label<TAB>seconds<TAB>peak kB<TAB>frames" per figure
+//                         one action; prints "row<TAB>label<TAB>seconds<TAB>peak kB<TAB>frames<TAB>longest
+//                         freeze in seconds" per figure
 //   actions: open frame merge explode select-hide-show isolate section interference save close
 //
 // Needs a display: bench/whole_model.sh runs the table under a private Xvfb.
@@ -45,6 +46,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -73,11 +75,20 @@ long statusKb(const char* field)
 }
 
 // Times one action and the rise of the peak resident size while it runs, and counts the frames the
-// view drew meanwhile.
+// view drew meanwhile. A timer of the window's thread pings every PingMs: the longest time between two
+// pings (from the start to the first, and from the last to the end, included) is the longest the
+// window left input unanswered during the action.
 class Meter
 {
 public:
-    explicit Meter(osgViewer::ViewerBase& viewer) : m_viewer(viewer) {}
+    static const int PingMs = 50;
+
+    explicit Meter(osgViewer::ViewerBase& viewer) : m_viewer(viewer)
+    {
+        m_ping.setTimerType(Qt::PreciseTimer);
+        m_ping.setInterval(PingMs);
+        QObject::connect(&m_ping, &QTimer::timeout, [this] { pinged(); });
+    }
     void start()
     {
         m_frameBefore = frameNumber();
@@ -87,18 +98,30 @@ public:
         std::ofstream("/proc/self/clear_refs") << "5";
         m_startedAt = monotonic();
         m_timer.start();
+        m_lastPing = 0;
+        m_longestGap = 0;
+        m_ping.start();
     }
     void stop(const char* label)
     {
-        const double seconds = double(m_timer.nsecsElapsed()) / 1e9;
-        std::printf("row\t%s\t%.3f\t%ld\t%u\n", label, seconds, std::max(0L, statusKb("VmHWM") - m_before),
-                    frameNumber() - m_frameBefore);
+        const qint64 now = m_timer.nsecsElapsed();
+        const double seconds = double(now) / 1e9;
+        m_longestGap = std::max(m_longestGap, now - m_lastPing);
+        m_ping.stop();
+        std::printf("row\t%s\t%.3f\t%ld\t%u\t%.3f\n", label, seconds, std::max(0L, statusKb("VmHWM") - m_before),
+                    frameNumber() - m_frameBefore, double(m_longestGap) / 1e9);
         std::fflush(stdout);
         // For `perf record -k CLOCK_MONOTONIC` and `perf report --time <from>,<to>`.
         std::fprintf(stderr, "span %s: %.6f,%.6f\n", label, m_startedAt, monotonic());
     }
 
 private:
+    void pinged()
+    {
+        const qint64 now = m_timer.nsecsElapsed();
+        m_longestGap = std::max(m_longestGap, now - m_lastPing);
+        m_lastPing = now;
+    }
     unsigned int frameNumber() const
     {
         return m_viewer.getViewerFrameStamp() ? m_viewer.getViewerFrameStamp()->getFrameNumber() : 0;
@@ -112,6 +135,9 @@ private:
 
     osgViewer::ViewerBase& m_viewer;
     QElapsedTimer m_timer;
+    QTimer m_ping;
+    qint64 m_lastPing = 0;
+    qint64 m_longestGap = 0;
     double m_startedAt = 0;
     long m_before = 0;
     unsigned int m_frameBefore = 0;
@@ -304,6 +330,7 @@ struct Figure
     long peakKb = -1;
     long frames = -1;
     bool stopped = false;
+    double freeze = -1; // longest time the window's thread left its ping unanswered
 };
 
 // One action in a process of its own: its rows, or the limit when it ran past it.
@@ -323,17 +350,17 @@ std::map<std::string, Figure> runChild(const QString& file, const QString& actio
         const QList<QByteArray> f = line.split('\t');
         if (f.size() == 2 && f[0] == "parts")
             parts = f[1].toStdString();
-        if (f.size() != 5 || f[0] != "row" || (action != "open" && f[1] == "open"))
+        if (f.size() != 6 || f[0] != "row" || (action != "open" && f[1] == "open"))
             continue;
         const std::string label = f[1].toStdString();
-        figures[label] = {f[2].toDouble(), f[3].toLong(), f[4].toLong(), false};
+        figures[label] = {f[2].toDouble(), f[3].toLong(), f[4].toLong(), false, f[5].toDouble()};
         if (std::find(order.begin(), order.end(), label) == order.end())
             order.push_back(label);
     }
     if (!ended || child.exitCode() != 0) {
         std::fprintf(stderr, "bench_whole_model: %s on %s %s\n", qPrintable(action), qPrintable(file),
                      ended ? "failed" : "ran past the limit");
-        figures["(" + action.toStdString() + ")"] = {double(limitSeconds), -1, -1, !ended};
+        figures["(" + action.toStdString() + ")"] = {double(limitSeconds), -1, -1, !ended, -1};
         order.push_back("(" + action.toStdString() + ")");
     }
     return figures;
@@ -350,6 +377,15 @@ std::string cell(const Figure& f, bool time)
         return "?";
     else
         std::snprintf(text, sizeof text, "%.0f", double(f.peakKb) / 1024.0);
+    return text;
+}
+
+std::string freezeCell(const Figure& f)
+{
+    char text[32];
+    if (f.freeze < 0)
+        return "-";
+    std::snprintf(text, sizeof text, "%.2f", f.freeze);
     return text;
 }
 
@@ -386,19 +422,21 @@ int table(const QString& small, const QString& large, int limitSeconds)
     std::printf("\nWhole-model actions, %s and %s parts (%s, %s); each in a process of its own, after its open.\n"
                 "Time: from the action until the window has its result and drew the next frame (save: the file "
                 "written). Peak: the rise of peak resident memory during the action. Frames: those the view drew "
-                "during it. Load average now %.1f on %d cores.\n\n",
+                "during it. Longest freeze: the longest the window's thread left a timer pinging every %d ms unanswered "
+                "during the action. Load average now %.1f on %d cores.\n\n",
                 parts[0].c_str(), parts[1].c_str(), qPrintable(QFileInfo(small).fileName()),
-                qPrintable(QFileInfo(large).fileName()), load[0], QThread::idealThreadCount());
-    std::printf("| action | time (s), %s | time (s), %s | time ratio | peak (MB), %s | peak (MB), %s | peak ratio | "
-                "frames |\n",
-                parts[0].c_str(), parts[1].c_str(), parts[0].c_str(), parts[1].c_str());
-    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
+                qPrintable(QFileInfo(large).fileName()), Meter::PingMs, load[0], QThread::idealThreadCount());
+    std::printf("| action | time (s), %s | time (s), %s | time ratio | longest freeze (s), %s | longest freeze (s), %s "
+                "| peak (MB), %s | peak (MB), %s | peak ratio | frames |\n",
+                parts[0].c_str(), parts[1].c_str(), parts[0].c_str(), parts[1].c_str(), parts[0].c_str(), parts[1].c_str());
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const std::string& label : order) {
         const Figure a = figures[0].count(label) ? figures[0][label] : Figure{};
         const Figure b = figures[1].count(label) ? figures[1][label] : Figure{};
-        std::printf("| %s | %s | %s | %s | %s | %s | %s | %ld, %ld |\n", label.c_str(), cell(a, true).c_str(),
-                    cell(b, true).c_str(), ratio(a.seconds, b.seconds, b.stopped).c_str(), cell(a, false).c_str(),
-                    cell(b, false).c_str(), ratio(double(a.peakKb), double(b.peakKb), false).c_str(), a.frames, b.frames);
+        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %ld, %ld |\n", label.c_str(), cell(a, true).c_str(),
+                    cell(b, true).c_str(), ratio(a.seconds, b.seconds, b.stopped).c_str(), freezeCell(a).c_str(),
+                    freezeCell(b).c_str(), cell(a, false).c_str(), cell(b, false).c_str(),
+                    ratio(double(a.peakKb), double(b.peakKb), false).c_str(), a.frames, b.frames);
     }
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "view/OsgModelMergeListener.h"
 
+#include "vantor/effect/EffectManager.h"
+
 namespace {
 const int registered = qRegisterMetaType<MergeResultPtr>("MergeResultPtr");
 }
@@ -11,6 +13,16 @@ OsgModelMergeListener::OsgModelMergeListener(QObject* parent) : QObject(parent)
 
 void OsgModelMergeListener::onMergeResult(Vantor::MergeResultMap& result)
 {
+    osg::ref_ptr<osg::Node> scene;
+    if (!m_cancelled && m_sceneModel.lock(scene)) {
+        // Nothing but this thread sees the merged models yet.
+        for (auto& [merged, sources] : result) {
+            if (merged.valid() && sources.size() == 1 && sources.front() == scene) {
+                Vantor::EffectManager::scanAhead(*merged);
+                merged->getBound();
+            }
+        }
+    }
     emit onMergeModelSignal(std::make_shared<const Vantor::MergeResultMap>(result));
 }
 

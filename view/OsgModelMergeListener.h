@@ -2,6 +2,9 @@
 
 #include "vantor/merge/MergeListener.h"
 
+#include <osg/Node>
+#include <osg/observer_ptr>
+
 #include <QMetaType>
 #include <QObject>
 #include <QString>
@@ -29,6 +32,12 @@ public:
 
     bool isCancelled() const { return m_cancelled.load(); }
 
+    // The model the scene shows as the next merge starts (set before it starts). A merged model that
+    // takes its place is readied on the merge's thread before the result goes out: its bodies' surfaces
+    // scanned for the display effects and its bounds computed, which the window's thread would
+    // otherwise do when it shows it (seconds for a large model merged into one body).
+    void setSceneModel(osg::Node* model) { m_sceneModel = model; }
+
 signals:
     void Progressdata(QString text, float value);
     void ProgressShown(bool shown);
@@ -42,4 +51,5 @@ public slots:
 
 private:
     std::atomic<bool> m_cancelled{false};
+    osg::observer_ptr<osg::Node> m_sceneModel;
 };

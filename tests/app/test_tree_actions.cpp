@@ -11,8 +11,10 @@
 #include "vantor/assembly/AssemblyManager.h"
 #include "vantor/command/CommandManager.h"
 #include "vantor/command/ISelectionManager.h"
+#include "vantor/effect/EffectManager.h"
 #include "vantor/math/NodeMatrix.h"
 #include "vantor/merge/ModelMergeCommand.h"
+#include "vantor/model/Body.h"
 #include "vantor/model/Model.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +38,7 @@
 #include <algorithm>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -566,6 +569,62 @@ TEST(MergeListener, ResultCrossesAsACopyAndALateCancelStillDelivers)
     listener.onMergeBegin();
     listener.onMergeProgress(text, &value, &cancel);
     EXPECT_FALSE(cancel);
+}
+
+namespace {
+
+// A model holding a closed cube as one body: six faces with corners of their own, wound outward.
+osg::ref_ptr<Vantor::Model> cubeModel()
+{
+    osg::ref_ptr<osg::Vec3Array> v = new osg::Vec3Array;
+    osg::ref_ptr<osg::DrawElementsUInt> t = new osg::DrawElementsUInt(GL_TRIANGLES);
+    const osg::Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int a = 0; a < 3; ++a) {
+        for (float side : {-1.0f, 1.0f}) {
+            const osg::Vec3 n = axes[a] * side, u = axes[(a + 1) % 3], w = n ^ u;
+            const unsigned int first = unsigned(v->size());
+            for (const osg::Vec3& corner : {n - u - w, n + u - w, n + u + w, n - u + w})
+                v->push_back(corner);
+            for (unsigned int i : {0u, 1u, 2u, 0u, 2u, 3u})
+                t->push_back(first + i);
+        }
+    }
+    osg::ref_ptr<osg::Geometry> g = new osg::Geometry;
+    g->setVertexArray(v.get());
+    g->addPrimitiveSet(t.get());
+    osg::ref_ptr<Vantor::Body> body = new Vantor::Body;
+    body->addDrawable(g.get());
+    osg::ref_ptr<Vantor::Model> model = new Vantor::Model;
+    model->addChild(body.get());
+    return model;
+}
+
+} // namespace
+
+// The merged model that takes the scene's place is scanned for the display effects on the merge's
+// thread; the window's thread then only takes the scan. Told apart by a change a scan made before
+// cannot see: one face pulled off the cube in place, without telling its array, opens it for a scan
+// made after.
+TEST(MergeListener, TheModelTakingTheScenesPlaceIsScannedOnTheMergesThread)
+{
+    OsgModelMergeListener listener;
+    osg::ref_ptr<Vantor::Model> scene = new Vantor::Model, part = new Vantor::Model;
+    osg::ref_ptr<Vantor::Model> whole = cubeModel(), piece = cubeModel();
+    listener.setSceneModel(scene.get());
+    Vantor::MergeResultMap result{{whole, {scene}}, {piece, {part}}};
+    std::thread merging([&] { listener.onMergeResult(result); });
+    merging.join();
+    for (Vantor::Model* m : {whole.get(), piece.get()}) {
+        osg::Geometry* g = m->getChild(0)->asGeode()->getDrawable(0)->asGeometry();
+        auto* v = static_cast<osg::Vec3Array*>(g->getVertexArray());
+        for (unsigned int i = 0; i < 4; ++i)
+            (*v)[i] += osg::Vec3(-0.5f, 0, 0);
+    }
+    osg::ref_ptr<Vantor::EffectManager> effects = new Vantor::EffectManager;
+    effects->setEffectNode(whole.get());
+    EXPECT_NE(whole->getChild(0)->getCullCallback(), nullptr) << "closed, as scanned on the merge's thread";
+    effects->setEffectNode(piece.get());
+    EXPECT_EQ(piece->getChild(0)->getCullCallback(), nullptr) << "merged into a part: scanned when shown";
 }
 
 TEST(TreeActions, DroppingRowsOnAnAssemblyMovesThemUndoably)

@@ -25,6 +25,7 @@
 #include <iterator>
 #include <limits>
 #include <set>
+#include <thread>
 #include <utility>
 
 using namespace Vantor;
@@ -358,6 +359,55 @@ TEST(OneSided, CulledAsTheModeAllowsAndTakenOffWithTheEffect)
     effects->clearEffect();
     EXPECT_EQ(culledSides(top.get(), eye), std::vector<GLenum>{0}) << "no creases, no culling left behind";
     EXPECT_EQ(part->getChild(0)->getCullCallback(), nullptr);
+}
+
+// A merged model's bodies are scanned on the merge's thread and the effect takes those scans instead of
+// scanning again on the window's thread. Told apart here by a change the scan ahead cannot have seen:
+// one face of a cube pulled off without the array told (dirty), which opens the cube for a new scan.
+TEST(Effects, ABodyScannedAheadIsTakenOnceUnlessItChangedSince)
+{
+    auto pullOffAFace = [](Model& m, bool tell) {
+        osg::Geometry* g = m.getChild(0)->asGeode()->getDrawable(0)->asGeometry();
+        auto* v = static_cast<osg::Vec3Array*>(g->getVertexArray());
+        for (unsigned int i = 0; i < 4; ++i)
+            (*v)[i] += osg::Vec3(-0.5f, 0, 0);
+        if (tell)
+            v->dirty();
+    };
+    auto scannedClosed = [](Model& m) { return m.getChild(0)->getCullCallback() != nullptr; };
+    auto cube = [] {
+        osg::ref_ptr<Model> m = new Model;
+        m->addChild(bodyOf({CubeSpec{}}).get());
+        return m;
+    };
+
+    osg::ref_ptr<Model> top = new Model;
+    osg::ref_ptr<Model> ahead = cube(), changed = cube(), plain = cube(); // scanned ahead or not
+    for (Model* m : {ahead.get(), changed.get(), plain.get()})
+        top->addChild(m);
+    osg::ref_ptr<Model> gone = cube(); // scanned ahead, gone before the effect
+    std::thread merging([&] {
+        EffectManager::scanAhead(*ahead);
+        EffectManager::scanAhead(*changed);
+        EffectManager::scanAhead(*gone);
+    });
+    merging.join();
+    gone = nullptr;
+    pullOffAFace(*ahead, false);
+    pullOffAFace(*changed, true);
+    pullOffAFace(*plain, false);
+
+    osg::ref_ptr<EffectManager> effects = new EffectManager;
+    effects->setEffectNode(top.get());
+    EXPECT_TRUE(scannedClosed(*ahead)) << "the closed cube of the scan ahead";
+    EXPECT_FALSE(scannedClosed(*changed)) << "scanned again: its array changed";
+    EXPECT_FALSE(scannedClosed(*plain)) << "the face pulled off opens the cube";
+    EXPECT_NE(creases(ahead.get()), nullptr);
+
+    // Taken once: the next effect on the same bodies scans them as they are.
+    effects->clearEffect();
+    effects->setEffectNode(top.get());
+    EXPECT_FALSE(scannedClosed(*ahead));
 }
 
 TEST(Effects, EachModeByItsState)

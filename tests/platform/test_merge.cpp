@@ -163,6 +163,53 @@ TEST(ModelMergePlan, GeometryLandsWhereItWasAndFacesOfOneLookJoin)
     EXPECT_EQ(s.a->getParent(0), s.top.get());
 }
 
+TEST(ModelMergePlan, MergedGeometryIsDrawnFromBufferObjects)
+{
+    // As the reader's geometry is: a display list of a whole merged model held the window for seconds
+    // at its first frame.
+    Scene s;
+    for (bool mergeFaces : {false, true}) {
+        SCOPED_TRACE(mergeFaces ? "faces merged" : "pieces copied");
+        const MergeResultMap result = runMergePlan(ModelMergePlan::fromSelection({s.a, s.b}, mergeFaces), nullptr);
+        ASSERT_EQ(result.size(), 1u);
+        const osg::Geode* body = result.begin()->first->asGroup()->getChild(0)->asGeode();
+        ASSERT_NE(body, nullptr);
+        ASSERT_GT(body->getNumDrawables(), 0u);
+        for (unsigned int i = 0; i < body->getNumDrawables(); ++i) {
+            EXPECT_FALSE(body->getDrawable(i)->getUseDisplayList());
+            EXPECT_TRUE(body->getDrawable(i)->getUseVertexBufferObjects());
+        }
+    }
+}
+
+TEST(ModelMergePlan, PiecesSharingAnArrayShareItsCopy)
+{
+    // A's body gets its edges, drawn from the face's array as the reader builds a body.
+    Scene s;
+    osg::Geode* body = s.a->getChild(0)->asGeode();
+    const osg::Geometry* face = body->getDrawable(0)->asGeometry();
+    osg::ref_ptr<osg::Geometry> edges = new osg::Geometry;
+    edges->setVertexArray(const_cast<osg::Array*>(face->getVertexArray()));
+    edges->addPrimitiveSet(new osg::DrawArrays(GL_LINE_LOOP, 0, 3));
+    body->addDrawable(edges.get());
+
+    const MergeResultMap result = runMergePlan(ModelMergePlan::fromSelection({s.a, s.b}, false), nullptr);
+    ASSERT_EQ(result.size(), 1u);
+    const osg::Geode* merged = result.begin()->first->asGroup()->getChild(0)->asGeode();
+    ASSERT_EQ(merged->getNumDrawables(), 3u); // A's face and edges, B's face
+    const osg::Geometry* aFace = merged->getDrawable(0)->asGeometry();
+    const osg::Geometry* aEdges = merged->getDrawable(1)->asGeometry();
+    const osg::Geometry* bFace = merged->getDrawable(2)->asGeometry();
+    EXPECT_EQ(aFace->getVertexArray(), aEdges->getVertexArray());
+    EXPECT_NE(aFace->getVertexArray(), bFace->getVertexArray()) << "another array, another placement";
+    EXPECT_NE(aFace->getVertexArray(), face->getVertexArray()) << "a copy, the source is untouched";
+    const auto* points = dynamic_cast<const osg::Vec3Array*>(aEdges->getVertexArray());
+    ASSERT_TRUE(points && points->size() == 3u);
+    EXPECT_EQ((*points)[1], osg::Vec3(2, 0, 0)); // (1,0,0) moved by A's (1,0,0)
+    EXPECT_EQ(aEdges->getNormalArray(), nullptr);
+    EXPECT_NE(aFace->getNormalArray(), nullptr);
+}
+
 TEST(ModelMergeCommand, RunsOnItsThreadAndHonoursAnEarlyCancel)
 {
     Scene s;

@@ -77,6 +77,12 @@ public:
     // Takes up what was added to the model since it was set (merged or pasted parts).
     void refresh();
 
+    // Reads the surfaces of the bodies below the node now, on the calling thread, for the first effect
+    // set on them to take instead of reading them itself: a merged model scanned on the merge's thread
+    // leaves the window's thread only the callbacks to attach. The node must be one no other thread
+    // uses meanwhile. A body changed since (other drawables, arrays or primitives) is read again.
+    static void scanAhead(osg::Node& node);
+
     // Takes the effect off the node and forgets the node; the type goes back to flat, the toggles stay.
     void clearEffect();
 

@@ -7,11 +7,14 @@
 #include <osg/Geometry>
 #include <osgUtil/CullVisitor>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <set>
 
 // What the effect reads from the model's meshes: faces told from edges, crease lines for bodies read
 // without edges, and closed bodies drawn one-sided.
@@ -119,6 +122,82 @@ SurfaceScan scanSurface(const osg::Geode& geode, double angleDegrees, bool wantC
     return result;
 }
 
+bool hasEdgesOf(const osg::Geode& geode)
+{
+    for (unsigned int d = 0; d < geode.getNumDrawables(); ++d)
+        if (kindOf(*geode.getDrawable(d)) == Kind::Edge)
+            return true;
+    return false;
+}
+
+// What a body's scan read: its drawables, their vertex arrays and primitive sets, with the arrays'
+// and sets' modification counts.
+std::vector<std::uintptr_t> shapeOf(const osg::Geode& geode)
+{
+    std::vector<std::uintptr_t> shape;
+    for (unsigned int d = 0; d < geode.getNumDrawables(); ++d) {
+        const osg::Drawable* drawable = geode.getDrawable(d);
+        shape.push_back(reinterpret_cast<std::uintptr_t>(drawable));
+        const osg::Geometry* g = drawable ? drawable->asGeometry() : nullptr;
+        if (!g)
+            continue;
+        const osg::Array* vertices = g->getVertexArray();
+        shape.push_back(reinterpret_cast<std::uintptr_t>(vertices));
+        shape.push_back(vertices ? vertices->getModifiedCount() : 0);
+        shape.push_back(vertices ? vertices->getNumElements() : 0);
+        for (unsigned int i = 0; i < g->getNumPrimitiveSets(); ++i) {
+            const osg::PrimitiveSet* set = g->getPrimitiveSet(i);
+            shape.push_back(reinterpret_cast<std::uintptr_t>(set));
+            shape.push_back(set->getModifiedCount());
+            shape.push_back(set->getNumIndices());
+        }
+    }
+    return shape;
+}
+
+// Scans made ahead of the effect (EffectManager::scanAhead), each taken once by the first scan of its
+// body. Entries whose body went away unscanned are dropped at the next look.
+struct ScannedAhead
+{
+    osg::observer_ptr<const osg::Geode> geode;
+    std::vector<std::uintptr_t> shape;
+    bool hasEdges = false;
+    SurfaceScan surface;
+};
+std::mutex aheadMutex;
+std::map<const osg::Geode*, ScannedAhead> ahead;
+std::atomic<bool> anyAhead{false}; // spares every other body the lock
+
+void dropGoneAhead()
+{
+    for (auto i = ahead.begin(); i != ahead.end();) {
+        osg::ref_ptr<const osg::Geode> alive;
+        if (!i->second.geode.lock(alive) || alive.get() != i->first)
+            i = ahead.erase(i);
+        else
+            ++i;
+    }
+    anyAhead = !ahead.empty();
+}
+
+bool takeScannedAhead(const osg::Geode& geode, bool hasEdges, SurfaceScan& surface)
+{
+    if (!anyAhead)
+        return false;
+    std::lock_guard<std::mutex> lock(aheadMutex);
+    dropGoneAhead();
+    auto found = ahead.find(&geode);
+    if (found == ahead.end())
+        return false;
+    ScannedAhead entry = std::move(found->second);
+    ahead.erase(found);
+    anyAhead = !ahead.empty();
+    if (entry.hasEdges != hasEdges || entry.shape != shapeOf(geode))
+        return false;
+    surface = std::move(entry.surface);
+    return true;
+}
+
 bool seeThrough(const osg::StateSet& ss)
 {
     return ss.getRenderingHint() == osg::StateSet::TRANSPARENT_BIN ||
@@ -196,6 +275,33 @@ private:
 
 } // namespace
 
+void EffectManager::scanAhead(osg::Node& node)
+{
+    std::set<const osg::Geode*> done;
+    std::vector<ScannedAhead> scanned;
+    const std::function<void(osg::Geode&)> onGeode = [&](osg::Geode& geode) {
+        if (!done.insert(&geode).second)
+            return;
+        ScannedAhead entry;
+        entry.geode = &geode;
+        entry.shape = shapeOf(geode);
+        entry.hasEdges = hasEdgesOf(geode);
+        entry.surface = scanSurface(geode, CreaseAngleDegrees, !entry.hasEdges);
+        scanned.push_back(std::move(entry));
+    };
+    const std::function<void(osg::Node&)> onPmi = [](osg::Node&) {};
+    ScanVisitor visitor(onGeode, onPmi);
+    node.accept(visitor);
+    std::lock_guard<std::mutex> lock(aheadMutex);
+    dropGoneAhead();
+    for (ScannedAhead& entry : scanned) {
+        osg::ref_ptr<const osg::Geode> geode;
+        entry.geode.lock(geode);
+        ahead[geode.get()] = std::move(entry);
+    }
+    anyAhead = !ahead.empty();
+}
+
 EffectManager::SurfaceFacing EffectManager::facingOf(const osg::Geode& body)
 {
     return scanSurface(body, CreaseAngleDegrees, false).facing;
@@ -256,7 +362,9 @@ void EffectManager::scan(osg::Node& node)
         if (seen)
             return;
         m_scanned[&geode] = &geode;
-        const SurfaceScan surface = scanSurface(geode, CreaseAngleDegrees, !hasEdges);
+        SurfaceScan surface;
+        if (!takeScannedAhead(geode, hasEdges, surface))
+            surface = scanSurface(geode, CreaseAngleDegrees, !hasEdges);
         if (surface.facing != SurfaceFacing::Open) {
             osg::ref_ptr<osg::Callback> facing =
                 new FacingCullCallback(m_switches.get(), surface.facing, m_cullBack.get(), m_cullFront.get());

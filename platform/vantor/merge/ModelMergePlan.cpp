@@ -109,17 +109,56 @@ void appendTransformed(const ModelMergePlan::Piece& piece, osg::Vec3Array& point
     }
 }
 
-// One piece copied on its own: new arrays, the same primitives.
-osg::ref_ptr<osg::Geometry> copyPiece(const ModelMergePlan::Piece& piece)
+// A geometry of the merged model, drawn as the reader's are: from buffer objects, not display lists.
+// A display list copies every vertex its indices reach, and compiling one for a whole merged model
+// held the window for seconds at its first frame.
+osg::ref_ptr<osg::Geometry> newGeometry()
 {
     osg::ref_ptr<osg::Geometry> g = new osg::Geometry;
-    osg::ref_ptr<osg::Vec3Array> points = new osg::Vec3Array;
-    const bool hasNormals = vertexNormals(*piece.geometry) != nullptr;
-    osg::ref_ptr<osg::Vec3Array> normals = hasNormals ? new osg::Vec3Array(osg::Array::BIND_PER_VERTEX) : nullptr;
-    appendTransformed(piece, *points, normals.get());
+    g->setUseDisplayList(false);
+    g->setUseVertexBufferObjects(true);
+    return g;
+}
+
+// The arrays of pieces copied so far, by source array and the matrix they were moved by: the faces
+// and edges of a body draw from one array, and its copy is shared as the source was, instead of one
+// copy of the whole array for each of them.
+using CopyKey = std::tuple<const osg::Array*, bool, std::vector<double>>; // source, as normals, matrix
+using Copies = std::map<CopyKey, osg::ref_ptr<osg::Vec3Array>>;
+
+CopyKey copyKey(const osg::Array* source, bool normals, const osg::Matrixd& matrix)
+{
+    return {source, normals, std::vector<double>(matrix.ptr(), matrix.ptr() + 16)};
+}
+
+// One piece copied on its own: its arrays moved into the merged frame (shared with the pieces that
+// share its source arrays), the same primitives.
+osg::ref_ptr<osg::Geometry> copyPiece(const ModelMergePlan::Piece& piece, Copies& copies)
+{
+    osg::ref_ptr<osg::Geometry> g = newGeometry();
+    const osg::Array* source = piece.geometry->getVertexArray();
+    osg::ref_ptr<osg::Vec3Array>& points = copies[copyKey(source, false, piece.matrix)];
+    if (!points) {
+        points = new osg::Vec3Array;
+        points->reserve(source->getNumElements());
+        for (unsigned int i = 0; i < source->getNumElements(); ++i)
+            points->push_back(point(source, i) * piece.matrix);
+    }
     g->setVertexArray(points.get());
-    if (normals)
+    if (const osg::Vec3Array* sourceNormals = vertexNormals(*piece.geometry)) {
+        osg::ref_ptr<osg::Vec3Array>& normals = copies[copyKey(sourceNormals, true, piece.matrix)];
+        if (!normals) {
+            normals = new osg::Vec3Array(osg::Array::BIND_PER_VERTEX);
+            normals->reserve(sourceNormals->size());
+            const osg::Matrixd normalMatrix = osg::Matrixd::inverse(piece.matrix);
+            for (const osg::Vec3& sourceNormal : *sourceNormals) {
+                osg::Vec3 n = osg::Matrixd::transform3x3(normalMatrix, sourceNormal);
+                n.normalize();
+                normals->push_back(n);
+            }
+        }
         g->setNormalArray(normals.get());
+    }
     if (const osg::Array* colours = piece.geometry->getColorArray())
         g->setColorArray(static_cast<osg::Array*>(colours->clone(osg::CopyOp::DEEP_COPY_ALL)));
     for (unsigned int i = 0; i < piece.geometry->getNumPrimitiveSets(); ++i)
@@ -234,6 +273,7 @@ MergeResultMap runMergePlan(const ModelMergePlan& plan, const std::function<bool
         };
         std::map<Key, Group> groups;
         std::vector<Key> order;
+        Copies copies;
         for (const ModelMergePlan::Piece& piece : entry.pieces) {
             if (progress && !progress(done, total)) {
                 if (stopped)
@@ -253,11 +293,11 @@ MergeResultMap runMergePlan(const ModelMergePlan& plan, const std::function<bool
                 group.pieces.push_back(&piece);
                 continue;
             }
-            body->addDrawable(copyPiece(piece).get());
+            body->addDrawable(copyPiece(piece, copies).get());
         }
         for (const Key& key : order) {
             const Group& group = groups[key];
-            osg::ref_ptr<osg::Geometry> g = new osg::Geometry;
+            osg::ref_ptr<osg::Geometry> g = newGeometry();
             osg::ref_ptr<osg::Vec3Array> points = new osg::Vec3Array;
             osg::ref_ptr<osg::Vec3Array> normals = new osg::Vec3Array(osg::Array::BIND_PER_VERTEX);
             osg::ref_ptr<osg::DrawElementsUInt> triangles = new osg::DrawElementsUInt(GL_TRIANGLES);
