@@ -33,24 +33,6 @@ vvo = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(vvo)
 
 
-def start_xvfb(pin):
-    for display in range(90, 140):
-        if os.path.exists(f"/tmp/.X{display}-lock"):
-            continue
-        proc = subprocess.Popen(pin + ["Xvfb", f":{display}", "-screen", "0", f"{vvo.SCREEN[0]}x{vvo.SCREEN[1]}x24",
-                                       "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for _ in range(50):
-            if os.path.exists(f"/tmp/.X11-unix/X{display}"):
-                return proc, f":{display}"
-            if proc.poll() is not None:
-                break
-            time.sleep(0.1)
-        if proc.poll() is None:
-            proc.terminate()
-            proc.wait()
-    sys.exit("no free display for Xvfb")
-
-
 def run_frames(cmd, env, timeout, frames):
     """Runs one program until `frames` frames after its first model frame (the first two skipped: they
     compile its GL objects). Returns the median wall time between frames, the processor time of all its
@@ -127,7 +109,7 @@ def main():
     osgb = vvo.osgb_for(build, large) if args.osgviewer else None
     pin = ["taskset", "-c", args.cpus] if args.cpus else []
 
-    xvfb, display = start_xvfb(pin)
+    xvfb, display = vvo.start_xvfb(pin)
     home = tempfile.mkdtemp(prefix="nerio-frame-ab-")
     base = dict(os.environ, DISPLAY=display, LANG="C.UTF-8", LC_ALL="C.UTF-8")
     base.pop("WAYLAND_DISPLAY", None)

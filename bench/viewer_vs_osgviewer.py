@@ -57,11 +57,12 @@ SAME_ALLOCATOR = ("glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_thresh
                   "glibc.malloc.top_pad=33554432")
 
 
-def start_xvfb():
+def start_xvfb(pin=()):
+    # pin: a command prefix (taskset ...) the server runs under, as the programs it serves do.
     for display in range(90, 140):
         if os.path.exists(f"/tmp/.X{display}-lock"):
             continue
-        proc = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp"],
+        proc = subprocess.Popen(list(pin) + ["Xvfb", f":{display}", "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp"],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         for _ in range(50):
             if os.path.exists(f"/tmp/.X11-unix/X{display}"):

@@ -246,19 +246,6 @@ TEST(DocumentKeeping, ChangedWholeDocumentIsWrittenAnew)
 
 namespace {
 
-// The first entry of the archive whose key is key, as stored; false when there is none.
-bool storedEntry(const std::string& path, const std::string& key, Vantor::DazoLayout::StoredEntry& out)
-{
-    Vantor::DazoStream::Archive archive;
-    if (!archive.open(path))
-        return false;
-    const std::vector<std::string> names = archive.entryNames();
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (Vantor::DazoLayout::KeyOf(names[i]) == key)
-            return archive.readStoredEntry(i, out);
-    return false;
-}
-
 bool hasKey(const std::string& path, const std::string& key)
 {
     Vantor::DazoLayout::StoredEntry entry;

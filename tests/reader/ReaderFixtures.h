@@ -6,6 +6,7 @@
 #include "dazo/DazoTestUtil.h"
 
 #include "vantor/dazoreader/DazoArchiveLayout.h"
+#include "vantor/dazoreader/DazoArchiveStream.h"
 #include "vantor/dazoreader/DazoSceneData.h"
 #include "vantor/model/Body.h"
 #include "vantor/model/Model.h"
@@ -122,6 +123,19 @@ inline bool writeSmallAssembly(const std::string& path, const Vantor::DazoLayout
 }
 
 // Every member of an archive by key.
+// The first entry of the archive whose key is key, as stored; false when there is none.
+inline bool storedEntry(const std::string& path, const std::string& key, Vantor::DazoLayout::StoredEntry& out)
+{
+    Vantor::DazoStream::Archive archive;
+    if (!archive.open(path))
+        return false;
+    const std::vector<std::string> names = archive.entryNames();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (Vantor::DazoLayout::KeyOf(names[i]) == key)
+            return archive.readStoredEntry(i, out);
+    return false;
+}
+
 inline std::map<std::string, std::string> members(const std::string& path)
 {
     std::map<std::string, std::string> out;

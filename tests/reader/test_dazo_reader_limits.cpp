@@ -598,19 +598,6 @@ const zip_test::Packed& documentBomb()
     return bomb;
 }
 
-// The first entry of the archive whose key is key, as stored; false when there is none.
-bool storedEntry(const std::string& path, const std::string& key, Vantor::DazoLayout::StoredEntry& out)
-{
-    Vantor::DazoStream::Archive archive;
-    if (!archive.open(path))
-        return false;
-    const std::vector<std::string> names = archive.entryNames();
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (Vantor::DazoLayout::KeyOf(names[i]) == key)
-            return archive.readStoredEntry(i, out);
-    return false;
-}
-
 } // namespace
 
 // Each JSON member unpacking to more than a document may hold is never inflated: reading the archive
