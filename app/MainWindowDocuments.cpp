@@ -574,7 +574,21 @@ void MainWindow::clearModelData()
     if (m_sceneModel)
         m_sceneModel->setModel(nullptr);
     if (heldModel)
+        returnMemoryOfClosedModel();
+}
+
+void MainWindow::returnMemoryOfClosedModel()
+{
+    // Trimmed now, the heap would keep nearly all of the model: the rest of a close lets go of it after
+    // this (the picking handler, the manipulator, the views, the animation), and the last frame's render
+    // lists hold its geometry until the next frame is culled. So the trim waits for that frame.
+    if (m_trimPending)
+        return;
+    m_trimPending = true;
+    m_sceneView->afterNextFrame([this] {
+        m_trimPending = false;
         returnFreeMemory();
+    });
 }
 
 void MainWindow::unLoadFile()

@@ -127,9 +127,11 @@ void ObjectLoader::newObjectToLoadWithIndex(const QString& path, bool bOrigin, c
     const QString shown = type == OCXJSONBOM && path.size() > 200 ? path.left(200) + QStringLiteral("...") : source;
     Vantor::LogHandler::getInstance()->reportInfo(tr("Loading of %1 ...").arg(shown));
 
+    // The read model is handed out and not kept: the window's close is then the last to let go of it.
     LoadedModel loaded;
     const QByteArray bytes = type == OCXJSONBOM ? source.toUtf8() : source.toLocal8Bit();
-    readFile(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())), type, loaded);
+    osg::ref_ptr<osg::Node> root =
+        readFile(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())), type, loaded);
 
     if (getOptimization() && root) {
         Vantor::LogHandler::getInstance()->reportInfo(tr("Optimization of the graph ..."));
@@ -147,9 +149,9 @@ void ObjectLoader::newObjectToLoadWithIndex(const QString& path, bool bOrigin, c
     onReadFinished();
 }
 
-void ObjectLoader::readFile(const std::string& source, LoadFileValueType type, LoadedModel& loaded)
+osg::ref_ptr<osg::Node> ObjectLoader::readFile(const std::string& source, LoadFileValueType type, LoadedModel& loaded)
 {
-    root = nullptr;
+    osg::ref_ptr<osg::Node> root;
     auto reader = std::make_shared<DazoReaderWriter>();
     reader->setListener(this);
     reader->setConfig(getConfig());
@@ -182,6 +184,7 @@ void ObjectLoader::readFile(const std::string& source, LoadFileValueType type, L
         break;
     }
     setActiveReader(nullptr);
+    return root;
 }
 
 void ObjectLoader::dispatchJsonParts(const std::map<std::string, std::string*>& parts, LoadedModel& loaded)
@@ -236,11 +239,7 @@ void ObjectLoader::clear()
         return;
     }
     std::lock_guard<std::recursive_mutex> lock(m_stateMutex);
-    const bool held = root != nullptr;
-    root = nullptr;
     setOptimization(false);
-    if (held)
-        returnFreeMemory(); // the window let go of the model before it asked for this
 }
 
 std::shared_ptr<ReaderConfig> ObjectLoader::getConfig() const

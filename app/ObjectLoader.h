@@ -119,8 +119,8 @@ public slots:
     void mergeFaceConfig(bool on);
 
 private:
-    // Reads into root; a model file's documents go into loaded.
-    void readFile(const std::string& source, LoadFileValueType type, LoadedModel& loaded);
+    // The model read from source (null when none); a model file's documents go into loaded.
+    osg::ref_ptr<osg::Node> readFile(const std::string& source, LoadFileValueType type, LoadedModel& loaded);
     static void dispatchJsonParts(const std::map<std::string, std::string*>& parts, LoadedModel& loaded);
     static void readUserViews(const QString& text, std::vector<osg::ref_ptr<osg::Node>>& views);
     void setActiveReader(const std::shared_ptr<BaseReader>& reader);
@@ -128,7 +128,6 @@ private:
     static osg::ref_ptr<osg::Node> modelOf(SceneModel* sceneModel);
 
     QString filePath;
-    osg::ref_ptr<osg::Node> root;
     // Set by queued slots on the loader's thread, read by loads that run on the window's thread in
     // embedded mode. Standard mutexes rather than QMutex: ThreadSanitizer sees their locking, not that
     // of the uninstrumented Qt library, so a sanitizer run checks these guards instead of flagging them.
