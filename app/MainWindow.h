@@ -532,6 +532,7 @@ private:
     QString m_currentLanguage;
     osg::ref_ptr<osg::Node> m_loadedRoot;
     bool m_trimPending = false; // a closed model's memory is given back after the next frame
+    bool m_trimAfterLoad = false; // ... or after the read that ran then
     OsgTreeModel* m_treeModel = nullptr;
     SceneModel* m_sceneModel = nullptr;
     QLabel* m_statusLabel1 = nullptr;

@@ -242,6 +242,12 @@ void ObjectLoader::clear()
     setOptimization(false);
 }
 
+void ObjectLoader::returnFreeMemory()
+{
+    if (!m_stopping)
+        ::returnFreeMemory();
+}
+
 std::shared_ptr<ReaderConfig> ObjectLoader::getConfig() const
 {
     std::lock_guard<std::mutex> lock(m_optionsMutex);

@@ -113,6 +113,9 @@ public slots:
     void saveJson(QString& out, SceneModel* sceneModel);
     // Runs on the loader's thread: from another thread it is queued behind the running request.
     void clear();
+    // Gives the free memory of the process's heaps back to the system (ProcessHeap.h), on the loader's
+    // thread when queued there: after the requests before it, never during a read.
+    void returnFreeMemory();
     void setOptimization(bool val);
     void readPMIConfig(bool on);
     void readEdgeConfig(bool on);
