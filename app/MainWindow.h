@@ -152,6 +152,8 @@ public:
     // Back to the empty window.
     void unLoadFile() override;
     void clearModelData();
+    // Gives the memory of a model the window has let go of back to the system, once it is really freed.
+    void returnMemoryOfClosedModel();
     // Enables or disables the whole working UI at once.
     void setGlobalMenuState(bool enabled);
     void setDocumentUiEnabled(bool enabled);
@@ -535,6 +537,8 @@ private:
     bool m_displayTrackballHelper = false;
     QString m_currentLanguage;
     osg::ref_ptr<osg::Node> m_loadedRoot;
+    bool m_trimPending = false; // a closed model's memory is given back after the next frame
+    bool m_trimAfterLoad = false; // ... or after the read that ran then
     OsgTreeModel* m_treeModel = nullptr;
     SceneModel* m_sceneModel = nullptr;
     QLabel* m_statusLabel1 = nullptr;

@@ -562,7 +562,9 @@ void MainWindow::addRecentFile(const QString& path, QStringList& recentFiles)
 
 void MainWindow::clearModelData()
 {
-    const bool heldModel = m_loadedRoot || (m_sceneModel && m_sceneModel->getModel());
+    // The empty window holds a bare node in the model's place; any model is a group.
+    osg::Node* shown = m_sceneModel ? m_sceneModel->getModel() : nullptr;
+    const bool heldModel = m_loadedRoot || (shown && shown->asGroup());
     m_documentState.forget();
     clearBookmarkPanel();
     if (Vantor::ISelectionManager* selection = m_sceneView->getSelectionManager())
@@ -577,7 +579,29 @@ void MainWindow::clearModelData()
     if (m_sceneModel)
         m_sceneModel->setModel(nullptr);
     if (heldModel)
-        returnFreeMemory();
+        returnMemoryOfClosedModel();
+}
+
+void MainWindow::returnMemoryOfClosedModel()
+{
+    // Trimmed now, the heap would keep nearly all of the model: the rest of a close lets go of it after
+    // this (the picking handler, the manipulator, the views, the animation), and the last frame's render
+    // lists hold its geometry until the next frame is culled. So the trim waits for that frame.
+    // A trim while a model is read would give back the room the reader made for it: it waits for the
+    // end of the read (loadFileFinish). It runs on the loader's thread, behind what is queued there:
+    // giving back a large model's pages takes a few hundred milliseconds the window need not wait.
+    if (m_trimPending)
+        return;
+    m_trimPending = true;
+    m_sceneView->afterNextFrame([this] {
+        m_trimPending = false;
+        if (m_busy)
+            m_trimAfterLoad = true;
+        else if (m_loader)
+            QMetaObject::invokeMethod(m_loader, &ObjectLoader::returnFreeMemory, Qt::QueuedConnection);
+        else
+            returnFreeMemory();
+    });
 }
 
 void MainWindow::unLoadFile()

@@ -233,6 +233,10 @@ void MainWindow::printToLog(const QStringList& texts)
 
 void MainWindow::loadFileFinish()
 {
+    if (m_trimAfterLoad && !m_busy) {
+        m_trimAfterLoad = false;
+        returnMemoryOfClosedModel();
+    }
     if (FileProgressWidget* progress = m_sceneView->getProgressWidget()) {
         progress->Progressdata0(QString(), 100.0f);
         progress->Progressdata1(QString(), 100.0f);

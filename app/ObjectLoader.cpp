@@ -131,13 +131,15 @@ void ObjectLoader::newObjectToLoadWithIndex(const QString& path, bool bOrigin, c
     const QString shown = type == OCXJSONBOM && path.size() > 200 ? path.left(200) + QStringLiteral("...") : source;
     Vantor::LogHandler::getInstance()->reportInfo(tr("Loading of %1 ...").arg(shown));
 
+    // The read model is handed out and not kept: the window's close is then the last to let go of it.
     LoadedModel loaded;
+    osg::ref_ptr<osg::Node> root;
     // Our code throws nothing, but Qt's and the standard library's allocations can: a model too large
     // for the memory left is refused here, never let out into the event loop, which would end the
     // program.
     try {
         const QByteArray bytes = type == OCXJSONBOM ? source.toUtf8() : source.toLocal8Bit();
-        readFile(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())), type, loaded);
+        root = readFile(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())), type, loaded);
 
         if (getOptimization() && root) {
             Vantor::LogHandler::getInstance()->reportInfo(tr("Optimization of the graph ..."));
@@ -145,11 +147,11 @@ void ObjectLoader::newObjectToLoadWithIndex(const QString& path, bool bOrigin, c
             optimizer.optimize(root.get());
         }
     } catch (const std::bad_alloc&) {
-        refuseLoad(loaded, tr("%1 was not read: there is not enough memory for it").arg(shown));
+        refuseLoad(loaded, root, tr("%1 was not read: there is not enough memory for it").arg(shown));
     } catch (const std::exception& e) {
-        refuseLoad(loaded, tr("%1 was not read: %2").arg(shown, QString::fromLocal8Bit(e.what())));
+        refuseLoad(loaded, root, tr("%1 was not read: %2").arg(shown, QString::fromLocal8Bit(e.what())));
     } catch (...) {
-        refuseLoad(loaded, tr("%1 was not read: the reading failed").arg(shown));
+        refuseLoad(loaded, root, tr("%1 was not read: the reading failed").arg(shown));
     }
 
     // Everything the read gave goes before its end is told: whoever waits for the end finds it all.
@@ -162,7 +164,7 @@ void ObjectLoader::newObjectToLoadWithIndex(const QString& path, bool bOrigin, c
     onReadFinished();
 }
 
-void ObjectLoader::refuseLoad(LoadedModel& loaded, const QString& reason)
+void ObjectLoader::refuseLoad(LoadedModel& loaded, osg::ref_ptr<osg::Node>& root, const QString& reason)
 {
     setActiveReader(nullptr);
     root = nullptr;
@@ -170,9 +172,9 @@ void ObjectLoader::refuseLoad(LoadedModel& loaded, const QString& reason)
     Vantor::LogHandler::getInstance()->reportError(reason);
 }
 
-void ObjectLoader::readFile(const std::string& source, LoadFileValueType type, LoadedModel& loaded)
+osg::ref_ptr<osg::Node> ObjectLoader::readFile(const std::string& source, LoadFileValueType type, LoadedModel& loaded)
 {
-    root = nullptr;
+    osg::ref_ptr<osg::Node> root;
     auto reader = std::make_shared<DazoReaderWriter>();
     reader->setListener(this);
     reader->setConfig(getConfig());
@@ -206,6 +208,7 @@ void ObjectLoader::readFile(const std::string& source, LoadFileValueType type, L
         break;
     }
     setActiveReader(nullptr);
+    return root;
 }
 
 void ObjectLoader::dispatchJsonParts(const std::map<std::string, std::string*>& parts, LoadedModel& loaded)
@@ -260,11 +263,13 @@ void ObjectLoader::clear()
         return;
     }
     std::lock_guard<std::recursive_mutex> lock(m_stateMutex);
-    const bool held = root != nullptr;
-    root = nullptr;
     setOptimization(false);
-    if (held)
-        returnFreeMemory(); // the window let go of the model before it asked for this
+}
+
+void ObjectLoader::returnFreeMemory()
+{
+    if (!m_stopping)
+        ::returnFreeMemory();
 }
 
 std::shared_ptr<ReaderConfig> ObjectLoader::getConfig() const

@@ -119,16 +119,19 @@ public slots:
     void saveJson(QString& out, SceneModel* sceneModel);
     // Runs on the loader's thread: from another thread it is queued behind the running request.
     void clear();
+    // Gives the free memory of the process's heaps back to the system (ProcessHeap.h), on the loader's
+    // thread when queued there: after the requests before it, never during a read.
+    void returnFreeMemory();
     void setOptimization(bool val);
     void readPMIConfig(bool on);
     void readEdgeConfig(bool on);
     void mergeFaceConfig(bool on);
 
 private:
-    // Reads into root; a model file's documents go into loaded.
-    void readFile(const std::string& source, LoadFileValueType type, LoadedModel& loaded);
+    // The model read from source (null when none); a model file's documents go into loaded.
+    osg::ref_ptr<osg::Node> readFile(const std::string& source, LoadFileValueType type, LoadedModel& loaded);
     // A read that could not go on: nothing of it is handed over, and the reason is logged.
-    void refuseLoad(LoadedModel& loaded, const QString& reason);
+    void refuseLoad(LoadedModel& loaded, osg::ref_ptr<osg::Node>& root, const QString& reason);
     static void dispatchJsonParts(const std::map<std::string, std::string*>& parts, LoadedModel& loaded);
     static void readUserViews(const QString& text, std::vector<osg::ref_ptr<osg::Node>>& views);
     // Removes what saves cut short left beside the model file at path, and logs each folder removed.
@@ -138,7 +141,6 @@ private:
     static osg::ref_ptr<osg::Node> modelOf(SceneModel* sceneModel);
 
     QString filePath;
-    osg::ref_ptr<osg::Node> root;
     // Set by queued slots on the loader's thread, read by loads that run on the window's thread in
     // embedded mode. Standard mutexes rather than QMutex: ThreadSanitizer sees their locking, not that
     // of the uninstrumented Qt library, so a sanitizer run checks these guards instead of flagging them.

@@ -23,6 +23,7 @@ CopyDataChannel* ProcessCommunication::channel()
         m_channel = new CopyDataChannel();
         // A host that stops reading or answering must not hold the viewer: it counts as stalled, logged.
         m_channel->setSendTimeout(m_sendTimeout);
+        m_channel->setIntroductionTimeout(m_introductionTimeout);
         m_channel->setReceiver([this](quint64, const CopyDataStruct& data) -> qint64 {
             if (m_receiver)
                 m_receiver(data);
@@ -60,6 +61,13 @@ void ProcessCommunication::setSendTimeout(int ms)
     m_sendTimeout = ms;
     if (m_channel)
         m_channel->setSendTimeout(ms);
+}
+
+void ProcessCommunication::setIntroductionTimeout(int ms)
+{
+    m_introductionTimeout = ms;
+    if (m_channel)
+        m_channel->setIntroductionTimeout(ms);
 }
 
 void ProcessCommunication::setRecordReceiver(std::function<void(const CopyDataStruct&)> receiver)

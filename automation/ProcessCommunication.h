@@ -44,6 +44,10 @@ public:
     // (10 s unless changed).
     void setSendTimeout(int ms);
     static constexpr int DefaultSendTimeout = 10000;
+    // How long a new connection may stay without sending a whole record before it is closed, in ms
+    // (5 s unless changed): connections that never say anything must not fill the places of hosts.
+    void setIntroductionTimeout(int ms);
+    static constexpr int DefaultIntroductionTimeout = 5000;
 
     quint64 wParamValue = 0;
     WindowHandle peerWindow = 0;
@@ -57,4 +61,5 @@ private:
     CopyDataChannel* m_channel = nullptr;
     std::function<void(const CopyDataStruct&)> m_receiver;
     int m_sendTimeout = DefaultSendTimeout;
+    int m_introductionTimeout = DefaultIntroductionTimeout;
 };

@@ -15,6 +15,11 @@
 //                         one action; prints "row<TAB>label<TAB>seconds<TAB>peak kB<TAB>frames<TAB>longest
 //                         freeze in seconds" per figure
 //   actions: open frame merge explode select-hide-show isolate section interference save close
+//   bench_whole_model memory [--cycles N] <file.dazo>
+//                         what a close gives back: resident memory before the open, with the model, after
+//                         closing it (once the loader let go too) and after a trim by hand; then N open and
+//                         close cycles (30 by default) with the resident memory and the heap in use
+//                         (mallinfo2) after each close, and their growth per cycle from the second on
 //
 // Needs a display: bench/whole_model.sh runs the table under a private Xvfb.
 
@@ -36,6 +41,14 @@
 #include "vantor/section/SectionManager.h"
 
 #include <osgManipulator/Command>
+
+#include <osg/Geode>
+#include <osg/Geometry>
+#include <osg/NodeVisitor>
+#include <osg/observer_ptr>
+
+#include <malloc.h>
+#include <set>
 
 #include <QApplication>
 #include <QComboBox>
@@ -324,6 +337,172 @@ int runAction(const QString& path, const std::string& action, const QString& scr
     return 0;
 }
 
+long heapInUseKb()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return long((m.uordblks + m.hblkhd) / 1024);
+}
+
+// The slope of the least-squares line through the values, per step.
+double slope(const std::vector<long>& v)
+{
+    const double n = double(v.size());
+    if (v.size() < 2)
+        return 0;
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        sx += double(i);
+        sy += double(v[i]);
+        sxx += double(i) * double(i);
+        sxy += double(i) * double(v[i]);
+    }
+    return (n * sxy - sx * sy) / (n * sxx - sx * sx);
+}
+
+// Watches every object of a model (nodes, drawables, state sets and their attributes, arrays,
+// primitive sets) without holding it, to tell which outlive a close.
+class ModelWatch : public osg::NodeVisitor
+{
+public:
+    ModelWatch() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
+    void apply(osg::Node& node) override
+    {
+        watchState(node.getStateSet());
+        watch(&node);
+        traverse(node);
+    }
+    void apply(osg::Geode& geode) override
+    {
+        for (unsigned i = 0; i < geode.getNumDrawables(); ++i)
+            apply(*geode.getDrawable(i));
+        apply(static_cast<osg::Node&>(geode));
+    }
+    void apply(osg::Drawable& drawable) override
+    {
+        if (!watch(&drawable))
+            return;
+        watchState(drawable.getStateSet());
+        if (osg::Geometry* g = drawable.asGeometry()) {
+            for (osg::Array* a : {g->getVertexArray(), g->getNormalArray(), g->getColorArray()})
+                watch(a);
+            for (unsigned i = 0; i < g->getNumPrimitiveSets(); ++i)
+                watch(g->getPrimitiveSet(i));
+        }
+    }
+    // The survivors by class, with how many there are.
+    std::map<std::string, int> alive() const
+    {
+        std::map<std::string, int> counts;
+        for (const auto& w : m_watched) {
+            osg::ref_ptr<osg::Referenced> object;
+            if (w.second.lock(object))
+                ++counts[w.first];
+        }
+        return counts;
+    }
+    size_t watched() const { return m_watched.size(); }
+
+private:
+    template <typename T>
+    bool watch(T* object)
+    {
+        if (!object || !m_seen.insert(object).second)
+            return false;
+        m_watched.emplace_back(std::string(object->libraryName()) + "::" + object->className(),
+                               osg::observer_ptr<osg::Referenced>(object));
+        return true;
+    }
+    void watchState(osg::StateSet* state)
+    {
+        if (!watch(state))
+            return;
+        for (const auto& a : state->getAttributeList())
+            watch(a.second.first.get());
+    }
+    std::set<const void*> m_seen;
+    std::vector<std::pair<std::string, osg::observer_ptr<osg::Referenced>>> m_watched;
+};
+
+int runMemory(const QString& path, int cycles, const QString& scratch)
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratch + "/settings");
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, scratch + "/settings");
+    SystemSetting::setConfigDirectory(scratch);
+    Answers answers;
+    Prompts::set(&answers);
+
+    MainWindow window;
+    window.resize(1280, 900);
+    window.show();
+    SceneView* view = window.sceneView();
+    if (!waitFor([&] { return view->getViewerFrameStamp() && view->getViewerFrameStamp()->getFrameNumber() > 0; },
+                 "the first frame"))
+        return 1;
+    auto frames = [&] { return nerio_test::waitFrames(*view, 2, 6 * Hour); };
+    // The next frames let go of what the last frame drew; the rest of what a close queued runs meanwhile.
+    auto settle = [&] {
+        frames();
+        QTest::qWait(500);
+        frames();
+    };
+    auto open = [&] {
+        if (!window.loadFile(path) || !waitFor([&] { return !window.isBusy(); }, "the model") || !frames()) {
+            std::fprintf(stderr, "bench_whole_model: cannot open %s\n", qPrintable(path));
+            return false;
+        }
+        return true;
+    };
+    auto close = [&] {
+        window.on_actionUnload_triggered();
+        settle();
+    };
+
+    settle();
+    const long before = statusKb("VmRSS");
+    const long heapBefore = heapInUseKb();
+    if (!open())
+        return 1;
+    settle();
+    const long opened = statusKb("VmRSS");
+    ModelWatch watch;
+    if (osg::Node* model = window.sceneModel()->getModel())
+        model->accept(watch);
+    close();
+    const long closed = statusKb("VmRSS");
+    const long heapClosed = heapInUseKb();
+    for (const auto& [name, count] : watch.alive())
+        std::printf("alive after the close\t%s\t%d\n", name.c_str(), count);
+    std::printf("watched\t%zu objects of the model\n", watch.watched());
+    malloc_trim(0);
+    const long trimmed = statusKb("VmRSS");
+    std::printf("memory\t%s\ttuning %s\n", qPrintable(QFileInfo(path).fileName()), memoryTuning() ? "on" : "off");
+    std::printf("resident MB\tbefore open %.1f\topen %.1f\tafter close %.1f\tafter a trim by hand %.1f\n",
+                before / 1024.0, opened / 1024.0, closed / 1024.0, trimmed / 1024.0);
+    std::printf("heap in use MB\tbefore open %.1f\tafter close %.1f\n", heapBefore / 1024.0, heapClosed / 1024.0);
+    std::fflush(stdout);
+
+    std::vector<long> rss, heap;
+    for (int i = 0; i < cycles; ++i) {
+        if (!open())
+            return 1;
+        close();
+        rss.push_back(statusKb("VmRSS"));
+        heap.push_back(heapInUseKb());
+        std::printf("cycle %d\tresident %.1f MB\theap in use %.1f MB\n", i + 1, rss.back() / 1024.0,
+                    heap.back() / 1024.0);
+        std::fflush(stdout);
+    }
+    if (rss.size() > 2) {
+        // The first cycle fills what every later one reuses.
+        const std::vector<long> r(rss.begin() + 1, rss.end()), h(heap.begin() + 1, heap.end());
+        std::printf("growth per cycle over cycles 2 to %d\tresident %.3f MB\theap in use %.3f MB\t"
+                    "(resident %.1f to %.1f MB)\n",
+                    cycles, slope(r) / 1024.0, slope(h) / 1024.0, r.front() / 1024.0, r.back() / 1024.0);
+    }
+    Prompts::set(nullptr);
+    return 0;
+}
+
 struct Figure
 {
     double seconds = -1;
@@ -445,14 +624,31 @@ int table(const QString& small, const QString& large, int limitSeconds)
 
 int main(int argc, char** argv)
 {
-    prepareProcessHeap();
     const std::string mode = argc > 1 ? argv[1] : "";
+    // As the viewer's main does; the memory figures are asked for with and without.
+    if (mode != "memory" || memoryTuning())
+        prepareProcessHeap();
     if (mode == "run" && argc == 4) {
         QTemporaryDir scratch;
         qputenv("XDG_CONFIG_HOME", (scratch.path() + "/config").toUtf8());
         qputenv("XDG_DATA_HOME", (scratch.path() + "/data").toUtf8());
         QApplication app(argc, argv);
         return runAction(QString::fromLocal8Bit(argv[2]), argv[3], scratch.path());
+    }
+    if (mode == "memory" && argc >= 3) {
+        int cycles = 30;
+        int first = 2;
+        if (argc > 4 && std::string(argv[2]) == "--cycles") {
+            cycles = std::max(0, std::atoi(argv[3]));
+            first = 4;
+        }
+        if (argc == first + 1) {
+            QTemporaryDir scratch;
+            qputenv("XDG_CONFIG_HOME", (scratch.path() + "/config").toUtf8());
+            qputenv("XDG_DATA_HOME", (scratch.path() + "/data").toUtf8());
+            QApplication app(argc, argv);
+            return runMemory(QFileInfo(QString::fromLocal8Bit(argv[first])).absoluteFilePath(), cycles, scratch.path());
+        }
     }
     if (mode == "table") {
         int limit = 3600;
@@ -469,6 +665,7 @@ int main(int argc, char** argv)
     }
     std::fprintf(stderr, "usage: bench_whole_model table [--limit SECONDS] <model.dazo> <model four times larger.dazo>\n"
                          "       bench_whole_model run <file.dazo> open|frame|merge|explode|select-hide-show|isolate|"
-                         "section|interference|save|close\n");
+                         "section|interference|save|close\n"
+                         "       bench_whole_model memory [--cycles N] <file.dazo>\n");
     return 2;
 }

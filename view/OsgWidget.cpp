@@ -146,7 +146,25 @@ void OsgWidget::frame(double simulationTime)
     // Cleared before the traversals, so what asks for a frame while this one runs gets the next.
     m_frameWanted = false;
     ++m_framesDrawn;
+    std::vector<std::function<void()>> after;
+    after.swap(m_afterFrame); // what is asked for while this frame runs waits for the next
     osgViewer::CompositeViewer::frame(simulationTime);
+    if (!after.empty())
+        QTimer::singleShot(0, this, [after] {
+            for (const auto& work : after)
+                work();
+        });
+}
+
+void OsgWidget::afterNextFrame(std::function<void()> work)
+{
+    // A hidden view draws no frame until it is shown again, which may be never.
+    if (!m_graphicsWidget || !m_graphicsWidget->isVisible()) {
+        QTimer::singleShot(0, this, std::move(work));
+        return;
+    }
+    m_afterFrame.push_back(std::move(work));
+    requestFrame();
 }
 
 void OsgWidget::focusInEvent(QFocusEvent* event)

@@ -7,6 +7,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+#include <vector>
+
 // The widget the 3D scene is drawn in: a composite viewer with exactly one view, whose camera
 // renders into an embedded GL widget that fills this widget.
 //
@@ -36,6 +39,11 @@ public:
     bool isPacing() const { return m_timer.isActive(); }
     // Frames run so far (each repaint of the GL widget runs one).
     unsigned framesDrawn() const { return m_framesDrawn; }
+    // Asks for a frame and runs work from the event loop once it has been drawn; a hidden view, which
+    // draws none, runs it from the event loop at once. What a frame culled stays referenced by its
+    // render lists until the next frame's cull lets go of it: a node taken out of the scene is freed
+    // only then.
+    void afterNextFrame(std::function<void()> work);
 
     void frame(double simulationTime = USE_REFERENCE_TIME) override;
 
@@ -58,4 +66,5 @@ private:
     bool m_frameWanted = false;
     bool m_continuous = false;
     unsigned m_framesDrawn = 0;
+    std::vector<std::function<void()>> m_afterFrame;
 };

@@ -24,6 +24,8 @@ void logWarning(const QString& text) { Vantor::LogHandler::getInstance()->report
 
 // Queued records are handled for about this long before the event loop gets its turn again.
 constexpr qint64 ServeSliceMs = 10;
+// A silent connection past its time whose bytes wait unread is looked at again after this.
+constexpr qint64 SilentRecheckMs = 100;
 
 template <typename T>
 void appendBig(QByteArray& out, T value)
@@ -53,6 +55,8 @@ struct CopyDataChannel::Connection
     // Our frames without a result yet, oldest first: serial and when it was sent (ms).
     std::deque<std::pair<quint32, qint64>> unanswered;
     bool stalled = false;     // left a frame without a result for the send timeout
+    bool introduced = false;  // has sent a whole data frame
+    qint64 connectedAt = 0;   // ms on the channel's clock
     int unsentUnlogged = 0;   // records refused for the stall and not yet in the log
     QHash<quint32, qint64> results;
     std::deque<HostFrame> queued; // records received, not yet handled, in arrival order
@@ -73,12 +77,15 @@ CopyDataChannel::CopyDataChannel(QObject* parent)
     : QObject(parent),
       m_server(new QLocalServer(this)),
       m_stallTimer(new QTimer(this)),
+      m_introductionTimer(new QTimer(this)),
       m_summaryTimer(new QTimer(this))
 {
     connect(m_server, &QLocalServer::newConnection, this, &CopyDataChannel::onNewConnection);
     m_clock.start();
     m_stallTimer->setSingleShot(true);
     connect(m_stallTimer, &QTimer::timeout, this, &CopyDataChannel::checkStalls);
+    m_introductionTimer->setSingleShot(true);
+    connect(m_introductionTimer, &QTimer::timeout, this, &CopyDataChannel::closeSilent);
     m_summaryTimer->setSingleShot(true);
     connect(m_summaryTimer, &QTimer::timeout, this, &CopyDataChannel::logRefused);
 }
@@ -137,6 +144,12 @@ void CopyDataChannel::setSendTimeout(int ms)
     armStallTimer();
 }
 
+void CopyDataChannel::setIntroductionTimeout(int ms)
+{
+    m_introductionTimeout = ms;
+    armIntroductionTimer();
+}
+
 int CopyDataChannel::connectionCount() const { return m_connections.size(); }
 
 void CopyDataChannel::setHeldLimit(qint64 bytes) { m_heldLimit = bytes; }
@@ -161,13 +174,16 @@ bool CopyDataChannel::isWindow(WindowHandle handle) const
 void CopyDataChannel::onNewConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        if (m_connections.size() >= MaxConnections) {
+        // Connections that never say anything must not keep hosts out: the newcomer takes the place
+        // of the oldest of them.
+        if (m_connections.size() >= MaxConnections && !closeOldestSilent()) {
             refuseConnection(socket);
             continue;
         }
         auto conn = std::make_shared<Connection>();
         conn->handle = m_nextHandle++;
         conn->socket = socket;
+        conn->connectedAt = m_clock.elapsed();
         m_connections.insert(conn->handle, conn);
         std::weak_ptr<Connection> weak = conn;
         connect(socket, &QLocalSocket::readyRead, this, [this, weak] {
@@ -196,6 +212,8 @@ void CopyDataChannel::onNewConnection()
         socket->write(hello);
         socket->flush();
     }
+    if (!m_introductionTimer->isActive())
+        armIntroductionTimer();
 }
 
 void CopyDataChannel::refuseConnection(QLocalSocket* socket)
@@ -203,8 +221,81 @@ void CopyDataChannel::refuseConnection(QLocalSocket* socket)
     socket->abort();
     socket->deleteLater();
     ++m_refusedUnlogged;
+    logRefusedSoon();
+}
+
+void CopyDataChannel::logRefusedSoon()
+{
     if (!m_summaryTimer->isActive())
         logRefused();
+}
+
+bool CopyDataChannel::isSilent(const ConnectionPtr& conn) const
+{
+    if (conn->closed || conn->introduced || !conn->socket)
+        return false;
+    // Bytes the event loop has not taken yet may be the introduction: not silent, looked at again.
+    if (conn->socket->bytesAvailable() > 0)
+        return false;
+    char byte;
+    return ::recv(static_cast<int>(conn->socket->socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
+}
+
+bool CopyDataChannel::closeOldestSilent()
+{
+    if (m_introductionTimeout < 0)
+        return false;
+    ConnectionPtr oldest;
+    for (const ConnectionPtr& conn : qAsConst(m_connections))
+        if ((!oldest || conn->connectedAt < oldest->connectedAt ||
+             (conn->connectedAt == oldest->connectedAt && conn->handle < oldest->handle)) &&
+            isSilent(conn))
+            oldest = conn;
+    if (!oldest)
+        return false;
+    dropConnection(oldest, QString());
+    ++m_silentReplacedUnlogged;
+    logRefusedSoon();
+    return true;
+}
+
+void CopyDataChannel::closeSilent()
+{
+    if (m_introductionTimeout >= 0) {
+        const qint64 now = m_clock.elapsed();
+        const auto connections = m_connections.values();
+        for (const ConnectionPtr& conn : connections) {
+            if (now - conn->connectedAt < m_introductionTimeout || !isSilent(conn))
+                continue;
+            dropConnection(conn, QString());
+            ++m_silentClosedUnlogged;
+        }
+        if (m_silentClosedUnlogged > 0)
+            logRefusedSoon();
+    }
+    armIntroductionTimer();
+}
+
+void CopyDataChannel::armIntroductionTimer()
+{
+    qint64 due = -1;
+    if (m_introductionTimeout >= 0) {
+        const qint64 now = m_clock.elapsed();
+        for (const ConnectionPtr& conn : qAsConst(m_connections)) {
+            if (conn->closed || conn->introduced)
+                continue;
+            qint64 left = conn->connectedAt + m_introductionTimeout - now;
+            if (left <= 0)
+                left = SilentRecheckMs; // its bytes wait unread: the next turn takes them
+            if (due < 0 || left < due)
+                due = left;
+        }
+    }
+    if (due < 0) {
+        m_introductionTimer->stop();
+        return;
+    }
+    m_introductionTimer->start(static_cast<int>(qMin<qint64>(due, std::numeric_limits<int>::max())));
 }
 
 void CopyDataChannel::logRefused()
@@ -218,6 +309,21 @@ void CopyDataChannel::logRefused()
                        .arg(m_refusedUnlogged)
                        .arg(MaxConnections));
         m_refusedUnlogged = 0;
+        logged = true;
+    }
+    if (m_silentClosedUnlogged > 0) {
+        logWarning(QStringLiteral("Host channel: %1 connection(s) closed: no whole frame sent within %2 ms")
+                       .arg(m_silentClosedUnlogged)
+                       .arg(m_introductionTimeout));
+        m_silentClosedUnlogged = 0;
+        logged = true;
+    }
+    if (m_silentReplacedUnlogged > 0) {
+        logWarning(QStringLiteral("Host channel: %1 connection(s) closed for newer ones: no whole frame sent yet and "
+                                  "%2 are open already")
+                       .arg(m_silentReplacedUnlogged)
+                       .arg(MaxConnections));
+        m_silentReplacedUnlogged = 0;
         logged = true;
     }
     const auto connections = m_connections.values(); // the log line reaches other code
@@ -286,6 +392,7 @@ void CopyDataChannel::takeFrames(const ConnectionPtr& conn)
                     QStringLiteral("Host channel: connection %1 answers again").arg(conn->handle));
             }
         } else {
+            conn->introduced = true;
             conn->queuedBytes += frame.data.size();
             conn->queued.push_back(std::move(frame));
         }
@@ -373,8 +480,7 @@ CopyDataChannel::ConnectionPtr CopyDataChannel::sendTarget(WindowHandle peer, co
     ConnectionPtr conn = m_connections.value(peer);
     if (conn->stalled) {
         ++conn->unsentUnlogged;
-        if (!m_summaryTimer->isActive())
-            logRefused();
+        logRefusedSoon();
         return nullptr;
     }
     return conn;

@@ -18,7 +18,8 @@
 //   result (answer to a data frame): u8 3, u32 serial of that data frame, i64 result
 // A frame that is malformed or larger than the cap closes the connection, and so does a connection
 // whose bytes push what the channel holds (records not yet handled, frames not yet read by the peer)
-// past its limit.
+// past its limit. With an introduction timeout set, a connection that has not sent a whole data frame
+// within it is closed, and so is the oldest such connection when one more arrives at the limit.
 
 #include "hostchannel/HostFrameReader.h"
 
@@ -101,6 +102,11 @@ public:
     // How long a frame of ours may go without its result before its peer counts as stalled, in ms;
     // -1 waits as long as the peer stays connected.
     void setSendTimeout(int ms);
+    // How long a new connection may stay without sending a whole data frame, its introduction, in ms;
+    // past it the connection is closed. While it is set, a connection arriving at the limit takes the
+    // place of the oldest one not yet introduced instead of being refused. -1 (the default) keeps
+    // every connection however long it stays silent.
+    void setIntroductionTimeout(int ms);
 
     int connectionCount() const;
 
@@ -116,9 +122,18 @@ private:
 
     void onNewConnection();
     void refuseConnection(QLocalSocket* socket);
-    // Logs what was refused since the last line: connections past the limit, and the records of each
-    // stalled connection (logUnsentOf, which says whether there were any).
+    // Closes the oldest connection that has not introduced itself, to make room; false when all have.
+    bool closeOldestSilent();
+    // Closes the connections that have not introduced themselves within the timeout.
+    void closeSilent();
+    void armIntroductionTimer();
+    // True while conn is silent: no whole data frame yet, nor bytes that may hold one waiting unread.
+    bool isSilent(const ConnectionPtr& conn) const;
+    // Logs what was refused since the last line: connections past the limit, connections closed without
+    // an introduction, and the records of each stalled connection (logUnsentOf, which says whether there
+    // were any); the first at once, the rest summed up once a second.
     void logRefused();
+    void logRefusedSoon();
     bool logUnsentOf(const ConnectionPtr& conn);
     void readAndProcess(const ConnectionPtr& conn);
     // Accepts new hosts and handles what every connection but busy has sent.
@@ -147,11 +162,15 @@ private:
     WindowHandle m_nextHandle = 1;
     Receiver m_receiver;
     int m_sendTimeout = -1;
+    int m_introductionTimeout = -1;
     int m_nesting = 0; // records being handled inside one another now
     qint64 m_heldLimit = DefaultHeldLimit;
     bool m_serveScheduled = false;
     QElapsedTimer m_clock;          // when frames were sent
     QTimer* m_stallTimer = nullptr; // due when the oldest frame without a result has waited the timeout
+    QTimer* m_introductionTimer = nullptr; // due when the oldest silent connection has had its time
     QTimer* m_summaryTimer = nullptr; // running for a second after a line of refusals
     int m_refusedUnlogged = 0;
+    int m_silentClosedUnlogged = 0;  // silent past the introduction timeout
+    int m_silentReplacedUnlogged = 0; // silent, and closed for a newer connection at the limit
 };

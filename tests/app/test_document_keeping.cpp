@@ -8,6 +8,7 @@
 #include "app/MainWindow.h"
 #include "common/Prompts.h"
 #include "panels/OsgTreeModel.h"
+#include "support/FrameWait.h"
 #include "support/TestSupport.h"
 #include "view/SceneView.h"
 #include "vantor/command/ISelectionManager.h"
@@ -24,6 +25,11 @@
 #include "vantor/section/Section.h"
 #include "vantor/section/SectionManager.h"
 #include "vantor/view/ViewManager.h"
+
+#include <osg/Geode>
+#include <osg/Geometry>
+#include <osg/NodeVisitor>
+#include <osg/observer_ptr>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +51,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <malloc.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -1084,4 +1091,173 @@ TEST(DocumentKeeping, ClosingAModelGivesItsMemoryBack)
     w.on_actionUnload_triggered();
     EXPECT_TRUE(QTest::qWaitFor([&] { return statusKb("VmRSS:") < empty + (opened - empty) / 3; }, 10000))
         << empty << " kB before opening, " << opened << " kB with the model, " << statusKb("VmRSS:") << " kB after closing it";
+}
+
+namespace {
+
+// The sample generator's benchmark model: parts of about 2,000 triangles each, each with its own body.
+bool makeGeneratedModel(const std::string& path, int parts)
+{
+    return QProcess::execute(QStringLiteral(NERIO_MAKE_SAMPLES),
+                             {"--large", QString::fromStdString(path), "--parts", QString::number(parts)}) == 0;
+}
+
+// Watches every node, drawable, state set, array and primitive set of a model without holding any.
+class ModelObjects : public osg::NodeVisitor
+{
+public:
+    explicit ModelObjects(osg::Node* model) : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN)
+    {
+        if (model)
+            model->accept(*this);
+    }
+    void apply(osg::Node& node) override
+    {
+        watch(&node);
+        watch(node.getStateSet());
+        traverse(node);
+    }
+    void apply(osg::Drawable& drawable) override
+    {
+        if (!watch(&drawable))
+            return;
+        watch(drawable.getStateSet());
+        if (osg::Geometry* g = drawable.asGeometry()) {
+            watch(g->getVertexArray());
+            watch(g->getNormalArray());
+            for (unsigned i = 0; i < g->getNumPrimitiveSets(); ++i)
+                watch(g->getPrimitiveSet(i));
+        }
+    }
+    size_t watched() const { return m_watched.size(); }
+    // The objects still alive, by class, as "osg::Geometry 12, ...".
+    std::string alive() const
+    {
+        std::map<std::string, int> counts;
+        for (const auto& w : m_watched) {
+            osg::ref_ptr<osg::Referenced> object;
+            if (w.second.lock(object))
+                ++counts[w.first];
+        }
+        std::string text;
+        for (const auto& c : counts)
+            text += (text.empty() ? "" : ", ") + c.first + " " + std::to_string(c.second);
+        return text;
+    }
+
+private:
+    bool watch(osg::Object* object)
+    {
+        if (!object || !m_seen.insert(object).second)
+            return false;
+        m_watched.emplace_back(std::string(object->libraryName()) + "::" + object->className(),
+                               osg::observer_ptr<osg::Referenced>(object));
+        return true;
+    }
+    std::set<const void*> m_seen;
+    std::vector<std::pair<std::string, osg::observer_ptr<osg::Referenced>>> m_watched;
+};
+
+long heapInUseKb()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return long((m.uordblks + m.hblkhd) / 1024);
+}
+
+// Resident memory that holds nothing in use: what a trim gives back. (The software rasteriser keeps
+// memory in use after a large model's frames, as much as a third of what the model took.)
+long residentNotInUseKb()
+{
+    return statusKb("VmRSS:") - heapInUseKb();
+}
+
+// A shown window that has drawn its first frame, with the heap trimmed: what it holds before a model.
+struct ShownWindow
+{
+    ShownWindow()
+    {
+        w.resize(1000, 800);
+        w.show();
+        shown = QTest::qWaitForWindowExposed(&w) && nerio_test::waitFrames(*w.sceneView(), 3, 20000);
+    }
+    // Opens the model and waits until the view has drawn it.
+    bool openAndDraw(const std::string& path)
+    {
+        return open(w, path) && nerio_test::waitFrames(*w.sceneView(), 3, 20000);
+    }
+    ScriptedPrompts prompts;
+    MainWindow w;
+    bool shown = false;
+};
+
+} // namespace
+
+// A model the view has drawn is referenced by the frame's render lists until the next frame, and by the
+// rest of the close (the picking handler, the manipulator, the views): the heap used to be trimmed
+// before all of them let go, and nearly all of the model stayed resident (the 4,000-part model: 592 MB
+// open, 558 MB after closing it). Now it is trimmed after the next frame, when the model is freed.
+TEST(DocumentKeeping, ClosingADrawnModelGivesItsMemoryBack)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator is not glibc's heap";
+#endif
+    if (!nerio_test::hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+    dazo_test::ScratchDir dir;
+    const std::string path = dir.file("generated.dazo");
+    ASSERT_TRUE(makeGeneratedModel(path, 300));
+    ShownWindow shown;
+    ASSERT_TRUE(shown.shown);
+    malloc_trim(0);
+    const long empty = statusKb("VmRSS:");
+    const long idle = residentNotInUseKb();
+    ASSERT_TRUE(shown.openAndDraw(path));
+    const long opened = statusKb("VmRSS:");
+    ASSERT_GT(opened - empty, 40 * 1024);
+    ModelObjects objects(shown.w.sceneModel()->getModel());
+
+    shown.w.on_actionUnload_triggered();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return objects.alive().empty(); }, 10000)) << objects.alive();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return residentNotInUseKb() < idle + (opened - empty) / 4; }, 10000))
+        << empty << " kB resident before opening (" << idle << " not in use), " << opened << " kB with the model, "
+        << statusKb("VmRSS:") << " kB after closing it (" << residentNotInUseKb() << " not in use)";
+}
+
+// Opening and closing a model again and again keeps nothing of it: after each close every object of
+// the model is gone, the memory the heap holds free is given back, and the heap in use does not grow
+// from cycle to cycle.
+TEST(DocumentKeeping, OpenAndCloseCyclesKeepNothing)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator is not glibc's heap";
+#endif
+    if (!nerio_test::hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+    dazo_test::ScratchDir dir;
+    const std::string path = dir.file("generated.dazo");
+    ASSERT_TRUE(makeGeneratedModel(path, 100));
+    ShownWindow shown;
+    ASSERT_TRUE(shown.shown);
+    malloc_trim(0);
+    const long empty = statusKb("VmRSS:");
+    const long idle = residentNotInUseKb();
+    constexpr int cycles = 8;
+    std::vector<long> heap;
+    for (int cycle = 1; cycle <= cycles; ++cycle) {
+        SCOPED_TRACE("cycle " + std::to_string(cycle));
+        ASSERT_TRUE(shown.openAndDraw(path));
+        const long opened = statusKb("VmRSS:");
+        ModelObjects objects(shown.w.sceneModel()->getModel());
+        ASSERT_GT(objects.watched(), 400u);
+        shown.w.on_actionUnload_triggered();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return objects.alive().empty(); }, 10000)) << objects.alive();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return residentNotInUseKb() < idle + (opened - empty) / 4; }, 10000))
+            << empty << " kB resident before the first open (" << idle << " not in use), " << opened
+            << " kB with the model, " << statusKb("VmRSS:") << " kB after closing it (" << residentNotInUseKb()
+            << " not in use)";
+        heap.push_back(heapInUseKb());
+    }
+    // The first cycles fill what later ones reuse (the rasteriser's and Qt's caches).
+    EXPECT_LT(heap.back() - heap[2], (cycles - 3) * 256) << "kB in use after the third close " << heap[2]
+                                                         << ", after the last " << heap.back();
 }

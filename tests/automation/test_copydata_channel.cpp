@@ -335,3 +335,98 @@ TEST_F(ChannelTest, ABurstOfConnectsIsAcceptedUpToTheLimitAndTheRestRefusedWithA
         if (fd >= 0)
             ::close(fd);
 }
+
+// Connections that say nothing, or only part of a frame, used to hold their places for as long as
+// they stayed open: 256 of them kept every host out. A host now takes the place of the oldest of them
+// at once, and each is closed once it has had its time to introduce itself, counted in a few log lines;
+// a host that has introduced itself stays however long it then says nothing.
+TEST_F(ChannelTest, SilentConnectionsAreClosedAndNeverKeepAHostOut)
+{
+    rlimit files{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+    if (files.rlim_cur < 2048) {
+        files.rlim_cur = std::min<rlim_t>(2048, files.rlim_max);
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+    channel.setReceiver([](quint64, const CopyDataStruct&) -> qint64 { return 0; });
+    channel.setIntroductionTimeout(60000);
+    auto connectSilent = [&](bool halfAFrame) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        EXPECT_TRUE(flood_host::connectTo(fd, channel.serverPath()));
+        if (halfAFrame) {
+            const QByteArray part = flood_host::dataFrame(17, QByteArray(14, '\0'), 1).left(10);
+            EXPECT_EQ(::write(fd, part.constData(), size_t(part.size())), part.size());
+        }
+        return fd;
+    };
+    std::vector<int> silent;
+    for (int i = 0; i < CopyDataChannel::MaxConnections; ++i)
+        silent.push_back(connectSilent(i % 2 == 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return channel.connectionCount() == CopyDataChannel::MaxConnections; }, 10000));
+
+    // A host comes while every place is taken by a silent connection, introduces itself and stays.
+    std::atomic<bool> introduced{false};
+    std::atomic<bool> leave{false};
+    flood_host::Outcome first;
+    flood_host::Outcome second;
+    std::thread hostThread([&] {
+        flood_host::FloodHost host(channel.serverPath());
+        const QByteArray record = QByteArray::fromHex("00000011 00 00 0000000000000000");
+        if (host.outcome.handle != 0)
+            host.run(flood_host::dataFrame(17, record, 1), 1, 0, 10000);
+        first = host.outcome;
+        introduced = true;
+        while (!leave)
+            std::this_thread::yield();
+        // Still served once every silent connection has gone.
+        if (first.results == 1)
+            host.run(flood_host::dataFrame(17, record, 2), 2, 0, 10000);
+        second = host.outcome;
+        leave = false;
+    });
+    const bool hostDone = QTest::qWaitFor([&] { return introduced.load(); }, 30000);
+    if (!hostDone) {
+        leave = true;
+        hostThread.join();
+    }
+    ASSERT_TRUE(hostDone);
+    EXPECT_NE(first.handle, 0u) << "no hello: the host was refused";
+    EXPECT_EQ(first.results, 1) << first.failure.toStdString();
+    EXPECT_EQ(channel.connectionCount(), CopyDataChannel::MaxConnections);
+
+    // The silent ones, and one more that comes later, are closed once their time is up.
+    channel.setIntroductionTimeout(200);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return channel.connectionCount() == 1; }, 10000)) << channel.connectionCount();
+    silent.push_back(connectSilent(false));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return channel.connectionCount() == 2; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return channel.connectionCount() == 1; }, 5000));
+    leave = true;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !leave.load(); }, 15000));
+    hostThread.join();
+    EXPECT_EQ(second.results, 2) << second.failure.toStdString();
+
+    // Each closed connection is counted in a log line, the lines summed up.
+    const QRegularExpression closedLine(
+        QStringLiteral("Host channel: (\\d+) connection\\(s\\) closed(: no whole frame sent within| for newer ones)"));
+    auto closedInLog = [&] {
+        int total = 0;
+        for (const QString& line : warnings) {
+            const QRegularExpressionMatch m = closedLine.match(line);
+            if (m.hasMatch())
+                total += m.captured(1).toInt();
+        }
+        return total;
+    };
+    const int expectedClosed = int(silent.size());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closedInLog() == expectedClosed; }, 5000))
+        << closedInLog() << " of " << expectedClosed << "\n" << warnings.join('\n').toStdString();
+    EXPECT_LT(warnings.filter(closedLine).size(), 10) << "a line for every connection";
+    for (int fd : silent) {
+        // Each got its hello and then the end of the connection.
+        char hello[13];
+        EXPECT_EQ(::recv(fd, hello, sizeof hello, MSG_DONTWAIT), ssize_t(sizeof hello));
+        const ssize_t end = ::recv(fd, hello, 1, MSG_DONTWAIT);
+        EXPECT_TRUE(end == 0 || (end < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) << end;
+        ::close(fd);
+    }
+}

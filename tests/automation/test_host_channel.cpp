@@ -22,7 +22,9 @@
 #include <atomic>
 #include <thread>
 
+#include <cerrno>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -107,6 +109,7 @@ protected:
     {
         pc->setRecordReceiver({});
         pc->setSendTimeout(ProcessCommunication::DefaultSendTimeout);
+        pc->setIntroductionTimeout(ProcessCommunication::DefaultIntroductionTimeout);
         pc->closeChannel();
         pc->peerWindow = 0;
         pc->pending.clear();
@@ -509,6 +512,53 @@ TEST_F(HostChannel, FramesOfAnotherHostAreAnsweredWhileThePeerIsWaitedFor)
     std::sort(answered.begin(), answered.end());
     EXPECT_EQ(answered, (std::vector<quint32>{1, 2, 3}));
     EXPECT_EQ(processed.size(), 3u);
+}
+
+// 256 connections that never said anything kept every new host out for as long as they stayed open.
+// The host tool now gets in and is answered at once, and the silent connections are closed once
+// their time to introduce themselves is up.
+TEST_F(HostChannel, AHostGetsInWhileSilentConnectionsTakeEveryPlace)
+{
+    rlimit files{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+    if (files.rlim_cur < 2048) {
+        files.rlim_cur = std::min<rlim_t>(2048, files.rlim_max);
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+    pc->setIntroductionTimeout(60000);
+    std::vector<int> silent;
+    for (int i = 0; i < CopyDataChannel::MaxConnections; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_TRUE(flood_host::connectTo(fd, pc->socketPath()));
+        silent.push_back(fd);
+    }
+    auto greeted = [&] {
+        for (int fd : silent) {
+            char hello[13];
+            if (::recv(fd, hello, sizeof hello, MSG_PEEK | MSG_DONTWAIT) != ssize_t(sizeof hello))
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(greeted, 10000));
+
+    ToolRun run = tool({QStringLiteral("TopModelMsg")});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString() << run.lines.join('\n').toStdString();
+    EXPECT_TRUE(run.lines.contains(QStringLiteral("replies 1"))) << run.lines.join('\n').toStdString();
+
+    pc->setIntroductionTimeout(200);
+    auto allClosed = [&] {
+        for (int fd : silent) {
+            char buffer[16];
+            const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(allClosed, 10000));
+    for (int fd : silent)
+        ::close(fd);
 }
 
 // A peer that stops reading holds nothing: other hosts are accepted and answered while the send waits,
