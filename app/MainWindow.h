@@ -222,9 +222,10 @@ public slots:
     void newLoadedModel(LoadedModel model);
     void newLoadedFile(osg::ref_ptr<osg::Node> root);
     void newLoadedAddModel(osg::ref_ptr<osg::Node> node, QModelIndex parent);
-    void newNoteToModel(QString json);
-    void newSectionToModel(QString json);
-    void newMeasureToModel(QString json);
+    // The document's text as the program reads it (readableText); null or empty: the file has none.
+    void newNoteToModel(const SharedText& json);
+    void newSectionToModel(const SharedText& json);
+    void newMeasureToModel(const SharedText& json);
     void newAnimationToModel(QString json);
     void newViewToModel(osg::ref_ptr<osg::Node> view);
     // The file's documents as stored and what the program does not read.

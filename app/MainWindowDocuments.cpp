@@ -137,7 +137,7 @@ void MainWindow::newLoadedModel(LoadedModel model)
     newNoteToModel(model.note);
     newSectionToModel(model.section);
     newMeasureToModel(model.measure);
-    newAnimationToModel(model.animation);
+    newAnimationToModel(textOf(model.animation));
     for (const auto& view : model.views)
         newViewToModel(view);
     newDocumentsToModel(model.documents);
@@ -257,25 +257,25 @@ void MainWindow::newLoadedAddModel(osg::ref_ptr<osg::Node> node, QModelIndex par
         attachInsertedModel(node.get());
 }
 
-void MainWindow::newNoteToModel(QString json)
+void MainWindow::newNoteToModel(const SharedText& json)
 {
-    if (m_sceneModel && !json.isEmpty())
+    if (m_sceneModel && json && !json->empty())
         if (osg::ref_ptr<Vantor::NoteManager> notes = m_sceneModel->getNoteManager())
-            notes->fromJson(json.toStdString());
+            notes->fromJson(*json);
 }
 
-void MainWindow::newSectionToModel(QString json)
+void MainWindow::newSectionToModel(const SharedText& json)
 {
-    if (m_sceneModel && !json.isEmpty())
+    if (m_sceneModel && json && !json->empty())
         if (osg::ref_ptr<Vantor::SectionManager> sections = m_sceneModel->getSectionManager())
-            sections->fromJson(json.toStdString());
+            sections->fromJson(*json);
 }
 
-void MainWindow::newMeasureToModel(QString json)
+void MainWindow::newMeasureToModel(const SharedText& json)
 {
-    if (m_sceneModel && !json.isEmpty())
+    if (m_sceneModel && json && !json->empty())
         if (osg::ref_ptr<Vantor::MeasureManager> measures = m_sceneModel->getMeasureManager())
-            measures->fromJson(json.toStdString());
+            measures->fromJson(*json);
 }
 
 void MainWindow::newAnimationToModel(QString json)

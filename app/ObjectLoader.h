@@ -123,8 +123,9 @@ private:
     void readFile(const std::string& source, LoadFileValueType type, LoadedModel& loaded);
     // A read that could not go on: nothing of it is handed over, and the reason is logged.
     void refuseLoad(LoadedModel& loaded, const QString& reason);
+    // Takes the reader's texts: the strings the parts point to are left empty.
     static void dispatchJsonParts(const std::map<std::string, std::string*>& parts, LoadedModel& loaded);
-    static void readUserViews(const QString& text, std::vector<osg::ref_ptr<osg::Node>>& views);
+    static void readUserViews(const std::string& text, std::vector<osg::ref_ptr<osg::Node>>& views);
     void setActiveReader(const std::shared_ptr<BaseReader>& reader);
     // The scene holder's current model; null without one.
     static osg::ref_ptr<osg::Node> modelOf(SceneModel* sceneModel);

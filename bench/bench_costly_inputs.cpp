@@ -21,7 +21,7 @@
 // 2,000 notes (notes500.json, notes2000.json); a bookmark whose picture's size reads "30000 30000 1 1x",
 // with 30,000 rows of one pixel (picture-size.bmk); a stored member of 1 MiB that the directory names
 // again 300, 1,000 and 3,000 times (alias300.dazo, alias1000.dazo, alias3000.dazo); a note document of
-// 1 GiB and one of 400 MiB of spaces (note-1g.dazo, note-400m.dazo) and a property document of 1 GiB
+// 1 GiB, one of 400 MiB and one of 250 MiB of spaces (note-1g.dazo, note-400m.dazo, note-250m.dazo) and a property document of 1 GiB
 // (property-1g.dazo), each packed into a thousandth of that.
 
 #include "reader/ZipDirectory.h"
@@ -269,6 +269,7 @@ int make(const std::string& dir)
         ok = ok && writeAliased(dir + "/alias" + std::to_string(aliases) + ".dazo", aliases);
     ok = ok && writeSpaces(dir + "/note-1g.dazo", "note", 1ull << 30);
     ok = ok && writeSpaces(dir + "/note-400m.dazo", "note", 400ull << 20);
+    ok = ok && writeSpaces(dir + "/note-250m.dazo", "note", 250ull << 20);
     ok = ok && writeSpaces(dir + "/property-1g.dazo", "property", 1ull << 30);
     return ok ? 0 : 1;
 }

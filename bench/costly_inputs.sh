@@ -20,7 +20,7 @@ while [ $# -gt 0 ]; do
 done
 mkdir -p "$DIR"
 [ -f "$DIR/bom.json" ] && [ -f "$DIR/views60-1bit.dazo" ] && [ -f "$DIR/picture-size.bmk" ] && [ -f "$DIR/alias3000.dazo" ] &&
-  [ -f "$DIR/property-1g.dazo" ] || "$BIN" make "$DIR"
+  [ -f "$DIR/property-1g.dazo" ] && [ -f "$DIR/note-250m.dazo" ] || "$BIN" make "$DIR"
 
 # The server picks a free display itself (-displayfd): a number picked here could be another run's.
 FIFO=$(mktemp -u /tmp/costly-xvfb-XXXXXX)
@@ -62,4 +62,5 @@ run "1 MiB member named 3,000 times" "$DIR/alias3000.dazo" "$BIN" window "$DIR/a
 run "named 300 times, saved and closed" "$DIR/alias300.dazo" "$BIN" keep "$DIR/alias300.dazo" "$DIR/alias300-saved.dazo"
 run "note of 1 GiB of spaces" "$DIR/note-1g.dazo" "$BIN" window "$DIR/note-1g.dazo"
 run "note of 400 MiB of spaces" "$DIR/note-400m.dazo" "$BIN" window "$DIR/note-400m.dazo"
+run "note of 250 MiB of spaces" "$DIR/note-250m.dazo" "$BIN" window "$DIR/note-250m.dazo"
 run "property of 1 GiB of spaces" "$DIR/property-1g.dazo" "$BIN" window "$DIR/property-1g.dazo"
