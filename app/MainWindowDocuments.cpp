@@ -137,7 +137,7 @@ void MainWindow::newLoadedModel(LoadedModel model)
     newNoteToModel(model.note);
     newSectionToModel(model.section);
     newMeasureToModel(model.measure);
-    newAnimationToModel(textOf(model.animation));
+    newAnimationToModel(model.animation);
     for (const auto& view : model.views)
         newViewToModel(view);
     newDocumentsToModel(model.documents);
@@ -280,11 +280,16 @@ void MainWindow::newMeasureToModel(const SharedText& json)
 
 void MainWindow::newAnimationToModel(QString json)
 {
+    newAnimationToModel(std::make_shared<const std::string>(json.toStdString()));
+}
+
+void MainWindow::newAnimationToModel(const SharedText& json)
+{
     // A model without an animation keeps the empty one its unloading left.
-    if (json.isEmpty())
+    if (!json || json->empty())
         return;
     QString error;
-    if (!loadAnimationDocument(json, &error)) {
+    if (!loadAnimationDocument(*json, &error)) {
         Vantor::LogHandler::getInstance()->reportError(tr("The model's animation was not loaded: %1").arg(error));
         statusBar()->showMessage(tr("模型的动画无法读取"), 5000);
     }
