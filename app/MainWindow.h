@@ -226,10 +226,12 @@ public slots:
     void newLoadedModel(LoadedModel model);
     void newLoadedFile(osg::ref_ptr<osg::Node> root);
     void newLoadedAddModel(osg::ref_ptr<osg::Node> node, QModelIndex parent);
-    void newNoteToModel(QString json);
-    void newSectionToModel(QString json);
-    void newMeasureToModel(QString json);
+    // The document's text as the program reads it (readableText); null or empty: the file has none.
+    void newNoteToModel(const SharedText& json);
+    void newSectionToModel(const SharedText& json);
+    void newMeasureToModel(const SharedText& json);
     void newAnimationToModel(QString json);
+    void newAnimationToModel(const SharedText& json);
     void newViewToModel(osg::ref_ptr<osg::Node> view);
     // The file's documents as stored and what the program does not read.
     void newDocumentsToModel(LoadedDocuments documents);
@@ -593,6 +595,7 @@ public:
     // Replaces the animation by the document's; a document that does not load changes nothing and
     // gives false with the reason.
     bool loadAnimationDocument(const QString& json, QString* error = nullptr);
+    bool loadAnimationDocument(const std::string& json, QString* error = nullptr);
     // Empties the animation (unloading a model).
     void resetAnimation();
     // ".Animation" files: asks for the file, reports a failure; false when nothing was saved or loaded.

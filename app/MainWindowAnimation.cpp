@@ -80,6 +80,11 @@ void MainWindow::onAnimationPlayTimeChanged(float time)
 
 bool MainWindow::loadAnimationDocument(const QString& json, QString* error)
 {
+    return loadAnimationDocument(json.toStdString(), error);
+}
+
+bool MainWindow::loadAnimationDocument(const std::string& json, QString* error)
+{
     osg::ref_ptr<Vantor::AnimationManager> manager = m_sceneView->getAnimationManager();
     osg::ref_ptr<Vantor::AnimationKeyFrameEditor> keyframes = m_sceneView->getAnimationKeyFrameEditor();
     if (!manager || !keyframes) {
@@ -88,7 +93,7 @@ bool MainWindow::loadAnimationDocument(const QString& json, QString* error)
         return false;
     }
     std::string why;
-    if (!manager->fromDocument(json.toStdString(), &why)) {
+    if (!manager->fromDocument(json, &why)) {
         if (error)
             *error = QString::fromStdString(why);
         return false;

@@ -257,34 +257,39 @@ void MainWindow::newLoadedAddModel(osg::ref_ptr<osg::Node> node, QModelIndex par
         attachInsertedModel(node.get());
 }
 
-void MainWindow::newNoteToModel(QString json)
+void MainWindow::newNoteToModel(const SharedText& json)
 {
-    if (m_sceneModel && !json.isEmpty())
+    if (m_sceneModel && json && !json->empty())
         if (osg::ref_ptr<Vantor::NoteManager> notes = m_sceneModel->getNoteManager())
-            notes->fromJson(json.toStdString());
+            notes->fromJson(*json);
 }
 
-void MainWindow::newSectionToModel(QString json)
+void MainWindow::newSectionToModel(const SharedText& json)
 {
-    if (m_sceneModel && !json.isEmpty())
+    if (m_sceneModel && json && !json->empty())
         if (osg::ref_ptr<Vantor::SectionManager> sections = m_sceneModel->getSectionManager())
-            sections->fromJson(json.toStdString());
+            sections->fromJson(*json);
 }
 
-void MainWindow::newMeasureToModel(QString json)
+void MainWindow::newMeasureToModel(const SharedText& json)
 {
-    if (m_sceneModel && !json.isEmpty())
+    if (m_sceneModel && json && !json->empty())
         if (osg::ref_ptr<Vantor::MeasureManager> measures = m_sceneModel->getMeasureManager())
-            measures->fromJson(json.toStdString());
+            measures->fromJson(*json);
 }
 
 void MainWindow::newAnimationToModel(QString json)
 {
+    newAnimationToModel(std::make_shared<const std::string>(json.toStdString()));
+}
+
+void MainWindow::newAnimationToModel(const SharedText& json)
+{
     // A model without an animation keeps the empty one its unloading left.
-    if (json.isEmpty())
+    if (!json || json->empty())
         return;
     QString error;
-    if (!loadAnimationDocument(json, &error)) {
+    if (!loadAnimationDocument(*json, &error)) {
         Vantor::LogHandler::getInstance()->reportError(tr("The model's animation was not loaded: %1").arg(error));
         statusBar()->showMessage(tr("模型的动画无法读取"), 5000);
     }

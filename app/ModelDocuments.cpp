@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QTextCodec>
 
+#include <algorithm>
 #include <cstring>
 
 const char* const DocumentNames[5] = {"note", "view", "section", "measure", "animation"};
@@ -181,20 +182,66 @@ private:
     std::uint64_t m_hash = 14695981039346656037ULL;
 };
 
-std::string lookUp(const DocumentTexts& texts, const std::string& name)
+const std::string& lookUp(const DocumentTexts& texts, const std::string& name)
 {
+    static const std::string none;
     const auto found = texts.find(name);
-    return found == texts.end() ? std::string() : found->second;
+    return found == texts.end() ? none : found->second;
+}
+
+const std::string& lookUp(const SharedTexts& texts, const std::string& name)
+{
+    static const std::string none;
+    const auto found = texts.find(name);
+    return found == texts.end() || !found->second ? none : *found->second;
+}
+
+// Pieces this large are converted at a time, so a check of a large document takes little memory.
+const std::size_t Piece = 1u << 20;
+
+// Whether QString::fromUtf8 of the text, written back as UTF-8, gives the text itself. Piece by piece,
+// each cut before a character's first byte: a piece of valid UTF-8 comes back as it is, and one holding
+// bytes that are not (or a byte order mark the conversion drops) does not.
+bool comesBackWhole(const std::string& text)
+{
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = std::min(text.size(), at + Piece);
+        while (end < text.size() && end > at + 1 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            --end;
+        const QByteArray back = QString::fromUtf8(text.data() + at, static_cast<int>(end - at)).toUtf8();
+        if (static_cast<std::size_t>(back.size()) != end - at || std::memcmp(back.constData(), text.data() + at, end - at) != 0)
+            return false;
+        at = end;
+    }
+    return true;
 }
 
 } // namespace
+
+SharedText readableText(const SharedText& stored)
+{
+    if (!stored)
+        return stored;
+    if (stored->find('\0') == std::string::npos && comesBackWhole(*stored))
+        return stored;
+    return std::make_shared<const std::string>(QString::fromUtf8(stored->c_str()).toStdString());
+}
+
+QString textOf(const SharedText& text)
+{
+    return text ? QString::fromStdString(*text) : QString();
+}
 
 QString partialReadReason(const std::string& stored, const std::string& read)
 {
     if (stored.find('\0') != std::string::npos)
         return text(QT_TRANSLATE_NOOP("ModelDocuments", "it holds a NUL byte; only the text before it was read"));
+    // A piece at a time: the state carries a character cut between two pieces.
     QTextCodec::ConverterState state;
-    QTextCodec::codecForName("UTF-8")->toUnicode(stored.data(), static_cast<int>(stored.size()), &state);
+    QTextCodec* utf8 = QTextCodec::codecForName("UTF-8");
+    for (std::size_t at = 0; at < stored.size() && state.invalidChars == 0; at += Piece)
+        utf8->toUnicode(stored.data() + at, static_cast<int>(std::min(Piece, stored.size() - at)), &state);
     if (state.invalidChars > 0 || state.remainingChars > 0)
         return text(
             QT_TRANSLATE_NOOP("ModelDocuments", "it is not UTF-8 text; its texts were read with replacement characters"));
@@ -247,7 +294,9 @@ std::map<std::string, QString> DocumentState::loaded(const LoadedDocuments& file
         const auto stored = m_stored.find(name);
         if (stored == m_stored.end())
             continue;
-        const QString reason = partialReadReason(stored->second, lookUp(current, name));
+        if (!stored->second)
+            continue;
+        const QString reason = partialReadReason(*stored->second, lookUp(current, name));
         if (!reason.isEmpty())
             m_partial[name] = reason;
     }
@@ -286,7 +335,7 @@ DocumentState::Plan DocumentState::plan(const DocumentTexts& current) const
         return entry;
     };
     for (const char* name : DocumentNames) {
-        const std::string now = lookUp(current, name);
+        const std::string& now = lookUp(current, name);
         const auto stored = m_stored.find(name);
         const bool changed = now != lookUp(m_baseline, name);
         if (m_unread.count(name)) {
@@ -305,7 +354,7 @@ DocumentState::Plan DocumentState::plan(const DocumentTexts& current) const
             continue;
         }
         if (stored != m_stored.end() && !changed) {
-            plan.documents[name] = stored->second;
+            plan.documents[name] = lookUp(m_stored, name);
             continue;
         }
         plan.documents[name] = now;
@@ -314,7 +363,7 @@ DocumentState::Plan DocumentState::plan(const DocumentTexts& current) const
         // Nothing the file held is lost: the part the program could not read stays beside the new text.
         Vantor::DazoLayout::StoredEntry kept;
         kept.name = originalName(name);
-        kept.data = stored->second;
+        kept.data = lookUp(m_stored, name);
         entries.push_back(std::move(kept));
         plan.keptBeside << QString::fromLatin1(name);
     }
@@ -333,7 +382,7 @@ void DocumentState::saved(const Plan& plan, const DocumentTexts& current, std::u
     m_stored.clear();
     for (const auto& d : plan.documents)
         if (!d.second.empty()) // an empty text leaves its member out
-            m_stored.insert(d);
+            m_stored.emplace(d.first, std::make_shared<const std::string>(d.second));
     m_baseline = current;
     m_others = plan.entries;
     m_scene = scene;

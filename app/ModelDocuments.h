@@ -27,6 +27,10 @@ extern const char* const DocumentNames[5];
 
 // Document name -> text.
 using DocumentTexts = std::map<std::string, std::string>;
+// A document's bytes, shared by the loader's result and the window rather than copied: a document may
+// be hundreds of megabytes.
+using SharedText = std::shared_ptr<const std::string>;
+using SharedTexts = std::map<std::string, SharedText>;
 using StoredEntries = std::shared_ptr<const std::vector<Vantor::DazoLayout::StoredEntry>>;
 
 // What a model file held beside the model: the program's documents as stored (only those the file
@@ -34,21 +38,21 @@ using StoredEntries = std::shared_ptr<const std::vector<Vantor::DazoLayout::Stor
 // is not read: it is named in unread with the size the file states, and its entry is among others
 // (the first there of its key).
 struct LoadedDocuments {
-    DocumentTexts members;
+    SharedTexts members;
     StoredEntries others;
     std::map<std::string, std::uint64_t> unread;
 };
 
 // Everything a document load gives the window, in one value, so the window has the whole model at
 // once: the root (null when nothing was read), the texts of the note, section, measure and animation
-// documents (empty when the file lacks one), the saved views read from the view document and the
-// documents as stored.
+// documents as the program reads them (readableText; null when the file lacks one), the saved views
+// read from the view document and the documents as stored. Copies share the texts.
 struct LoadedModel {
     osg::ref_ptr<osg::Node> root;
-    QString note;
-    QString section;
-    QString measure;
-    QString animation;
+    SharedText note;
+    SharedText section;
+    SharedText measure;
+    SharedText animation;
     std::vector<osg::ref_ptr<osg::Node>> views;
     LoadedDocuments documents;
 };
@@ -71,6 +75,13 @@ struct ModelSaveRequest {
 Q_DECLARE_METATYPE(LoadedDocuments)
 Q_DECLARE_METATYPE(LoadedModel)
 Q_DECLARE_METATYPE(ModelSaveRequest)
+
+// What the program reads of a stored document: its text up to the first NUL, with bytes that are not
+// UTF-8 replaced by replacement characters (as QString::fromUtf8 of the C text gives it), in UTF-8.
+// Most documents are that text already, and then the stored bytes are given back, not copied.
+SharedText readableText(const SharedText& stored);
+// The text as a QString (empty for none).
+QString textOf(const SharedText& text);
 
 // Why the program holds only part of a stored document; empty when it holds all of it. `read` is what
 // the program writes of the document right after reading it. Part of it is lost when the stored bytes
@@ -116,7 +127,7 @@ public:
 
 private:
     bool m_tracking = false;
-    DocumentTexts m_stored;   // the file's documents
+    SharedTexts m_stored;     // the file's documents
     DocumentTexts m_baseline; // what the program wrote of them when they were read or last saved
     std::map<std::string, QString> m_partial;
     std::set<std::string> m_unread; // documents not read at all: their stored entry is among m_others

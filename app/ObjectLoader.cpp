@@ -216,32 +216,33 @@ void ObjectLoader::dispatchJsonParts(const std::map<std::string, std::string*>& 
     for (const auto& part : parts) {
         if (!part.second)
             continue;
-        // As stored, so a save can put back what the program does not read.
-        loaded.documents.members[part.first] = *part.second;
+        // As stored, so a save can put back what the program does not read. Taken from the reader, not
+        // copied: a document may be hundreds of megabytes.
+        const SharedText stored = std::make_shared<const std::string>(std::move(*part.second));
+        part.second->clear();
+        loaded.documents.members[part.first] = stored;
         // Up to the first NUL, as the documents are C texts. Bytes that are not UTF-8 become
         // replacement characters here; the window finds and reports them from the stored form.
-        const QString text = QString::fromUtf8(part.second->c_str());
         if (part.first == "note")
-            loaded.note = text;
+            loaded.note = readableText(stored);
         else if (part.first == "section")
-            loaded.section = text;
+            loaded.section = readableText(stored);
         else if (part.first == "measure")
-            loaded.measure = text;
+            loaded.measure = readableText(stored);
         else if (part.first == "animation")
-            loaded.animation = text;
+            loaded.animation = readableText(stored);
         else if (part.first == "view")
-            readUserViews(text, loaded.views);
+            readUserViews(*readableText(stored), loaded.views);
     }
 }
 
-void ObjectLoader::readUserViews(const QString& text, std::vector<osg::ref_ptr<osg::Node>>& views)
+void ObjectLoader::readUserViews(const std::string& text, std::vector<osg::ref_ptr<osg::Node>>& views)
 {
     views.clear();
-    const QByteArray utf8 = text.toUtf8();
     rapidjson::Document doc;
     // Iterative: a deeply nested document must not exhaust the thread's stack. Full precision: a camera
     // read back must be the camera that was saved, to the last bit.
-    Vantor::ParseJsonExact<rapidjson::kParseIterativeFlag>(doc, utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    Vantor::ParseJsonExact<rapidjson::kParseIterativeFlag>(doc, text.data(), text.size());
     if (doc.HasParseError() || !doc.IsObject())
         return;
     auto list = doc.FindMember("userview_list");

@@ -132,8 +132,9 @@ private:
     osg::ref_ptr<osg::Node> readFile(const std::string& source, LoadFileValueType type, LoadedModel& loaded);
     // A read that could not go on: nothing of it is handed over, and the reason is logged.
     void refuseLoad(LoadedModel& loaded, osg::ref_ptr<osg::Node>& root, const QString& reason);
+    // Takes the reader's texts: the strings the parts point to are left empty.
     static void dispatchJsonParts(const std::map<std::string, std::string*>& parts, LoadedModel& loaded);
-    static void readUserViews(const QString& text, std::vector<osg::ref_ptr<osg::Node>>& views);
+    static void readUserViews(const std::string& text, std::vector<osg::ref_ptr<osg::Node>>& views);
     // Removes what saves cut short left beside the model file at path, and logs each folder removed.
     static void removeStaleScratch(const std::string& path);
     void setActiveReader(const std::shared_ptr<BaseReader>& reader);

@@ -26,8 +26,8 @@
 // (views60-icon-png.dazo), one view with a gzip-compressed SVG of 600 MB of comment
 // (views1-gzip-svg.dazo), 60 views with a 1024^2 progressive JPEG of 20,000 repeated scans
 // (views60-jpeg.dazo), and 30 views of top-down BMPs sent by a host (host30-bmp.json, "window" mode
-// with part.dazo); a note document of
-// 1 GiB and one of 400 MiB of spaces (note-1g.dazo, note-400m.dazo) and a property document of 1 GiB
+// with part.dazo); a note document of 1 GiB, one of 400 MiB and one of 250 MiB of spaces
+// (note-1g.dazo, note-400m.dazo, note-250m.dazo) and a property document of 1 GiB
 // (property-1g.dazo), each packed into a thousandth of that.
 //
 // NERIO_BENCH_RSS_LIMIT_MB and NERIO_BENCH_TIME_LIMIT_S stop a step whose resident memory passes the
@@ -290,6 +290,7 @@ int make(const std::string& dir)
     ok = ok && writeText(dir + "/host30-bmp.json", viewList(30, topDownBmp(16384).toStdString()));
     ok = ok && writeSpaces(dir + "/note-1g.dazo", "note", 1ull << 30);
     ok = ok && writeSpaces(dir + "/note-400m.dazo", "note", 400ull << 20);
+    ok = ok && writeSpaces(dir + "/note-250m.dazo", "note", 250ull << 20);
     ok = ok && writeSpaces(dir + "/property-1g.dazo", "property", 1ull << 30);
     return ok ? 0 : 1;
 }

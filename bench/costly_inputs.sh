@@ -23,7 +23,7 @@ while [ $# -gt 0 ]; do
 done
 mkdir -p "$DIR"
 [ -f "$DIR/bom.json" ] && [ -f "$DIR/views60-1bit.dazo" ] && [ -f "$DIR/picture-size.bmk" ] && [ -f "$DIR/alias3000.dazo" ] &&
-  [ -f "$DIR/host30-bmp.json" ] && [ -f "$DIR/property-1g.dazo" ] || "$BIN" make "$DIR"
+  [ -f "$DIR/host30-bmp.json" ] && [ -f "$DIR/property-1g.dazo" ] && [ -f "$DIR/note-250m.dazo" ] || "$BIN" make "$DIR"
 # The steps stop themselves at the limits, so that their peak is still reported; the timeout is a backstop.
 export NERIO_BENCH_RSS_LIMIT_MB=$MEMORY NERIO_BENCH_TIME_LIMIT_S=$LIMIT
 
@@ -75,4 +75,5 @@ run "60 views, progressive JPEGs" "$DIR/views60-jpeg.dazo" "$BIN" window "$DIR/v
 run "30 top-down BMPs from a host" "$DIR/host30-bmp.json" "$BIN" window "$DIR/part.dazo" "$DIR/host30-bmp.json"
 run "note of 1 GiB of spaces" "$DIR/note-1g.dazo" "$BIN" window "$DIR/note-1g.dazo"
 run "note of 400 MiB of spaces" "$DIR/note-400m.dazo" "$BIN" window "$DIR/note-400m.dazo"
+run "note of 250 MiB of spaces" "$DIR/note-250m.dazo" "$BIN" window "$DIR/note-250m.dazo"
 run "property of 1 GiB of spaces" "$DIR/property-1g.dazo" "$BIN" window "$DIR/property-1g.dazo"

@@ -864,6 +864,44 @@ TEST(DocumentKeeping, WhyADocumentWasReadInPartIsToldInTheInterfacesLanguage)
     }
 }
 
+// What the program reads of a stored document is the text up to its first NUL, with bytes that are not
+// UTF-8 replaced, as one conversion of the whole text gives it; a clean text is the stored bytes
+// themselves. The checks go a piece of a megabyte at a time: a character or a fault across a piece's
+// end must count as in one conversion.
+TEST(DocumentKeeping, WhatIsReadOfADocumentIsItsTextAsAWholeConversionGivesIt)
+{
+    const std::string pieceLess((1u << 20) - 1, ' ');
+    struct Case {
+        const char* name;
+        std::string stored;
+        bool clean;   // read as stored, shared
+        bool notUtf8; // reported as not UTF-8
+    } cases[] = {
+        {"ascii", R"({"a":1})", true, false},
+        {"chinese", "{\"t\":\"\xe6\xb3\xa8\xe9\x87\x8a\"}", true, false},
+        {"character across a piece's end", pieceLess + "\xe6\xb3\xa8" + "  ", true, false},
+        {"fault after the first piece", pieceLess + "   \xff ", false, true},
+        {"GBK", "{\"t\":\"\xd7\xa2\xca\xcd\"}", false, true},
+        {"NUL", std::string("{}\0{\"a\":1}", 10), false, false},
+        {"cut short at the end", "ab\xe6\xb3", false, true},
+        {"cut short at a piece's end", pieceLess + "\xe6 ", false, true},
+        {"lone continuation bytes at a piece's end", pieceLess + "\x80\x80\x80\x80\x80 ", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SharedText stored = std::make_shared<const std::string>(c.stored);
+        const SharedText read = readableText(stored);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(*read, QString::fromUtf8(c.stored.c_str()).toStdString());
+        EXPECT_EQ(read == stored, c.clean);
+        EXPECT_EQ(partialReadReason(c.stored, std::string()).contains(QStringLiteral("UTF-8")), c.notUtf8);
+    }
+    // A byte order mark: whatever one conversion makes of it.
+    const SharedText marked = std::make_shared<const std::string>("\xef\xbb\xbf{}");
+    EXPECT_EQ(*readableText(marked), QString::fromUtf8(marked->c_str()).toStdString());
+    EXPECT_FALSE(readableText(nullptr));
+}
+
 // Quit with unsaved changes over a file someone else changed: "save changes?" answered Save, then the
 // changed file's question. Overwrite and save as save and quit; cancel keeps the window and the file.
 TEST(SaveOverModel, QuitOverAChangedFileAsksBoth)

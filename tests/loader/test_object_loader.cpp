@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 #include <QTest>
+#include <fstream>
 #include <thread>
 #include <atomic>
 #include <QSemaphore>
@@ -83,7 +84,7 @@ protected:
         QObject::connect(loader, &ObjectLoader::newObjectToView, ctx, [this](LoadedModel model) {
             events.names << "model";
             events.roots.push_back(model.root);
-            events.texts << model.note << model.section << model.measure << model.animation;
+            events.texts << textOf(model.note) << textOf(model.section) << textOf(model.measure) << textOf(model.animation);
             events.views.insert(events.views.end(), model.views.begin(), model.views.end());
         });
         QObject::connect(loader, &ObjectLoader::newObjectToMain, ctx, [this](osg::ref_ptr<osg::Node> root, QModelIndex index) {
@@ -602,11 +603,50 @@ TEST(ObjectLoader, ReadThatRunsOutOfMemoryIsRefused)
 
     ASSERT_EQ(results.size(), 1u);
     EXPECT_FALSE(results[0].root.valid());
-    EXPECT_TRUE(results[0].note.isEmpty());
+    EXPECT_FALSE(results[0].note);
     EXPECT_TRUE(results[0].documents.members.empty());
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(log.hasLevel(QStringLiteral("Error"), QStringLiteral("was not read: there is not enough memory for it")))
         << log.lines.join('\n').toStdString();
+}
+
+// A document is read once: the loader's result and what the window keeps of it (the stored bytes and
+// the check of what was read) share the reader's bytes rather than copy them, or convert the whole text
+// at once. A note of 64 MiB of spaces, read in a fresh process, adds far less than twice its size.
+TEST(ObjectLoader, LargeDocumentIsNotCopied)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' allocators keep freed memory and shadow it";
+#endif
+    const std::size_t size = 64u << 20;
+    if (!fresh_process::isChild()) {
+        dazo_test::ScratchDir dir;
+        const std::string path = dir.file("large-note.dazo");
+        ASSERT_TRUE(writeSmallAssembly(path));
+        ASSERT_TRUE(zip_test::appendPacked(path, "model.note", zip_test::packRepeated(' ', size)));
+        EXPECT_EQ(fresh_process::run("ObjectLoader.LargeDocumentIsNotCopied",
+                                     {{"NERIO_TEST_MODEL", path}, {"NERIO_MEMORY_TUNING", "off"}}),
+                  0);
+        return;
+    }
+    ObjectLoader loader;
+    std::vector<LoadedModel> results;
+    QObject::connect(&loader, &ObjectLoader::newObjectToView, [&](LoadedModel model) { results.push_back(model); });
+    std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
+    const long before = statusKb("VmHWM:");
+    loader.newObjectToLoad(QString::fromLocal8Bit(std::getenv("NERIO_TEST_MODEL")));
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_TRUE(results[0].root.valid());
+    DocumentState state;
+    const auto partial = state.loaded(results[0].documents, {}, 0);
+    const long addedMb = (statusKb("VmHWM:") - before) / 1024;
+
+    ASSERT_EQ(results[0].documents.members.count("note"), 1u);
+    EXPECT_EQ(results[0].documents.members.at("note")->size(), size);
+    ASSERT_TRUE(results[0].note);
+    EXPECT_EQ(results[0].note->size(), size);
+    EXPECT_EQ(partial.count("note"), 1u); // spaces are no JSON
+    EXPECT_LT(addedMb, long(2 * (size >> 20)));
 }
 
 #include "test_object_loader.moc"
