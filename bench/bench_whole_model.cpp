@@ -185,22 +185,34 @@ bool waitFor(const std::function<bool()>& done, const char* what)
 }
 
 // The user's settings stay untouched: this process keeps its own in a scratch folder.
-int runAction(const QString& path, const std::string& action, const QString& scratch)
+void keepSettingsIn(const QString& scratch)
 {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratch + "/settings");
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, scratch + "/settings");
     SystemSetting::setConfigDirectory(scratch);
+}
+
+// Shows the window and waits for its first frame.
+bool showAndDrawFirstFrame(MainWindow& window)
+{
+    window.resize(1280, 900);
+    window.show();
+    SceneView* view = window.sceneView();
+    return waitFor([&] { return view->getViewerFrameStamp() && view->getViewerFrameStamp()->getFrameNumber() > 0; },
+                   "the first frame");
+}
+
+int runAction(const QString& path, const std::string& action, const QString& scratch)
+{
+    keepSettingsIn(scratch);
     Answers answers;
     answers.savePath = scratch + "/saved.dazo";
     Prompts::set(&answers);
 
     MainWindow window;
-    window.resize(1280, 900);
-    window.show();
-    SceneView* view = window.sceneView();
-    if (!waitFor([&] { return view->getViewerFrameStamp() && view->getViewerFrameStamp()->getFrameNumber() > 0; },
-                 "the first frame"))
+    if (!showAndDrawFirstFrame(window))
         return 1;
+    SceneView* view = window.sceneView();
     auto frame = [&] { return nerio_test::waitFrames(*view, 1, 6 * Hour); };
 
     Meter meter(*view);
@@ -425,19 +437,14 @@ private:
 
 int runMemory(const QString& path, int cycles, const QString& scratch)
 {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratch + "/settings");
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, scratch + "/settings");
-    SystemSetting::setConfigDirectory(scratch);
+    keepSettingsIn(scratch);
     Answers answers;
     Prompts::set(&answers);
 
     MainWindow window;
-    window.resize(1280, 900);
-    window.show();
-    SceneView* view = window.sceneView();
-    if (!waitFor([&] { return view->getViewerFrameStamp() && view->getViewerFrameStamp()->getFrameNumber() > 0; },
-                 "the first frame"))
+    if (!showAndDrawFirstFrame(window))
         return 1;
+    SceneView* view = window.sceneView();
     auto frames = [&] { return nerio_test::waitFrames(*view, 2, 6 * Hour); };
     // The next frames let go of what the last frame drew; the rest of what a close queued runs meanwhile.
     auto settle = [&] {
