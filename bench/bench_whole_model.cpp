@@ -119,21 +119,32 @@ public:
     {
         const qint64 now = m_timer.nsecsElapsed();
         const double seconds = double(now) / 1e9;
-        m_longestGap = std::max(m_longestGap, now - m_lastPing);
+        noteGap(now);
         m_ping.stop();
         std::printf("row\t%s\t%.3f\t%ld\t%u\t%.3f\n", label, seconds, std::max(0L, statusKb("VmHWM") - m_before),
                     frameNumber() - m_frameBefore, double(m_longestGap) / 1e9);
         std::fflush(stdout);
         // For `perf record -k CLOCK_MONOTONIC` and `perf report --time <from>,<to>`.
         std::fprintf(stderr, "span %s: %.6f,%.6f\n", label, m_startedAt, monotonic());
+        for (const auto& gap : m_gaps)
+            std::fprintf(stderr, "freeze %s: %.6f,%.6f\n", label, m_startedAt + double(gap.first) / 1e9,
+                         m_startedAt + double(gap.second) / 1e9);
+        m_gaps.clear();
     }
 
 private:
     void pinged()
     {
         const qint64 now = m_timer.nsecsElapsed();
-        m_longestGap = std::max(m_longestGap, now - m_lastPing);
+        noteGap(now);
         m_lastPing = now;
+    }
+    // Stretches over 0.1 s are kept to be printed with the span, to look at in a profile.
+    void noteGap(qint64 now)
+    {
+        m_longestGap = std::max(m_longestGap, now - m_lastPing);
+        if (now - m_lastPing > 100000000)
+            m_gaps.emplace_back(m_lastPing, now);
     }
     unsigned int frameNumber() const
     {
@@ -151,6 +162,7 @@ private:
     QTimer m_ping;
     qint64 m_lastPing = 0;
     qint64 m_longestGap = 0;
+    std::vector<std::pair<qint64, qint64>> m_gaps;
     double m_startedAt = 0;
     long m_before = 0;
     unsigned int m_frameBefore = 0;

@@ -4,6 +4,7 @@
 #include "vantor/merge/ModelMergeCommand.h"
 #include "vantor/merge/ModelMergePlan.h"
 #include "vantor/model/Body.h"
+#include "vantor/model/EdgeDetail.h"
 #include "vantor/model/Model.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +209,41 @@ TEST(ModelMergePlan, PiecesSharingAnArrayShareItsCopy)
     EXPECT_EQ((*points)[1], osg::Vec3(2, 0, 0)); // (1,0,0) moved by A's (1,0,0)
     EXPECT_EQ(aEdges->getNormalArray(), nullptr);
     EXPECT_NE(aFace->getNormalArray(), nullptr);
+}
+
+TEST(ModelMergePlan, MergedEdgesKeepTheirDetailBySize)
+{
+    // Without it every edge line of a merged model is drawn whole however small it is on the screen:
+    // the frames after merging the generated model of 4,000 parts took 0.53 s instead of 0.39.
+    Scene s;
+    osg::Geode* body = s.a->getChild(0)->asGeode();
+    osg::ref_ptr<osg::Geometry> edges = new osg::Geometry;
+    edges->setVertexArray(const_cast<osg::Array*>(body->getDrawable(0)->asGeometry()->getVertexArray()));
+    osg::ref_ptr<osg::DrawElementsUInt> lines = new osg::DrawElementsUInt(GL_LINES);
+    for (unsigned int i : {0u, 1u, 1u, 2u, 2u, 0u})
+        lines->push_back(i);
+    edges->addPrimitiveSet(lines.get());
+    osg::ref_ptr<EdgeDetail> detail = new EdgeDetail;
+    edges->setDrawCallback(detail.get());
+    body->addDrawable(edges.get());
+
+    for (bool mergeFaces : {false, true}) {
+        SCOPED_TRACE(mergeFaces ? "faces merged" : "pieces copied");
+        const MergeResultMap result = runMergePlan(ModelMergePlan::fromSelection({s.a, s.b}, mergeFaces), nullptr);
+        ASSERT_EQ(result.size(), 1u);
+        const osg::Geode* merged = result.begin()->first->asGroup()->getChild(0)->asGeode();
+        int withDetail = 0;
+        for (unsigned int i = 0; i < merged->getNumDrawables(); ++i) {
+            const osg::Drawable* d = merged->getDrawable(i);
+            const auto* own = dynamic_cast<const EdgeDetail*>(d->getDrawCallback());
+            if (!own)
+                continue;
+            ++withDetail;
+            EXPECT_NE(own, detail.get()) << "its levels are built from its own lines";
+            EXPECT_EQ(d->asGeometry()->getPrimitiveSet(0)->getMode(), GLenum(GL_LINES));
+        }
+        EXPECT_EQ(withDetail, 1) << "the edges have it, the faces do not";
+    }
 }
 
 TEST(ModelMergeCommand, RunsOnItsThreadAndHonoursAnEarlyCancel)

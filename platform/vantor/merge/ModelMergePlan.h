@@ -23,6 +23,8 @@ struct ModelMergePlan
         osg::ref_ptr<const osg::Geometry> geometry; // read only
         osg::Matrixd matrix;                        // geometry frame -> merged node's frame
         osg::ref_ptr<osg::StateSet> stateSet;       // a copy made for the merged node, or null
+        // The edge lines' detail by screen size (`EdgeDetail`), a fresh one for the copy, or null.
+        osg::ref_ptr<osg::Drawable::DrawCallback> edgeDetail;
     };
     struct Entry
     {
