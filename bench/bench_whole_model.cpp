@@ -168,6 +168,29 @@ private:
     unsigned int m_frameBefore = 0;
 };
 
+// The bytes of a model's vertex arrays and index lists, each counted once however many drawables share it.
+std::size_t geometryBytes(osg::Node* model)
+{
+    struct Visitor : osg::NodeVisitor
+    {
+        Visitor() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
+        void apply(osg::Geometry& g) override
+        {
+            for (const osg::Array* array : {g.getVertexArray(), g.getNormalArray(), g.getColorArray()})
+                if (array && seen.insert(array).second)
+                    bytes += array->getTotalDataSize();
+            for (unsigned int i = 0; i < g.getNumPrimitiveSets(); ++i)
+                if (seen.insert(g.getPrimitiveSet(i)).second)
+                    bytes += g.getPrimitiveSet(i)->getTotalDataSize();
+        }
+        std::set<const void*> seen;
+        std::size_t bytes = 0;
+    } visitor;
+    if (model)
+        model->accept(visitor);
+    return visitor.bytes;
+}
+
 // Answers as a user going through with each action would, and says what else was asked.
 struct Answers : Prompts
 {
@@ -259,6 +282,7 @@ int runAction(const QString& path, const std::string& action, const QString& scr
         if (!waitFor([&] { return window.sceneModel()->getModel() != before; }, "the merged model") || !frame())
             return 1;
         meter.stop("merge all");
+        std::printf("geometry\t%ld\n", long(geometryBytes(window.sceneModel()->getModel()) / 1024));
     } else if (action == "explode") {
         meter.start();
         window.on_actionCenterExplodeDragger_triggerd(true);
@@ -533,7 +557,7 @@ struct Figure
 
 // One action in a process of its own: its rows, or the limit when it ran past it.
 std::map<std::string, Figure> runChild(const QString& file, const QString& action, int limitSeconds, std::string& parts,
-                                       std::vector<std::string>& order)
+                                       std::vector<std::string>& order, long& geometryKb)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -548,6 +572,8 @@ std::map<std::string, Figure> runChild(const QString& file, const QString& actio
         const QList<QByteArray> f = line.split('\t');
         if (f.size() == 2 && f[0] == "parts")
             parts = f[1].toStdString();
+        if (f.size() == 2 && f[0] == "geometry")
+            geometryKb = f[1].toLong();
         if (f.size() != 6 || f[0] != "row" || (action != "open" && f[1] == "open"))
             continue;
         const std::string label = f[1].toStdString();
@@ -603,11 +629,12 @@ int table(const QString& small, const QString& large, int limitSeconds)
     std::vector<std::string> order;
     std::map<std::string, Figure> figures[2];
     std::string parts[2] = {"?", "?"};
+    long mergedKb[2] = {-1, -1};
     for (const QString& action : actions) {
         int i = 0;
         for (const QString& file : {small, large}) {
             std::string counted;
-            for (auto& [label, figure] : runChild(file, action, limitSeconds, counted, order))
+            for (auto& [label, figure] : runChild(file, action, limitSeconds, counted, order, mergedKb[i]))
                 figures[i][label] = figure;
             if (!counted.empty())
                 parts[i] = counted;
@@ -636,6 +663,13 @@ int table(const QString& small, const QString& large, int limitSeconds)
                     freezeCell(b).c_str(), cell(a, false).c_str(), cell(b, false).c_str(),
                     ratio(double(a.peakKb), double(b.peakKb), false).c_str(), a.frames, b.frames);
     }
+    // What merge all's peak is measured against: the geometry the merged model holds.
+    const Figure merged[2] = {figures[0]["merge all"], figures[1]["merge all"]};
+    if (mergedKb[0] > 0 && mergedKb[1] > 0 && merged[0].peakKb >= 0 && merged[1].peakKb >= 0)
+        std::printf("\nThe merged model's geometry (its arrays and index lists, each counted once): %.0f MB and %.0f MB; "
+                    "merge all's peak rise is %.2f and %.2f times it.\n",
+                    double(mergedKb[0]) / 1024.0, double(mergedKb[1]) / 1024.0,
+                    double(merged[0].peakKb) / double(mergedKb[0]), double(merged[1].peakKb) / double(mergedKb[1]));
     return 0;
 }
 

@@ -22,6 +22,9 @@
 #include <osgViewer/View>
 
 #include <cstdlib>
+#include <map>
+#include <random>
+#include <tuple>
 #include <new>
 #include <string>
 
@@ -319,6 +322,133 @@ TEST(SurfaceTopology, ManyFacesWeldInLinearWork)
         }
         EXPECT_LT(double(bytes[1]) / double(bytes[0]), 5.5)
             << bytes[0] << " bytes for " << sizes[0] << " faces, " << bytes[1] << " for " << sizes[1];
+    }
+}
+
+// The edges' balance, judged in passes over ranges of points (so a body merged from a whole model
+// never holds all its edge uses at once), against the sorted uses of every edge in one list.
+TEST(SurfaceTopology, EdgesAreJudgedAlikeHoweverManyPassesTheyTake)
+{
+    const std::vector<std::pair<const char*, Corners>> bodies = {
+        {"cube", box(O, I)},
+        {"inside out", reversed(box(O, I))},
+        {"flipped face", box(O, I, 2)},
+        {"open box", box(O, I, -1, 1)},
+        {"two shells", box(O, I) + box({3, 0, 0}, {4, 2, 1})},
+        {"edge used four times", box(O, I) + box({1, 1, 0}, {2, 2, 1})},
+        {"edge used four times one way", box(O, I) + box({1, 1, 0}, {2, 2, 1}, 4)},
+        {"face twice", box(O, I) + bottomFace()},
+        {"t-junction", tJunction()},
+        {"sliver on an edge", box(O, I) + Corners{O, {0.5, 0, 0}, {1, 0, 0}}},
+    };
+    for (const auto& [name, corners] : bodies) {
+        SCOPED_TRACE(name);
+        const SurfaceTopology s = SurfaceTopology::ofTriangles(corners);
+        bool balanced = true;
+        const auto& uses = s.edgeUses();
+        ASSERT_EQ(uses.size(), 3 * s.triangles().size());
+        for (std::size_t i = 0; i < uses.size();) {
+            int balance = 0;
+            std::size_t end = i;
+            for (; end < uses.size() && uses[end].edge == uses[i].edge; ++end)
+                balance += uses[end].forward ? 1 : -1;
+            balanced = balanced && balance == 0;
+            i = end;
+        }
+        for (std::size_t perPass : {std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(5), std::size_t(8), std::size_t(1000)})
+            EXPECT_EQ(SurfaceTopology::edgesRunBothWays(s.triangles(), s.points().size(), perPass), balanced) << perPass;
+    }
+    const std::vector<std::array<unsigned int, 3>> outside = {{0, 1, 2}, {0, 2, 3}};
+    EXPECT_FALSE(SurfaceTopology::edgesRunBothWays(outside, 3)) << "a corner past the points";
+}
+
+// The welded points are the first corner to land in each cell, in the order the corners come, and a
+// triangle is its corners' points: checked against a plain welder on bodies large enough to make the
+// weld table grow, read as loose triangles, as faces with arrays of their own and as faces sharing one.
+TEST(SurfaceTopology, WeldsAsAPlainWelderWouldAtAnySize)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> lattice(0, 99);
+    std::uniform_real_distribution<double> jitter(-4e-5, 4e-5); // the cell is about 8.6e-5 here
+    Corners corners;
+    for (int i = 0; i < 60000; ++i) {
+        // Some corners repeat one of the last ones, moved a little: they weld, or land in the next cell.
+        if (i > 10 && random() % 3 == 0)
+            corners.push_back(corners[corners.size() - 1 - random() % 10] + osg::Vec3d(jitter(random), jitter(random), 0));
+        else
+            corners.push_back(osg::Vec3d(lattice(random), lattice(random), lattice(random)));
+    }
+    corners.resize(corners.size() - corners.size() % 3);
+
+    struct Face
+    {
+        osg::ref_ptr<osg::Vec3Array> points;
+        std::vector<unsigned int> indices;
+    };
+    // The same corners as faces of 300 triangles: each with its own array, or all drawing from one.
+    for (bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "faces share one array" : "an array per face");
+        osg::ref_ptr<osg::Vec3Array> one = new osg::Vec3Array;
+        std::vector<Face> faces;
+        for (std::size_t f = 0; f < corners.size(); f += 900) {
+            Face face;
+            face.points = shared ? one : osg::ref_ptr<osg::Vec3Array>(new osg::Vec3Array);
+            for (std::size_t i = f; i < std::min(corners.size(), f + 900); ++i) {
+                face.indices.push_back(unsigned(face.points->size()));
+                face.points->push_back(osg::Vec3(corners[i]));
+            }
+            faces.push_back(face);
+        }
+        osg::ref_ptr<osg::Geode> body = new osg::Geode;
+        osg::BoundingBoxd box;
+        for (const Face& face : faces) {
+            osg::ref_ptr<osg::Geometry> g = new osg::Geometry;
+            g->setVertexArray(face.points.get());
+            g->addPrimitiveSet(new osg::DrawElementsUInt(GL_TRIANGLES, face.indices.begin(), face.indices.end()));
+            body->addDrawable(g.get());
+            box.expandBy(osg::Vec3d(g->getBoundingBox()._min));
+            box.expandBy(osg::Vec3d(g->getBoundingBox()._max));
+        }
+        // This triangle is left out, and the body open (set once the bounds are known: their
+        // computation reads every index).
+        faces[3].indices[7] = 5000000;
+        (*static_cast<osg::DrawElementsUInt*>(body->getDrawable(3)->asGeometry()->getPrimitiveSet(0)))[7] = 5000000;
+        const SurfaceTopology s = SurfaceTopology::ofBody(*body);
+
+        const double cell = SurfaceTopology::weldCell(box);
+        std::map<std::tuple<long long, long long, long long>, unsigned int> cells;
+        std::vector<osg::Vec3d> points;
+        std::vector<unsigned int> firstIndex;
+        std::vector<std::array<unsigned int, 3>> triangles;
+        for (const Face& face : faces) {
+            for (std::size_t t = 0; t + 2 < face.indices.size(); t += 3) {
+                const unsigned int* i = &face.indices[t];
+                if (i[0] >= face.points->size() || i[1] >= face.points->size() || i[2] >= face.points->size())
+                    continue;
+                std::array<unsigned int, 3> w{};
+                for (int k = 0; k < 3; ++k) {
+                    const osg::Vec3d p((*face.points)[i[k]]);
+                    const auto key = std::make_tuple(std::llround(p.x() / cell), std::llround(p.y() / cell), std::llround(p.z() / cell));
+                    auto found = cells.emplace(key, unsigned(points.size()));
+                    if (found.second) {
+                        points.push_back(p);
+                        firstIndex.push_back(i[k]);
+                    }
+                    w[k] = found.first->second;
+                }
+                if (w[0] != w[1] && w[1] != w[2] && w[0] != w[2])
+                    triangles.push_back(w);
+            }
+        }
+        EXPECT_GT(points.size(), 40000u) << "more than the weld table first takes";
+        EXPECT_LT(points.size(), corners.size() - 1000) << "some corners weld";
+        EXPECT_EQ(s.points(), points);
+        EXPECT_EQ(s.triangles(), triangles);
+        EXPECT_EQ(s.closure(), Closure::Open);
+        if (shared) {
+            EXPECT_EQ(s.sharedArray(), one.get());
+            EXPECT_EQ(s.firstIndex(), firstIndex);
+        }
     }
 }
 

@@ -59,11 +59,18 @@ public:
     // left out; an index outside its array leaves the surface open.
     const std::vector<osg::Vec3d>& points() const { return m_points; }
     const std::vector<std::array<unsigned int, 3>>& triangles() const { return m_triangles; }
-    const std::vector<EdgeUse>& edgeUses() const { return m_uses; } // sorted by edge
+    // Sorted by edge; made at the first call (three uses a triangle: the closure is judged without them).
+    const std::vector<EdgeUse>& edgeUses() const;
     // When every face draws from one vertex array (as the reader builds a body): that array and each
     // welded point's first index in it; else null.
     const osg::Vec3Array* sharedArray() const { return m_shared.get(); }
     const std::vector<unsigned int>& firstIndex() const { return m_firstIndex; }
+
+    // Whether along every edge of these triangles (corners indexed below `pointCount`) as many run one
+    // way as the other. The edges are gone through by ranges of their lower ends, at most about
+    // `usesPerPass` uses held at once.
+    static bool edgesRunBothWays(const std::vector<std::array<unsigned int, 3>>& triangles, std::size_t pointCount,
+                                 std::size_t usesPerPass = std::size_t(1) << 22);
 
 private:
     friend class SurfaceWelder;
@@ -72,7 +79,8 @@ private:
     std::vector<osg::Vec3d> m_points;
     std::vector<unsigned int> m_firstIndex;
     std::vector<std::array<unsigned int, 3>> m_triangles;
-    std::vector<EdgeUse> m_uses;
+    mutable std::vector<EdgeUse> m_uses;
+    mutable bool m_usesMade = false;
     osg::ref_ptr<const osg::Vec3Array> m_shared;
     bool m_skipped = false;
     Closure m_closure = Closure::Open;

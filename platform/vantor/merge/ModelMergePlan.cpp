@@ -3,7 +3,6 @@
 #include "vantor/math/MeshPrimitives.h"
 #include "vantor/math/NodeMatrix.h"
 #include "vantor/model/Body.h"
-#include "vantor/model/EdgeDetail.h"
 #include "vantor/model/PMI.h"
 
 #include <osg/Geode>
@@ -38,7 +37,7 @@ public:
                 const osg::Geometry* g = geode->getDrawable(i)->asGeometry();
                 if (!g || !g->getVertexArray())
                     continue;
-                osg::ref_ptr<osg::Drawable::DrawCallback> detail;
+                osg::ref_ptr<EdgeDetail> detail;
                 if (const auto* source = dynamic_cast<const EdgeDetail*>(g->getDrawCallback()))
                     detail = new EdgeDetail(*source, osg::CopyOp::SHALLOW_COPY);
                 m_pieces.push_back({g, toFrame, g->getStateSet() ? copyOf(const_cast<osg::StateSet*>(g->getStateSet())) : inherited,
@@ -170,7 +169,10 @@ osg::ref_ptr<osg::Geometry> copyPiece(const ModelMergePlan::Piece& piece, Copies
         g->addPrimitiveSet(static_cast<osg::PrimitiveSet*>(piece.geometry->getPrimitiveSet(i)->clone(osg::CopyOp::DEEP_COPY_ALL)));
     if (piece.stateSet)
         g->setStateSet(piece.stateSet.get());
-    g->setDrawCallback(piece.edgeDetail.get());
+    if (piece.edgeDetail) {
+        g->setDrawCallback(piece.edgeDetail.get());
+        piece.edgeDetail->prepare(*g); // here, not in the merged model's first frame
+    }
     return g;
 }
 

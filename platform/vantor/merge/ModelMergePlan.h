@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vantor/merge/MergeListener.h"
+#include "vantor/model/EdgeDetail.h"
 #include "vantor/model/Model.h"
 
 #include <osg/Geometry>
@@ -24,7 +25,7 @@ struct ModelMergePlan
         osg::Matrixd matrix;                        // geometry frame -> merged node's frame
         osg::ref_ptr<osg::StateSet> stateSet;       // a copy made for the merged node, or null
         // The edge lines' detail by screen size (`EdgeDetail`), a fresh one for the copy, or null.
-        osg::ref_ptr<osg::Drawable::DrawCallback> edgeDetail;
+        osg::ref_ptr<EdgeDetail> edgeDetail;
     };
     struct Entry
     {

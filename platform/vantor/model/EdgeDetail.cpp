@@ -173,6 +173,34 @@ double EdgeDetail::unitsPerPixel(const osg::Matrixd& modelView, const osg::Matri
     return nearest / (std::max(sx, sy) * slant * stretch);
 }
 
+EdgeDetail::Levels& EdgeDetail::cacheFor(const osg::Vec3Array& points, const osg::DrawElementsUInt& lines) const
+{
+    Levels& cache = m_levels;
+    if (cache.points.get() != &points || cache.lines.get() != &lines || cache.pointsModified != points.getModifiedCount() ||
+        cache.linesModified != lines.getModifiedCount()) {
+        cache = Levels();
+        cache.points = &points;
+        cache.lines = &lines;
+        cache.pointsModified = points.getModifiedCount();
+        cache.linesModified = lines.getModifiedCount();
+        cache.deviations = deviations(points, lines);
+        cache.geometries.resize(cache.deviations.size());
+    }
+    return cache;
+}
+
+void EdgeDetail::prepare(const osg::Geometry& geometry) const
+{
+    const auto* points = dynamic_cast<const osg::Vec3Array*>(geometry.getVertexArray());
+    const auto* lines = geometry.getNumPrimitiveSets() == 1
+                            ? dynamic_cast<const osg::DrawElementsUInt*>(geometry.getPrimitiveSet(0))
+                            : nullptr;
+    if (!points || !lines || lines->getMode() != GL_LINES)
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    cacheFor(*points, *lines);
+}
+
 osg::ref_ptr<osg::Geometry> EdgeDetail::levelToDraw(const osg::Geometry& geometry, const osg::State& state) const
 {
     const osg::Viewport* viewport = state.getCurrentViewport();
@@ -184,17 +212,7 @@ osg::ref_ptr<osg::Geometry> EdgeDetail::levelToDraw(const osg::Geometry& geometr
         return nullptr;
 
     std::lock_guard<std::mutex> lock(m_mutex);
-    Levels& cache = m_levels;
-    if (cache.points.get() != points || cache.lines.get() != lines || cache.pointsModified != points->getModifiedCount() ||
-        cache.linesModified != lines->getModifiedCount()) {
-        cache = Levels();
-        cache.points = points;
-        cache.lines = lines;
-        cache.pointsModified = points->getModifiedCount();
-        cache.linesModified = lines->getModifiedCount();
-        cache.deviations = deviations(*points, *lines);
-        cache.geometries.resize(cache.deviations.size());
-    }
+    Levels& cache = cacheFor(*points, *lines);
     if (cache.deviations.size() < 2)
         return nullptr;
 

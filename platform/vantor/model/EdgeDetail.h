@@ -49,6 +49,10 @@ public:
     static double unitsPerPixel(const osg::Matrixd& modelView, const osg::Matrixd& projection,
                                 const osg::Viewport& viewport, const osg::BoundingSphere& sphere);
 
+    // Works out the levels' bounds for these lines now rather than at their first frame (a merge does
+    // it on its own thread for thousands of them).
+    void prepare(const osg::Geometry& geometry) const;
+
     // The level drawn by the last frame, for tests and diagnostics.
     unsigned lastLevel() const { return m_lastLevel.load(); }
 
@@ -70,6 +74,8 @@ private:
         std::vector<osg::ref_ptr<osg::Geometry>> geometries; // built when first drawn; [0] unused
     };
 
+    // The cache, made anew for these lines when it was made for others (the mutex held).
+    Levels& cacheFor(const osg::Vec3Array& points, const osg::DrawElementsUInt& lines) const;
     // The level geometry to draw for this frame; null draws the drawable itself.
     osg::ref_ptr<osg::Geometry> levelToDraw(const osg::Geometry& geometry, const osg::State& state) const;
 
