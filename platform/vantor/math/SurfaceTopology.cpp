@@ -31,9 +31,9 @@ std::uint32_t hashOf(const Cell& c)
     return std::uint32_t(h ^ (h >> 31) ^ (h >> 32));
 }
 
-// Welded points by their cell: open addressing over the points' own indices, 8 bytes a slot. A node
-// per point (as a hash map keeps them) cost some 70 bytes a point, more than the point itself, and a
-// model merged into one body has millions.
+// Welded points by their cell: open addressing over the points' own indices, 4 bytes a slot (a slot's
+// cell is its point's, worked out again when compared). A node per point, as a hash map keeps them,
+// cost some 70 bytes a point, more than the point itself, and a model merged into one body has millions.
 class WeldTable
 {
 public:
@@ -42,7 +42,7 @@ public:
         std::size_t capacity = 16;
         while (capacity * 3 < expected * 5) // room for `expected` at three fifths full
             capacity *= 2;
-        m_slots.assign(capacity, Slot{});
+        m_slots.assign(capacity, 0);
     }
 
     // The point already in `cell`, or `next` after it was taken for the cell.
@@ -50,47 +50,41 @@ public:
     std::uint32_t find(const Cell& cell, std::uint32_t next, const CellOf& cellOf, bool& added)
     {
         if ((m_count + 1) * 5 > m_slots.size() * 3)
-            grow();
-        const std::uint32_t hash = hashOf(cell);
+            grow(cellOf);
         const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-            Slot& slot = m_slots[i];
-            if (slot.point == 0) {
-                slot = Slot{next + 1, hash};
+        for (std::size_t i = hashOf(cell) & mask;; i = (i + 1) & mask) {
+            std::uint32_t& slot = m_slots[i];
+            if (slot == 0) {
+                slot = next + 1;
                 ++m_count;
                 added = true;
                 return next;
             }
-            if (slot.hash == hash && cellOf(slot.point - 1) == cell) {
+            if (cellOf(slot - 1) == cell) {
                 added = false;
-                return slot.point - 1;
+                return slot - 1;
             }
         }
     }
 
 private:
-    struct Slot
+    template <typename CellOf>
+    void grow(const CellOf& cellOf)
     {
-        std::uint32_t point = 0; // the point's index + 1; 0: free
-        std::uint32_t hash = 0;
-    };
-
-    void grow()
-    {
-        std::vector<Slot> old(m_slots.size() * 2);
+        std::vector<std::uint32_t> old(m_slots.size() * 2, 0);
         old.swap(m_slots);
         const std::size_t mask = m_slots.size() - 1;
-        for (const Slot& slot : old) {
-            if (slot.point == 0)
+        for (const std::uint32_t slot : old) {
+            if (slot == 0)
                 continue;
-            std::size_t i = slot.hash & mask;
-            while (m_slots[i].point != 0)
+            std::size_t i = hashOf(cellOf(slot - 1)) & mask;
+            while (m_slots[i] != 0)
                 i = (i + 1) & mask;
             m_slots[i] = slot;
         }
     }
 
-    std::vector<Slot> m_slots;
+    std::vector<std::uint32_t> m_slots; // a point's index + 1; 0: free
     std::size_t m_count = 0;
 };
 

@@ -70,7 +70,7 @@ public:
     // way as the other. The edges are gone through by ranges of their lower ends, at most about
     // `usesPerPass` uses held at once.
     static bool edgesRunBothWays(const std::vector<std::array<unsigned int, 3>>& triangles, std::size_t pointCount,
-                                 std::size_t usesPerPass = std::size_t(1) << 22);
+                                 std::size_t usesPerPass = std::size_t(1) << 21);
 
 private:
     friend class SurfaceWelder;
