@@ -283,6 +283,11 @@ int runAction(const QString& path, const std::string& action, const QString& scr
             return 1;
         meter.stop("merge all");
         std::printf("geometry\t%ld\n", long(geometryBytes(window.sceneModel()->getModel()) / 1024));
+        // What the view now draws in each frame: the merged model's is drawn without small-feature
+        // culling unless its pieces carry it.
+        meter.start();
+        frame();
+        meter.stop("one frame, merged");
     } else if (action == "explode") {
         meter.start();
         window.on_actionCenterExplodeDragger_triggerd(true);

@@ -7,7 +7,10 @@
 #include "vantor/model/Body.h"
 #include "vantor/model/Model.h"
 #include "vantor/model/PMI.h"
+#include "vantor/model/PieceCull.h"
 #include "vantor/property/SetMaterialCommand.h"
+
+#include "support/CullScene.h"
 
 #include <osg/BlendFunc>
 #include <osg/CullFace>
@@ -15,8 +18,6 @@
 #include <osg/Geometry>
 #include <osg/Material>
 #include <osg/PolygonMode>
-#include <osgUtil/CullVisitor>
-#include <osgUtil/RenderStage>
 #include <osgUtil/StateGraph>
 
 #include <cmath>
@@ -220,18 +221,7 @@ using Facing = EffectManager::SurfaceFacing;
 // side its accumulated state culls: GL_BACK, GL_FRONT, or 0 for none.
 std::vector<GLenum> culledSides(osg::Node* scene, const osg::Vec3d& eye)
 {
-    osg::ref_ptr<osgUtil::CullVisitor> cv = new osgUtil::CullVisitor;
-    osg::ref_ptr<osgUtil::StateGraph> graph = new osgUtil::StateGraph;
-    osg::ref_ptr<osgUtil::RenderStage> stage = new osgUtil::RenderStage;
-    cv->setStateGraph(graph.get());
-    cv->setRenderStage(stage.get());
-    cv->setComputeNearFarMode(osg::CullSettings::DO_NOT_COMPUTE_NEAR_FAR);
-    osg::ref_ptr<osg::Viewport> viewport = new osg::Viewport(0, 0, 200, 200);
-    cv->pushViewport(viewport.get());
-    cv->pushProjectionMatrix(new osg::RefMatrix(osg::Matrix::perspective(30.0, 1.0, 0.1, 1000.0)));
-    cv->pushModelViewMatrix(new osg::RefMatrix(osg::Matrix::lookAt(eye, osg::Vec3d(), osg::Vec3d(0, 0, 1))),
-                            osg::Transform::ABSOLUTE_RF);
-    scene->accept(*cv);
+    osg::ref_ptr<osgUtil::StateGraph> graph = nerio_test::cullScene(scene, eye, osg::Vec3d());
     std::vector<GLenum> sides;
     std::function<void(const osgUtil::StateGraph&, GLenum)> walk = [&](const osgUtil::StateGraph& node, GLenum side) {
         if (const osg::StateSet* ss = node.getStateSet()) {
@@ -538,6 +528,42 @@ TEST(Effects, TheModeSurvivesAnotherModelAndTheOldOneIsLeftClean)
     effects->refresh();
     EXPECT_NE(creases(added.get()), nullptr);
     EXPECT_NE(faces(added.get())->getCullCallback(), nullptr);
+}
+
+TEST(Effects, ADrawablesOwnCullTestKeepsItsPlaceAndAsksTheSwitchNestedInIt)
+{
+    // A merged model's drawables carry the size test of the part each came from: faces or edges
+    // switched off must hide them all the same, and taking the effect off leaves their test alone.
+    osg::ref_ptr<Model> model = part("merged", {1, 0, 0, 1}, true);
+    osg::Geode* body = model->getChild(0)->asGeode();
+    osg::Drawable* f = body->getDrawable(0);
+    osg::Drawable* e = body->getDrawable(1);
+    osg::ref_ptr<PieceCull> faceTest = new PieceCull(body->getBound());
+    osg::ref_ptr<PieceCull> edgeTest = new PieceCull(body->getBound());
+    f->setCullCallback(faceTest.get());
+    e->setCullCallback(edgeTest.get());
+
+    osg::ref_ptr<EffectManager> effects = new EffectManager;
+    effects->setEffectNode(model.get());
+    effects->refresh(); // scanned twice, nested once
+    EXPECT_EQ(f->getCullCallback(), faceTest.get());
+    EXPECT_EQ(e->getCullCallback(), edgeTest.get());
+    ASSERT_NE(faceTest->getNestedCallback(), nullptr);
+    EXPECT_EQ(faceTest->getNestedCallback()->getNestedCallback(), nullptr);
+    for (bool faces : {true, false}) {
+        for (bool edges : {true, false}) {
+            effects->setShowFaceset(faces);
+            effects->setShowEdgeLine(edges);
+            EXPECT_EQ(culled(f), !faces) << faces << edges;
+            EXPECT_EQ(culled(e), !edges) << faces << edges;
+        }
+    }
+
+    effects->clearEffect();
+    EXPECT_EQ(f->getCullCallback(), faceTest.get());
+    EXPECT_EQ(faceTest->getNestedCallback(), nullptr);
+    EXPECT_EQ(edgeTest->getNestedCallback(), nullptr);
+    EXPECT_FALSE(culled(f));
 }
 
 // Hidden line masks the colour of the model's faces, not that of its product annotations.

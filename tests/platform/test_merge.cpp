@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CullScene.h"
+
 #include <osg/Geometry>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using namespace Vantor;
@@ -85,6 +88,25 @@ unsigned int drawablesOf(const osg::Node* merged)
 {
     const osg::Geode* geode = merged->asGroup()->getChild(0)->asGeode();
     return geode ? geode->getNumDrawables() : 0;
+}
+
+// How many drawables a view 1,000 pixels wide culling small features below 10 pixels (or none) draws
+// of the scene, seen from `eye` towards `centre`.
+std::size_t drawnOf(osg::Node* scene, const osg::Vec3d& eye, const osg::Vec3d& centre, bool smallFeatures)
+{
+    const osg::ref_ptr<osgUtil::StateGraph> graph = nerio_test::cullScene(
+        scene, eye, centre, 1000,
+        smallFeatures ? osg::CullSettings::DEFAULT_CULLING
+                      : osg::CullSettings::DEFAULT_CULLING & ~osg::CullSettings::SMALL_FEATURE_CULLING,
+        10.0f);
+    std::size_t drawn = 0;
+    std::function<void(const osgUtil::StateGraph&)> walk = [&](const osgUtil::StateGraph& node) {
+        drawn += node._leaves.size();
+        for (const auto& child : node._children)
+            walk(*child.second);
+    };
+    walk(*graph);
+    return drawn;
 }
 
 struct RecordingListener : MergeListener
@@ -244,6 +266,47 @@ TEST(ModelMergePlan, MergedEdgesKeepTheirDetailBySize)
         }
         EXPECT_EQ(withDetail, 1) << "the edges have it, the faces do not";
     }
+}
+
+TEST(ModelMergePlan, MergedPiecesAreCulledBySizeAsTheirPartsWere)
+{
+    // A view culls nodes too small on the screen but never a drawable: without a test of its own a
+    // merged model drew every part however small, and its frames cost a third more than before.
+    Scene s;
+    s.c->setMatrix(osg::Matrixd::scale(0.001, 0.001, 0.001)); // a speck at (10,0,5), beside D
+    struct Case
+    {
+        const char* name;
+        osg::Vec3d eye, centre;
+        bool smallFeatures;
+        std::size_t drawn; // before the merge
+    };
+    const osg::Vec3d middle(11.5, 1, 2.5), speck(10.0003, 0, 5.0003);
+    const Case cases[] = {
+        {"far", middle + osg::Vec3d(0, -30, 0), middle, true, 3},
+        {"far, nothing culled by size", middle + osg::Vec3d(0, -30, 0), middle, false, 4},
+        {"close to the speck", speck + osg::Vec3d(0, -0.01, 0), speck, true, 1},
+        {"close, nothing culled by size", speck + osg::Vec3d(0, -0.01, 0), speck, false, 1},
+    };
+    osg::ref_ptr<osg::Group> view = new osg::Group;
+    view->addChild(s.top.get());
+    for (const Case& c : cases)
+        ASSERT_EQ(drawnOf(view.get(), c.eye, c.centre, c.smallFeatures), c.drawn) << c.name;
+
+    MergeResultMap result = runMergePlan(ModelMergePlan::fromNode(s.top.get(), false), nullptr);
+    ASSERT_EQ(result.size(), 1u);
+    osg::ref_ptr<osg::Node> merged = result.begin()->first;
+    ASSERT_EQ(drawablesOf(merged.get()), 4u);
+    view->replaceChild(s.top.get(), merged.get());
+    for (const Case& c : cases)
+        EXPECT_EQ(drawnOf(view.get(), c.eye, c.centre, c.smallFeatures), c.drawn) << "merged, " << c.name;
+
+    // Merged once more, the pieces keep the size of the parts they came from, not the merged body's.
+    result = runMergePlan(ModelMergePlan::fromNode(merged.get(), false), nullptr);
+    ASSERT_EQ(result.size(), 1u);
+    view->replaceChild(merged.get(), result.begin()->first.get());
+    for (const Case& c : cases)
+        EXPECT_EQ(drawnOf(view.get(), c.eye, c.centre, c.smallFeatures), c.drawn) << "merged twice, " << c.name;
 }
 
 TEST(ModelMergeCommand, RunsOnItsThreadAndHonoursAnEarlyCancel)

@@ -260,9 +260,13 @@ void EffectManager::removeEffect()
 {
     for (const auto& entry : m_culled) {
         osg::ref_ptr<osg::Drawable> drawable;
-        if (entry.lock(drawable) &&
-            (drawable->getCullCallback() == m_faceCull.get() || drawable->getCullCallback() == m_edgeCull.get()))
+        if (!entry.lock(drawable) || !drawable->getCullCallback())
+            continue;
+        osg::Callback* own = drawable->getCullCallback();
+        if (isKindCull(own))
             drawable->setCullCallback(nullptr);
+        else if (isKindCull(own->getNestedCallback()))
+            own->setNestedCallback(nullptr);
     }
     m_culled.clear();
     for (const auto& entry : m_creases) {

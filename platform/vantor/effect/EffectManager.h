@@ -123,6 +123,10 @@ private:
     void removeTransparency(osg::StateSet& ss);
     void updateBox();
     void notify();
+    bool isKindCull(const osg::Callback* callback) const
+    {
+        return callback && (callback == m_faceCull.get() || callback == m_edgeCull.get());
+    }
 
     osg::observer_ptr<osg::Node> m_node;
     int m_type = EFFECT_FLAT;

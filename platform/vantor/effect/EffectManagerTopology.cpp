@@ -345,9 +345,15 @@ void EffectManager::scan(osg::Node& node)
             if (kind == Kind::Other)
                 continue;
             hasEdges = hasEdges || kind == Kind::Edge;
-            // A drawable with a cull callback of its own keeps it.
-            if (!drawable->getCullCallback()) {
-                drawable->setCullCallback(kind == Kind::Edge ? m_edgeCull.get() : m_faceCull.get());
+            // A drawable with a cull callback of its own keeps it first; ours goes in its nested slot
+            // when that is free, for it to ask (a merged model's drawables cull by their part's size).
+            osg::Callback* kindCull = kind == Kind::Edge ? m_edgeCull.get() : m_faceCull.get();
+            osg::Callback* own = drawable->getCullCallback();
+            if (!own) {
+                drawable->setCullCallback(kindCull);
+                m_culled.emplace_back(drawable);
+            } else if (!isKindCull(own) && !own->getNestedCallback()) {
+                own->setNestedCallback(kindCull);
                 m_culled.emplace_back(drawable);
             }
             if (kind == Kind::Edge && drawable->getName() != CreaseEdgesName) {

@@ -4,6 +4,7 @@
 #include "vantor/math/NodeMatrix.h"
 #include "vantor/model/Body.h"
 #include "vantor/model/PMI.h"
+#include "vantor/model/PieceCull.h"
 
 #include <osg/Geode>
 #include <osg/MatrixTransform>
@@ -40,8 +41,11 @@ public:
                 osg::ref_ptr<EdgeDetail> detail;
                 if (const auto* source = dynamic_cast<const EdgeDetail*>(g->getDrawCallback()))
                     detail = new EdgeDetail(*source, osg::CopyOp::SHALLOW_COPY);
+                // A piece of an earlier merge keeps the sphere of the body it came from.
+                const auto* merged = dynamic_cast<const PieceCull*>(g->getCullCallback());
+                const osg::BoundingSphere sphere = movedSphere(merged ? merged->sphere() : geode->getBound(), toFrame);
                 m_pieces.push_back({g, toFrame, g->getStateSet() ? copyOf(const_cast<osg::StateSet*>(g->getStateSet())) : inherited,
-                                    detail});
+                                    detail, sphere});
             }
             return;
         }
@@ -173,6 +177,8 @@ osg::ref_ptr<osg::Geometry> copyPiece(const ModelMergePlan::Piece& piece, Copies
         g->setDrawCallback(piece.edgeDetail.get());
         piece.edgeDetail->prepare(*g); // here, not in the merged model's first frame
     }
+    if (piece.sphere.valid())
+        g->setCullCallback(new PieceCull(piece.sphere));
     return g;
 }
 

@@ -26,6 +26,9 @@ struct ModelMergePlan
         osg::ref_ptr<osg::StateSet> stateSet;       // a copy made for the merged node, or null
         // The edge lines' detail by screen size (`EdgeDetail`), a fresh one for the copy, or null.
         osg::ref_ptr<EdgeDetail> edgeDetail;
+        // The sphere of the body it came from in the merged node's frame: a copy drawn on its own is
+        // culled by it as the body was (`PieceCull`).
+        osg::BoundingSphere sphere;
     };
     struct Entry
     {
