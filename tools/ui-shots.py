@@ -6,12 +6,17 @@ makes it (ribbon buttons pressed through the accessibility bus, real mouse and k
     /usr/bin/python3 tools/ui-shots.py shoot <Nerio3d> <model.dazo> <folder>
     /usr/bin/python3 tools/ui-shots.py compare <folder A> <folder B>
     /usr/bin/python3 tools/ui-shots.py look <Nerio3d> <model.dazo> <folder>
+    /usr/bin/python3 tools/ui-shots.py merge <Nerio3d> <model.dazo> <folder>
 
 compare prints, per picture, how many pixels differ and by how much at most, and exits 1 when any does.
 look takes the pictures a user checks the view's state by, and prints what they show: a bookmark
 applied after the model was turned (against the view it was taken at), "Parallel projection" clicked
 and toggled by a screen reader (the check beside the projection drawn, with the pointer kept off the
 view so no input draws a frame for it), and the property panel of a hidden part. Exits 1 when one is off.
+merge presses merge all on the ribbon and confirms it: the view must look as it did before (parts too
+small on the screen stay culled once merged; the generated models of bench/ have thousands of them).
+Prints the pixels that differ and exits 1 when more than a few do. A merge leaves product annotations
+out, so a model that has them (the bundled sample) differs by those.
 Needs the packages of ../shared/tools/atspi_ui.py (or its copy beside this file) and imagemagick.
 """
 import os
@@ -80,14 +85,19 @@ def shoot(program, model, folder):
 
 
 def opened(s, name):
-    """The window on the whole screen (there is no window manager to do it) with the model loaded."""
+    """The window on the whole screen (there is no window manager to do it) with the model loaded (with
+    no name: once the structure tree has a row)."""
     xenv = dict(os.environ, DISPLAY=s.display)
     window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(s.proc.pid)],
                             env=xenv, capture_output=True, text=True, timeout=30).stdout.split()[0]
     subprocess.run(["xdotool", "windowmove", window, "0", "0"], env=xenv, timeout=30)
     subprocess.run(["xdotool", "windowsize", window, "1600", "1000"], env=xenv, timeout=30)
     view = s.find_one(role="filler", name_re="^(3D view|三维视图)$", timeout=30)
-    atspi_ui.wait_for(lambda: s.find(role="table cell", name=name), timeout=60, what="the model in the tree")
+    if name is None:
+        tree = s.find_one(role="tree", name="结构树", timeout=30)
+        atspi_ui.wait_for(lambda: s.find(role="table cell", root=tree), timeout=120, what="the model in the tree")
+    else:
+        atspi_ui.wait_for(lambda: s.find(role="table cell", name=name), timeout=60, what="the model in the tree")
     return view
 
 
@@ -101,9 +111,9 @@ def green_spot(session, path):
     return x + w // 2, y + h // 2
 
 
-def view_crop(session, view, path):
+def view_crop(session, view, path, timeout=20.0):
     """The 3D view's part of a settled screenshot, in a file of its own beside it."""
-    settle(session, path)
+    settle(session, path, timeout)
     x, y, w, h = view.extents()
     crop = path[:-4] + "-view.png"
     subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", crop], check=True)
@@ -204,6 +214,26 @@ def look(program, model, folder):
     return 1 if faults else 0
 
 
+def merge(program, model, folder):
+    env, _ = prepare(model, folder)
+    env["LP_NUM_THREADS"] = "4"  # a large model's frames, and its pivot sign's fade, in reasonable time
+    with atspi_ui.Desktop() as desktop:
+        with desktop.launch(program, [model], env) as s:
+            view = opened(s, None)
+            tree = s.find_one(role="tree", name="结构树")
+            rows = lambda: len(s.find(role="table cell", root=tree))
+            before_rows = rows()
+            before = view_crop(s, view, os.path.join(folder, "merge-before.png"), timeout=120)
+            s.press(s.find_one(role="push button", name="全部合并", timeout=10))
+            s.press(s.find_one(role="push button", name_re="^是", timeout=10))
+            atspi_ui.wait_for(lambda: rows() < before_rows, timeout=300, what="the merged model in the tree")
+            after_rows = rows()
+            after = view_crop(s, view, os.path.join(folder, "merge-after.png"), timeout=120)
+    changed = differing(before, after)
+    print("merge all: %d tree cells before, %d after; the view differs in %d pixels" % (before_rows, after_rows, changed))
+    return 0 if 0 <= changed <= 10 else 1
+
+
 def compare(a, b):
     worst = 0
     for name in SHOTS:
@@ -226,6 +256,8 @@ if __name__ == "__main__":
         shoot(os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3]), sys.argv[4])
     elif len(sys.argv) == 5 and sys.argv[1] == "look":
         sys.exit(look(os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3]), sys.argv[4]))
+    elif len(sys.argv) == 5 and sys.argv[1] == "merge":
+        sys.exit(merge(os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3]), sys.argv[4]))
     elif len(sys.argv) == 4 and sys.argv[1] == "compare":
         sys.exit(compare(sys.argv[2], sys.argv[3]))
     else:
