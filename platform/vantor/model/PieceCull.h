@@ -2,6 +2,7 @@
 
 #include <osg/BoundingSphere>
 #include <osg/Drawable>
+#include <osg/Matrixd>
 
 namespace Vantor {
 
