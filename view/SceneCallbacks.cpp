@@ -3,6 +3,7 @@
 #include <osg/LightSource>
 #include <osg/Transform>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -57,9 +58,17 @@ void AutoGridShowCallback::operator()(osg::Node* node, osg::NodeVisitor* nv)
     traverse(node, nv);
 }
 
-void FadingUpdateCallback::operator()(osg::Node* node, osg::NodeVisitor* /*nv*/)
+void FadingUpdateCallback::operator()(osg::Node* node, osg::NodeVisitor* nv)
 {
-    m_elapsed += std::uint64_t(m_step);
+    std::uint64_t steps = 1;
+    const osg::FrameStamp* stamp = nv ? nv->getFrameStamp() : nullptr;
+    if (stamp) {
+        const double now = stamp->getReferenceTime();
+        if (m_lastTime >= 0 && now > m_lastTime)
+            steps = std::uint64_t(std::clamp((now - m_lastTime) / StepPeriod, 1.0, 26.0)); // 26 end any fade
+        m_lastTime = now;
+    }
+    m_elapsed += steps * std::uint64_t(m_step);
     if (m_blendColor)
         m_blendColor->setConstantColor(osg::Vec4(1.0f, 1.0f, 1.0f, float(1.0 - double(m_elapsed) / 255.0)));
     if (m_elapsed >= 255) {
@@ -74,6 +83,7 @@ void FadingUpdateCallback::operator()(osg::Node* node, osg::NodeVisitor* /*nv*/)
 void FadingUpdateCallback::restart()
 {
     m_elapsed = 0;
+    m_lastTime = -1; // the wait before the fade's first frame is not part of the fade
     if (m_blendColor)
         m_blendColor->setConstantColor(osg::Vec4(1.0f, 1.0f, 1.0f, 1.0f));
     if (m_requestFrame)

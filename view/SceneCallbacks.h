@@ -58,9 +58,11 @@ private:
     osg::observer_ptr<osg::Camera> m_camera; // the camera holds the scene that holds this callback
 };
 
-// Fades the pivot sign out over about 26 frames through the constant alpha of its blend colour,
-// then hides the switch it sits on. Does not traverse below the switch. While it fades it asks for
-// the next frame through the request it was given (the view draws on demand).
+// Fades the pivot sign out through the constant alpha of its blend colour, then hides the switch it
+// sits on: 26 steps, one per frame at the view's 30 ms repaint, about 0.8 s. A frame that comes later
+// (the view draws on demand, and a large model's frame takes far longer) takes one step for each
+// repaint period that passed, so the fade keeps its time instead of drawing 26 slow frames. Does not
+// traverse below the switch. While it fades it asks for the next frame through the request it was given.
 class FadingUpdateCallback : public osg::NodeCallback
 {
 public:
@@ -79,9 +81,13 @@ public:
     int step() const { return m_step; }
     osg::BlendColor* blendColor() const { return m_blendColor; }
 
+    // The repaint period one step stands for, in seconds.
+    static constexpr double StepPeriod = 0.030;
+
 private:
     std::uint64_t m_elapsed = 0;
     int m_step = 10;
+    double m_lastTime = -1; // reference time of the last step's frame; below 0 when none yet
     osg::BlendColor* m_blendColor = nullptr; // owned by the switch's state set
     std::function<void()> m_requestFrame;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <osg/FrameStamp>
 #include <osg/Geode>
 #include <osg/Group>
 #include <osg/LightSource>
@@ -28,6 +29,16 @@ struct CountingCallback : osg::NodeCallback
 void runUpdate(osg::Node* node)
 {
     osg::ref_ptr<osgUtil::UpdateVisitor> uv = new osgUtil::UpdateVisitor;
+    node->accept(*uv);
+}
+
+// As the viewer runs it: the frame's reference time in seconds.
+void runUpdateAt(osg::Node* node, double seconds)
+{
+    osg::ref_ptr<osg::FrameStamp> stamp = new osg::FrameStamp;
+    stamp->setReferenceTime(seconds);
+    osg::ref_ptr<osgUtil::UpdateVisitor> uv = new osgUtil::UpdateVisitor;
+    uv->setFrameStamp(stamp.get());
     node->accept(*uv);
 }
 
@@ -178,4 +189,53 @@ TEST(FadingUpdateCallback, FadesOverTwentySixFramesThenHidesWithoutTraversing)
     runUpdate(sign);
     EXPECT_EQ(sign->getNodeMask(), ~0u);
     EXPECT_EQ(fade->elapsed(), 10u);
+}
+
+// The view draws on demand, and a large model's frame takes far longer than the 30 ms repaint: the
+// fade keeps its time (about 0.8 s) instead of asking for 26 slow frames.
+TEST(FadingUpdateCallback, KeepsItsTimeWhateverTheFramesTake)
+{
+    struct Case
+    {
+        double firstAt; // the first frame after the restart, however long after it
+        double period;  // between the frames that follow
+        int frames;     // frames until the sign is hidden
+        std::uint64_t afterSecond; // elapsed after the second frame
+    };
+    const Case cases[] = {
+        {0.0, 0.030, 26, 20},   // the repaint rate: a step per frame, as ever
+        {0.0, 0.045, 26, 20},   // a little late still takes a single step
+        {5.0, 0.030, 26, 20},   // the wait before the first frame is not part of the fade
+        {0.0, 0.305, 4, 110},   // a 4,000-part model's frame: ten steps a frame
+        {0.0, 2.000, 2, 270},   // one frame slower than the whole fade ends it at once
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "first at " << c.firstAt << " s, then every " << c.period << " s");
+        osg::ref_ptr<osg::BlendColor> blend = new osg::BlendColor(osg::Vec4(1, 1, 1, 1));
+        osg::ref_ptr<osg::Switch> sign = new osg::Switch;
+        sign->addChild(new osg::Group, true);
+        osg::ref_ptr<FadingUpdateCallback> fade = new FadingUpdateCallback(blend.get());
+        sign->setUpdateCallback(fade);
+        runUpdateAt(sign, 100.0); // an earlier fade ran to its end
+        for (int i = 1; i < 26; ++i)
+            runUpdateAt(sign, 100.0 + i * 0.03);
+        ASSERT_EQ(sign->getNodeMask(), 0u);
+
+        fade->restart();
+        sign->setNodeMask(~0u);
+        double at = 200.0 + c.firstAt;
+        int frames = 0;
+        while (sign->getNodeMask() != 0u && frames < 100) {
+            runUpdateAt(sign, at);
+            ++frames;
+            if (frames == 1) {
+                EXPECT_EQ(fade->elapsed(), 10u) << "the first frame shows the sign nearly opaque";
+            } else if (frames == 2) {
+                EXPECT_EQ(fade->elapsed(), c.afterSecond);
+            }
+            at += c.period;
+        }
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_LE(blend->getConstantColor().a(), 0.0f);
+    }
 }
