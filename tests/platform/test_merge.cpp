@@ -1,6 +1,8 @@
 // Merging models: what a selection merges into, the geometry in the merged frame, and the thread with
 // its cancel.
 
+#include "vantor/command/CommandManager.h"
+#include "vantor/command/SceneStateObserver.h"
 #include "vantor/merge/ModelMergeCommand.h"
 #include "vantor/merge/ModelMergePlan.h"
 #include "vantor/model/Body.h"
@@ -339,6 +341,40 @@ TEST(ModelMergeCommand, RunsOnItsThreadAndHonoursAnEarlyCancel)
     EXPECT_EQ(cancelling->results, 0);
     EXPECT_EQ(cancelling->stops, 1);
     EXPECT_EQ(cancelling->ends, 0);
+}
+
+// When DoCommand returns the merge has only started its thread; the window puts the result into the
+// scene when it arrives. Told of a change at the start, the view would draw the unchanged model once
+// more while the merge runs: a whole frame of a large model.
+TEST(ModelMergeCommand, StartingItTellsTheSceneObserversNothingWhileOtherCommandsStillDo)
+{
+    struct Counting : SceneStateObserver
+    {
+        void onSceneChanged(osg::ref_ptr<osg::Node>, osg::ref_ptr<osg::Node>) override { ++changes; }
+        int changes = 0;
+    };
+    struct Plain : Command
+    {
+        bool Execute() override { return true; }
+    };
+    Scene s;
+    osg::ref_ptr<SceneStateObserverManager> observers = new SceneStateObserverManager;
+    osg::ref_ptr<Counting> observer = new Counting;
+    observers->addChild(observer);
+    auto manager = std::make_shared<CommandManager>();
+    manager->setSceneStateObserverManager(observers);
+
+    auto listener = std::make_shared<RecordingListener>();
+    auto merge = std::make_shared<ModelMergeCommand>();
+    merge->setListener(listener);
+    merge->setSelectedNode(s.top.get());
+    ASSERT_TRUE(manager->DoCommand(merge));
+    merge->wait();
+    EXPECT_EQ(listener->results, 1);
+    EXPECT_EQ(observer->changes, 0);
+
+    ASSERT_TRUE(manager->DoCommand(std::make_shared<Plain>()));
+    EXPECT_EQ(observer->changes, 1);
 }
 
 TEST(ModelMergeCommand, ACancelAfterTheLastStepStillDeliversTheResult)

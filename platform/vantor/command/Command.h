@@ -40,6 +40,12 @@ public:
     void setUndoable(bool undoable) { m_undoable = undoable; }
     bool isUndoable() const { return m_undoable; }
 
+    // Whether the scene has changed once Execute returns (true by default): the manager then tells its
+    // scene-state observers. A command whose change arrives later, put in by whoever receives its
+    // result, says no: the observers would redraw and re-measure a scene nothing has changed yet.
+    void setChangesSceneAtOnce(bool atOnce) { m_changesSceneAtOnce = atOnce; }
+    bool changesSceneAtOnce() const { return m_changesSceneAtOnce; }
+
     // The manager that ran the command last; empty when it was never run through one.
     std::shared_ptr<CommandManager> getCommandManager() const { return m_manager.lock(); }
     void setCommandManager(const std::weak_ptr<CommandManager>& manager) { m_manager = manager; }
@@ -53,6 +59,7 @@ public:
 protected:
     int m_state = STATE_IDLE;
     bool m_undoable = true;
+    bool m_changesSceneAtOnce = true;
     std::weak_ptr<CommandManager> m_manager;
 };
 

@@ -124,7 +124,7 @@ bool CommandManager::runAndRecord(std::shared_ptr<Command> command, bool reverse
         m_redo.clear();
         notifyHistoryChanged(command);
     }
-    if (m_observers.valid())
+    if (m_observers.valid() && command->changesSceneAtOnce())
         m_observers->notifySceneChanged(nullptr, nullptr);
     return true;
 }

@@ -10,6 +10,8 @@ namespace Vantor {
 ModelMergeCommand::ModelMergeCommand()
 {
     setUndoable(false);
+    // Execute only starts the merge's thread; the window puts the result into the scene when it arrives.
+    setChangesSceneAtOnce(false);
 }
 
 ModelMergeCommand::~ModelMergeCommand()
