@@ -229,9 +229,9 @@ bool writeAliased(const std::string& path, int aliases)
            zip_test::aliasEntry(path, "extra/blob.bin", names);
 }
 
-// A model whose member `key` unpacks to `size` spaces. The model's own member of that key, if it has
+// A model whose member `key` holds what was packed. The model's own member of that key, if it has
 // one, stays in the archive under a name of another key.
-bool writeSpaces(const std::string& path, const std::string& key, std::uint64_t size)
+bool writeMember(const std::string& path, const std::string& key, const zip_test::Packed& packed)
 {
     if (!writeModel(path))
         return false;
@@ -243,7 +243,59 @@ bool writeSpaces(const std::string& path, const std::string& key, std::uint64_t 
         if (r.name == entry)
             r = r.renamed(entry.substr(0, entry.size() - 1) + "_");
     d.write(path);
-    return zip_test::appendPacked(path, entry, zip_test::packRepeated(' ', size));
+    return zip_test::appendPacked(path, entry, packed);
+}
+
+// A model whose member `key` unpacks to `size` spaces.
+bool writeSpaces(const std::string& path, const std::string& key, std::uint64_t size)
+{
+    return writeMember(path, key, zip_test::packRepeated(' ', size));
+}
+
+// A model whose member `key` is head, `count` copies of unit joined by separator, and tail.
+bool writeList(const std::string& path, const std::string& key, const std::string& head, const std::string& unit,
+               std::uint64_t count, const std::string& tail = "]}", const std::string& separator = ",")
+{
+    return writeMember(path, key, zip_test::packList(head, unit, count, separator, tail));
+}
+
+// A model whose five documents each unpack to `size` bytes: an empty document of its kind, then spaces.
+bool writeFullDocuments(const std::string& path, std::uint64_t size)
+{
+    if (!writeModel(path))
+        return false;
+    const std::pair<const char*, std::string> documents[] = {
+        {"note", "{\"note_list\":[]}"},
+        {"view", "{\"userview_list\":[]}"},
+        {"section", "{\"section_list\":[],\"ApplyToSelected\":false,\"ClipModels\":[]}"},
+        {"measure", "{\"measure_list\":[]}"},
+        {"animation", "{\"version\":1,\"default\":0,\"animations\":[]}"}};
+    zip_test::Directory d;
+    if (!d.read(path))
+        return false;
+    for (zip_test::Record& r : d.records)
+        for (const auto& doc : documents)
+            if (r.name == Vantor::DazoLayout::EntryName(doc.first))
+                r = r.renamed(r.name.substr(0, r.name.size() - 1) + "_");
+    d.write(path);
+    for (const auto& doc : documents) {
+        const std::string text = doc.second;
+        std::uint64_t left = size - text.size();
+        bool first = true;
+        const std::string spaces(1u << 20, ' ');
+        const zip_test::Packed packed = zip_test::packPieces([&]() -> std::string {
+            if (first) {
+                first = false;
+                return text;
+            }
+            const std::size_t take = std::size_t(std::min<std::uint64_t>(left, spaces.size()));
+            left -= take;
+            return spaces.substr(0, take);
+        });
+        if (!zip_test::appendPacked(path, Vantor::DazoLayout::EntryName(doc.first), packed))
+            return false;
+    }
+    return true;
 }
 
 long residentKb()
@@ -292,6 +344,44 @@ int make(const std::string& dir)
     ok = ok && writeSpaces(dir + "/note-400m.dazo", "note", 400ull << 20);
     ok = ok && writeSpaces(dir + "/note-250m.dazo", "note", 250ull << 20);
     ok = ok && writeSpaces(dir + "/property-1g.dazo", "property", 1ull << 30);
+    // Entries by the million, each a few bytes of text.
+    ok = ok && writeList(dir + "/views-1m-empty.dazo", "view", "{\"userview_list\":[", "{}", 1000000);
+    ok = ok && writeList(dir + "/views-10m-empty.dazo", "view", "{\"userview_list\":[", "{}", 10000000);
+    ok = ok && writeModel(dir + "/views20000.dazo", viewList(20000, realPng(128)));
+    ok = ok && writeList(dir + "/notes-10m-empty.dazo", "note", "{\"note_list\":[", "{}", 10000000);
+    ok = ok && writeList(dir + "/measures-10m-empty.dazo", "measure", "{\"measure_list\":[", "{}", 10000000);
+    ok = ok && writeList(dir + "/sections-10m-empty.dazo", "section", "{\"section_list\":[", "{}", 10000000);
+    ok = ok && writeList(dir + "/animations-10m-empty.dazo", "animation", "{\"version\":1,\"animations\":[",
+                         "{}", 10000000);
+    ok = ok && writeList(dir + "/keys-10m.dazo", "animation",
+                         "{\"version\":1,\"animations\":[{\"tracks\":[{\"target\":{\"kind\":\"model\",\"id\":1},"
+                         "\"visibility\":[",
+                         "{\"time\":0,\"visible\":true}", 10000000, "]}]}]}");
+    {
+        std::ostringstream views;
+        views << "{\"userview_list\":[";
+        for (int i = 0; i < 100000; ++i)
+            views << (i ? ",{}" : "{}");
+        views << "]}";
+        ok = ok && writeText(dir + "/host-views-100k-empty.json", views.str());
+        std::ostringstream notes;
+        notes << "{\"note_list\":[";
+        for (int i = 0; i < 1000000; ++i)
+            notes << (i ? ",{}" : "{}");
+        notes << "]}";
+        ok = ok && writeText(dir + "/host-notes-1m-empty.json", notes.str());
+    }
+    // Nesting and values that cost many times their text once parsed.
+    ok = ok && writeMember(dir + "/note-nest-255m.dazo", "note", zip_test::packRepeated('[', 255ull << 20));
+    ok = ok && writeList(dir + "/view-zeros-128m.dazo", "view", "{\"userview_list\":[", "0", 128ull << 20);
+    ok = ok && writeList(dir + "/measure-keys-53m.dazo", "measure", "", "{\"a\":", 53000000, "", "");
+    // One note of a long text.
+    ok = ok && writeList(dir + "/note-text-8m.dazo", "note", "{\"note_list\":[{\"Text\":\"", "x", 8ull << 20,
+                         "\"}]}", "");
+    ok = ok && writeList(dir + "/note-text-64m.dazo", "note", "{\"note_list\":[{\"Text\":\"", "x", 64ull << 20,
+                         "\"}]}", "");
+    // Every document at the bound a document may hold.
+    ok = ok && writeFullDocuments(dir + "/documents-5x256m.dazo", Vantor::DazoLayout::MaxDocumentSize);
     return ok ? 0 : 1;
 }
 

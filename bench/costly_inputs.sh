@@ -23,7 +23,8 @@ while [ $# -gt 0 ]; do
 done
 mkdir -p "$DIR"
 [ -f "$DIR/bom.json" ] && [ -f "$DIR/views60-1bit.dazo" ] && [ -f "$DIR/picture-size.bmk" ] && [ -f "$DIR/alias3000.dazo" ] &&
-  [ -f "$DIR/host30-bmp.json" ] && [ -f "$DIR/property-1g.dazo" ] && [ -f "$DIR/note-250m.dazo" ] || "$BIN" make "$DIR"
+  [ -f "$DIR/host30-bmp.json" ] && [ -f "$DIR/property-1g.dazo" ] && [ -f "$DIR/note-250m.dazo" ] &&
+  [ -f "$DIR/documents-5x256m.dazo" ] || "$BIN" make "$DIR"
 # The steps stop themselves at the limits, so that their peak is still reported; the timeout is a backstop.
 export NERIO_BENCH_RSS_LIMIT_MB=$MEMORY NERIO_BENCH_TIME_LIMIT_S=$LIMIT
 
@@ -49,6 +50,8 @@ run() {
   [ $status -eq 124 ] && { out="stopped after ${LIMIT} s"; wall=">$LIMIT"; peak="${peak:-?}"; }
   [[ "$out" == *"stopped after"* ]] && wall=">$LIMIT"
   [[ "$out" == *"stopped at the memory limit"* ]] && peak=">$MEMORY"
+  local signal; signal=$(awk '/Command terminated by signal/ {print $NF}' "$log")
+  [ -n "$signal" ] && out="crashed: signal $signal"
   printf '| %-34s | %9s | %9s | %10s | %s\n' "$label" "$(du -cb $input | tail -1 | cut -f1)" "${wall:-?}" "${peak:-?}" \
     "$(echo "$out" | tail -1 | sed "s|$DIR/||g")"
   rm -f "$log"
@@ -77,3 +80,24 @@ run "note of 1 GiB of spaces" "$DIR/note-1g.dazo" "$BIN" window "$DIR/note-1g.da
 run "note of 400 MiB of spaces" "$DIR/note-400m.dazo" "$BIN" window "$DIR/note-400m.dazo"
 run "note of 250 MiB of spaces" "$DIR/note-250m.dazo" "$BIN" window "$DIR/note-250m.dazo"
 run "property of 1 GiB of spaces" "$DIR/property-1g.dazo" "$BIN" window "$DIR/property-1g.dazo"
+run "view list of 1,000,000 {}" "$DIR/views-1m-empty.dazo" "$BIN" window "$DIR/views-1m-empty.dazo"
+run "view list of 10,000,000 {}" "$DIR/views-10m-empty.dazo" "$BIN" window "$DIR/views-10m-empty.dazo"
+run "20,000 views with thumbnails" "$DIR/views20000.dazo" "$BIN" window "$DIR/views20000.dazo"
+run "10,000,000 empty notes" "$DIR/notes-10m-empty.dazo" "$BIN" window "$DIR/notes-10m-empty.dazo"
+run "10,000,000 empty measures" "$DIR/measures-10m-empty.dazo" "$BIN" window "$DIR/measures-10m-empty.dazo"
+run "10,000,000 empty sections" "$DIR/sections-10m-empty.dazo" "$BIN" window "$DIR/sections-10m-empty.dazo"
+run "10,000,000 empty animations" "$DIR/animations-10m-empty.dazo" "$BIN" window "$DIR/animations-10m-empty.dazo"
+run "10,000,000 visibility keys" "$DIR/keys-10m.dazo" "$BIN" window "$DIR/keys-10m.dazo"
+run "100,000 empty views from a host" "$DIR/host-views-100k-empty.json" "$BIN" window "$DIR/part.dazo" "$DIR/host-views-100k-empty.json"
+run "1,000,000 empty notes from a host" "$DIR/host-notes-1m-empty.json" "$BIN" window "$DIR/part.dazo" "$DIR/host-notes-1m-empty.json"
+run "note document of 255M [" "$DIR/note-nest-255m.dazo" "$BIN" window "$DIR/note-nest-255m.dazo"
+run "view list of 128M zeros" "$DIR/view-zeros-128m.dazo" "$BIN" window "$DIR/view-zeros-128m.dazo"
+run "measure document of 53M {\"a\":" "$DIR/measure-keys-53m.dazo" "$BIN" window "$DIR/measure-keys-53m.dazo"
+run "one note of 8 MiB of text" "$DIR/note-text-8m.dazo" "$BIN" window "$DIR/note-text-8m.dazo"
+run "one note of 64 MiB of text" "$DIR/note-text-64m.dazo" "$BIN" window "$DIR/note-text-64m.dazo"
+run "five documents of 256 MiB" "$DIR/documents-5x256m.dazo" "$BIN" window "$DIR/documents-5x256m.dazo"
+# Under an address-space limit of 4 GB: running out of memory must refuse a document, never end the program.
+AS="prlimit --as=4000000000 --"
+run "128M zeros, 4 GB address space" "$DIR/view-zeros-128m.dazo" $AS "$BIN" window "$DIR/view-zeros-128m.dazo"
+run "255M [, 4 GB address space" "$DIR/note-nest-255m.dazo" $AS "$BIN" window "$DIR/note-nest-255m.dazo"
+run "10M empty notes, 4 GB address space" "$DIR/notes-10m-empty.dazo" $AS "$BIN" window "$DIR/notes-10m-empty.dazo"

@@ -65,26 +65,26 @@ struct Packed {
     std::uint64_t size = 0; // unpacked
 };
 
-// `size` copies of the byte c, packed piece by piece: a bomb of gigabytes costs only its packed
-// size (about a thousandth) to make.
-inline Packed packRepeated(char c, std::uint64_t size)
+// What `next` hands out piece by piece (an empty piece ends it), packed as it comes: an entry of
+// gigabytes costs only its packed size (about a thousandth) to make.
+template <typename Next>
+Packed packPieces(Next next)
 {
     Packed out;
-    out.size = size;
-    const std::string piece(1u << 20, c);
     z_stream z;
     std::memset(&z, 0, sizeof z);
     if (deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return out;
     uLong crc = crc32(0, Z_NULL, 0);
     char buffer[1 << 16];
-    for (std::uint64_t left = size;;) {
-        const uInt take = static_cast<uInt>(std::min<std::uint64_t>(left, piece.size()));
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(piece.data()), take);
-        left -= take;
+    for (;;) {
+        const std::string piece = next();
+        const bool last = piece.empty();
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(piece.data()), static_cast<uInt>(piece.size()));
+        out.size += piece.size();
         z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
-        z.avail_in = take;
-        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        z.avail_in = static_cast<uInt>(piece.size());
+        const int flush = last ? Z_FINISH : Z_NO_FLUSH;
         int rc = Z_OK;
         do {
             z.next_out = reinterpret_cast<Bytef*>(buffer);
@@ -92,12 +92,59 @@ inline Packed packRepeated(char c, std::uint64_t size)
             rc = deflate(&z, flush);
             out.data.append(buffer, sizeof buffer - z.avail_out);
         } while (z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
-        if (left == 0)
+        if (last)
             break;
     }
     deflateEnd(&z);
     out.crc = static_cast<std::uint32_t>(crc);
     return out;
+}
+
+// `size` copies of the byte c.
+inline Packed packRepeated(char c, std::uint64_t size)
+{
+    const std::string whole(1u << 20, c);
+    std::uint64_t left = size;
+    return packPieces([&] {
+        const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(left, whole.size()));
+        left -= take;
+        return whole.substr(0, take);
+    });
+}
+
+// head, then `count` copies of `unit` joined by `separator`, then tail: a list of a hundred million
+// entries in a few hundred kilobytes.
+inline Packed packList(const std::string& head, const std::string& unit, std::uint64_t count,
+                       const std::string& separator, const std::string& tail)
+{
+    std::string run;
+    while (run.size() < (1u << 20))
+        run += unit + separator;
+    const std::uint64_t perRun = run.size() / (unit.size() + separator.size());
+    std::uint64_t left = count;
+    int stage = 0;
+    return packPieces([&]() -> std::string {
+        if (stage == 0) {
+            stage = 1;
+            if (!head.empty())
+                return head;
+        }
+        if (left > perRun) {
+            left -= perRun;
+            return run;
+        }
+        if (left > 0) {
+            std::string last = run.substr(0, (unit.size() + separator.size()) * (left - 1)) + unit;
+            left = 0;
+            return last + tail;
+        }
+        if (stage == 1) {
+            stage = 2;
+            if (count == 0 && !tail.empty())
+                return tail;
+        }
+        return std::string();
+    });
 }
 
 // Appends an entry of data already packed (the archive is made when missing).
