@@ -24,6 +24,8 @@ CopyDataChannel* ProcessCommunication::channel()
         // A host that stops reading or answering must not hold the viewer: it counts as stalled, logged.
         m_channel->setSendTimeout(m_sendTimeout);
         m_channel->setIntroductionTimeout(m_introductionTimeout);
+        // The host the last InitCommMsg names keeps its place however long it stays idle.
+        m_channel->setPeer([this] { return peerWindow; });
         m_channel->setReceiver([this](quint64, const CopyDataStruct& data) -> qint64 {
             if (m_receiver)
                 m_receiver(data);

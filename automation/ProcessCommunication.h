@@ -50,6 +50,8 @@ public:
     static constexpr int DefaultIntroductionTimeout = 5000;
 
     quint64 wParamValue = 0;
+    // The host the last InitCommMsg names: what the viewer sends goes to it, and its connection is never
+    // closed to make room for newer ones.
     WindowHandle peerWindow = 0;
     QMap<int, std::shared_ptr<Message>> pending;
 

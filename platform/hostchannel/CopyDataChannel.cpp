@@ -9,6 +9,7 @@
 #include <QLocalSocket>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 #include <QTimer>
 #include <QtEndian>
 
@@ -26,6 +27,8 @@ void logWarning(const QString& text) { Vantor::LogHandler::getInstance()->report
 constexpr qint64 ServeSliceMs = 10;
 // A silent connection past its time whose bytes wait unread is looked at again after this.
 constexpr qint64 SilentRecheckMs = 100;
+// Connections named in one line of those closed for newer ones; the rest are counted.
+constexpr size_t IdleReplacedNamed = 10;
 
 template <typename T>
 void appendBig(QByteArray& out, T value)
@@ -57,6 +60,8 @@ struct CopyDataChannel::Connection
     bool stalled = false;     // left a frame without a result for the send timeout
     bool introduced = false;  // has sent a whole data frame
     qint64 connectedAt = 0;   // ms on the channel's clock
+    qint64 heardAt = 0;       // when bytes last came from it, ms on the channel's clock
+    int handling = 0;         // its records being handled now, inside one another
     int unsentUnlogged = 0;   // records refused for the stall and not yet in the log
     QHash<quint32, qint64> results;
     std::deque<HostFrame> queued; // records received, not yet handled, in arrival order
@@ -130,6 +135,12 @@ void CopyDataChannel::close()
         dropConnection(conn, QString());
     if (m_server->isListening())
         m_server->close();
+    // What waits to be summed up belongs to this listening, not to the next one.
+    if (m_summaryTimer->isActive()) {
+        m_summaryTimer->stop();
+        logRefused();
+        m_summaryTimer->stop();
+    }
 }
 
 bool CopyDataChannel::isListening() const { return m_server->isListening(); }
@@ -149,6 +160,12 @@ void CopyDataChannel::setIntroductionTimeout(int ms)
     m_introductionTimeout = ms;
     armIntroductionTimer();
 }
+
+void CopyDataChannel::setClock(std::function<qint64()> now) { m_now = std::move(now); }
+
+qint64 CopyDataChannel::now() const { return m_now ? m_now() : m_clock.elapsed(); }
+
+void CopyDataChannel::setPeer(std::function<WindowHandle()> peer) { m_peer = std::move(peer); }
 
 int CopyDataChannel::connectionCount() const { return m_connections.size(); }
 
@@ -174,16 +191,17 @@ bool CopyDataChannel::isWindow(WindowHandle handle) const
 void CopyDataChannel::onNewConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        // Connections that never say anything must not keep hosts out: the newcomer takes the place
-        // of the oldest of them.
-        if (m_connections.size() >= MaxConnections && !closeOldestSilent()) {
+        // Connections that never say anything, or have said nothing for long, must not keep hosts out:
+        // the newcomer takes the place of the oldest of the first, else of the longest silent of the rest.
+        if (m_connections.size() >= MaxConnections && !makeRoom()) {
             refuseConnection(socket);
             continue;
         }
         auto conn = std::make_shared<Connection>();
         conn->handle = m_nextHandle++;
         conn->socket = socket;
-        conn->connectedAt = m_clock.elapsed();
+        conn->connectedAt = now();
+        conn->heardAt = conn->connectedAt;
         m_connections.insert(conn->handle, conn);
         std::weak_ptr<Connection> weak = conn;
         connect(socket, &QLocalSocket::readyRead, this, [this, weak] {
@@ -230,21 +248,31 @@ void CopyDataChannel::logRefusedSoon()
         logRefused();
 }
 
+bool CopyDataChannel::hasUnread(const ConnectionPtr& conn) const
+{
+    if (conn->socket->bytesAvailable() > 0)
+        return true;
+    char byte;
+    return ::recv(static_cast<int>(conn->socket->socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+}
+
 bool CopyDataChannel::isSilent(const ConnectionPtr& conn) const
 {
     if (conn->closed || conn->introduced || !conn->socket)
         return false;
     // Bytes the event loop has not taken yet may be the introduction: not silent, looked at again.
-    if (conn->socket->bytesAvailable() > 0)
+    return !hasUnread(conn);
+}
+
+bool CopyDataChannel::makeRoom()
+{
+    if (m_introductionTimeout < 0)
         return false;
-    char byte;
-    return ::recv(static_cast<int>(conn->socket->socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
+    return closeOldestSilent() || closeLongestIdle();
 }
 
 bool CopyDataChannel::closeOldestSilent()
 {
-    if (m_introductionTimeout < 0)
-        return false;
     ConnectionPtr oldest;
     for (const ConnectionPtr& conn : qAsConst(m_connections))
         if ((!oldest || conn->connectedAt < oldest->connectedAt ||
@@ -259,10 +287,42 @@ bool CopyDataChannel::closeOldestSilent()
     return true;
 }
 
+bool CopyDataChannel::mayGiveWay(const ConnectionPtr& conn, qint64 now, WindowHandle peer) const
+{
+    // A host that just spoke is kept however many connections arrive, and the peer however long it is
+    // idle. A frame that has stopped arriving is not under way: the sender has stopped sending it, and
+    // would otherwise hold its place with a byte, as a connection that never introduced itself cannot.
+    if (conn->closed || !conn->introduced || !conn->socket || now - conn->heardAt < m_introductionTimeout)
+        return false;
+    if (conn->handling > 0 || !conn->queued.empty() || !conn->waiting.isEmpty() || !conn->unanswered.empty())
+        return false;
+    return conn->handle != peer && !hasUnread(conn);
+}
+
+bool CopyDataChannel::closeLongestIdle()
+{
+    const qint64 now = this->now();
+    const WindowHandle peer = m_peer ? m_peer() : 0;
+    ConnectionPtr idlest;
+    for (const ConnectionPtr& conn : qAsConst(m_connections))
+        if ((!idlest || conn->heardAt < idlest->heardAt ||
+             (conn->heardAt == idlest->heardAt && conn->handle < idlest->handle)) &&
+            mayGiveWay(conn, now, peer))
+            idlest = conn;
+    if (!idlest)
+        return false;
+    if (m_idleReplaced.size() < IdleReplacedNamed)
+        m_idleReplaced.emplace_back(idlest->handle, now - idlest->heardAt);
+    ++m_idleReplacedUnlogged;
+    dropConnection(idlest, QString());
+    logRefusedSoon();
+    return true;
+}
+
 void CopyDataChannel::closeSilent()
 {
     if (m_introductionTimeout >= 0) {
-        const qint64 now = m_clock.elapsed();
+        const qint64 now = this->now();
         const auto connections = m_connections.values();
         for (const ConnectionPtr& conn : connections) {
             if (now - conn->connectedAt < m_introductionTimeout || !isSilent(conn))
@@ -280,7 +340,7 @@ void CopyDataChannel::armIntroductionTimer()
 {
     qint64 due = -1;
     if (m_introductionTimeout >= 0) {
-        const qint64 now = m_clock.elapsed();
+        const qint64 now = this->now();
         for (const ConnectionPtr& conn : qAsConst(m_connections)) {
             if (conn->closed || conn->introduced)
                 continue;
@@ -326,6 +386,22 @@ void CopyDataChannel::logRefused()
         m_silentReplacedUnlogged = 0;
         logged = true;
     }
+    if (m_idleReplacedUnlogged > 0) {
+        QStringList named;
+        for (const auto& idle : m_idleReplaced)
+            named << QStringLiteral("connection %1 for %2 ms").arg(idle.first).arg(idle.second);
+        const int unnamed = m_idleReplacedUnlogged - int(m_idleReplaced.size());
+        if (unnamed > 0)
+            named << QStringLiteral("%1 more").arg(unnamed);
+        logWarning(QStringLiteral("Host channel: %1 connection(s) closed for newer ones: %2 are open already; "
+                                  "silent longest: %3")
+                       .arg(m_idleReplacedUnlogged)
+                       .arg(MaxConnections)
+                       .arg(named.join(QStringLiteral(", "))));
+        m_idleReplacedUnlogged = 0;
+        m_idleReplaced.clear();
+        logged = true;
+    }
     const auto connections = m_connections.values(); // the log line reaches other code
     for (const ConnectionPtr& conn : connections)
         logged = logUnsentOf(conn) || logged;
@@ -342,6 +418,7 @@ void CopyDataChannel::readAndProcess(const ConnectionPtr& conn)
     do {
         if (conn->socket->bytesAvailable() > 0) {
             conn->frames.append(conn->socket->readAll());
+            conn->heardAt = now();
             if (closeIfHeldTooMuch(conn, "sends more than the %1 bytes held for records not yet handled"))
                 return;
         }
@@ -427,7 +504,9 @@ void CopyDataChannel::serveQueued()
             data.dwData = frame.value;
             data.data = std::move(frame.data);
             ++m_nesting;
+            ++conn->handling;
             dispatchData(conn, frame.serial, frame.wParam, data);
+            --conn->handling;
             --m_nesting;
             served = true;
             if (conn->hungUp && !conn->closed && conn->queued.empty())
@@ -509,7 +588,7 @@ quint32 CopyDataChannel::writeData(const ConnectionPtr& conn, quint64 wParam, co
     appendBig(frame, static_cast<quint32>(data.data.size()));
     frame.append(data.data);
 
-    conn->unanswered.emplace_back(serial, m_clock.elapsed());
+    conn->unanswered.emplace_back(serial, now());
     if (!m_stallTimer->isActive())
         armStallTimer();
     writeTo(conn, frame);
@@ -589,13 +668,13 @@ void CopyDataChannel::armStallTimer()
         m_stallTimer->stop();
         return;
     }
-    const qint64 due = oldest + m_sendTimeout - m_clock.elapsed();
+    const qint64 due = oldest + m_sendTimeout - now();
     m_stallTimer->start(static_cast<int>(qBound<qint64>(0, due, std::numeric_limits<int>::max())));
 }
 
 void CopyDataChannel::checkStalls()
 {
-    const qint64 now = m_clock.elapsed();
+    const qint64 now = this->now();
     if (m_sendTimeout >= 0) {
         const auto connections = m_connections.values(); // the log line reaches other code
         for (const ConnectionPtr& conn : connections) {

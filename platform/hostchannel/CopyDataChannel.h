@@ -19,7 +19,9 @@
 // A frame that is malformed or larger than the cap closes the connection, and so does a connection
 // whose bytes push what the channel holds (records not yet handled, frames not yet read by the peer)
 // past its limit. With an introduction timeout set, a connection that has not sent a whole data frame
-// within it is closed, and so is the oldest such connection when one more arrives at the limit.
+// within it is closed, and so is the oldest such connection when one more arrives at the limit; when
+// every open one has introduced itself, the one silent longest gives way instead, if it has been silent
+// for the timeout, has nothing under way and is not the peer.
 
 #include "hostchannel/HostFrameReader.h"
 
@@ -32,6 +34,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QLocalServer;
 class QLocalSocket;
@@ -104,9 +108,17 @@ public:
     void setSendTimeout(int ms);
     // How long a new connection may stay without sending a whole data frame, its introduction, in ms;
     // past it the connection is closed. While it is set, a connection arriving at the limit takes the
-    // place of the oldest one not yet introduced instead of being refused. -1 (the default) keeps
-    // every connection however long it stays silent.
+    // place of the oldest one not yet introduced instead of being refused or, when all have introduced
+    // themselves, of the one that has sent nothing for longest, at least this long, and has nothing
+    // under way (see mayGiveWay). -1 (the default) keeps every connection however long it stays silent.
     void setIntroductionTimeout(int ms);
+    // Names the connection the viewer sends to, asked whenever room is made: it keeps its place however
+    // long it is idle, as an embedding host may be for hours.
+    void setPeer(std::function<WindowHandle()> peer);
+
+    // The channel's clock in ms, for every timeout and silence it measures; tests move one by hand.
+    // The timers still wake it in real time. Without one, the time since the channel was made.
+    void setClock(std::function<qint64()> now);
 
     int connectionCount() const;
 
@@ -122,8 +134,17 @@ private:
 
     void onNewConnection();
     void refuseConnection(QLocalSocket* socket);
-    // Closes the oldest connection that has not introduced itself, to make room; false when all have.
+    // Closes a connection to make room for a new one: the oldest that has not introduced itself, else
+    // the one silent longest that may give way; false when none may.
+    bool makeRoom();
     bool closeOldestSilent();
+    bool closeLongestIdle();
+    // True when conn, introduced, may be closed for a newer connection: silent for the introduction
+    // timeout, not the peer, and nothing under way (a record of it handled or queued, a frame of ours
+    // waiting for its result, bytes of it not yet read).
+    bool mayGiveWay(const ConnectionPtr& conn, qint64 now, WindowHandle peer) const;
+    // Bytes of conn waiting to be read, by the socket or still by the system.
+    bool hasUnread(const ConnectionPtr& conn) const;
     // Closes the connections that have not introduced themselves within the timeout.
     void closeSilent();
     void armIntroductionTimer();
@@ -156,6 +177,7 @@ private:
     void checkStalls();
     void armStallTimer();
     void dropConnection(const ConnectionPtr& conn, const QString& reason);
+    qint64 now() const;
 
     QLocalServer* m_server = nullptr;
     QHash<WindowHandle, ConnectionPtr> m_connections;
@@ -166,11 +188,17 @@ private:
     int m_nesting = 0; // records being handled inside one another now
     qint64 m_heldLimit = DefaultHeldLimit;
     bool m_serveScheduled = false;
-    QElapsedTimer m_clock;          // when frames were sent
+    QElapsedTimer m_clock;          // now(), unless a clock is set
+    std::function<qint64()> m_now;
     QTimer* m_stallTimer = nullptr; // due when the oldest frame without a result has waited the timeout
     QTimer* m_introductionTimer = nullptr; // due when the oldest silent connection has had its time
     QTimer* m_summaryTimer = nullptr; // running for a second after a line of refusals
     int m_refusedUnlogged = 0;
     int m_silentClosedUnlogged = 0;  // silent past the introduction timeout
     int m_silentReplacedUnlogged = 0; // silent, and closed for a newer connection at the limit
+    // Introduced, silent longest and closed for a newer connection: how many, and the first few of them
+    // (handle, ms silent) for the log line.
+    int m_idleReplacedUnlogged = 0;
+    std::vector<std::pair<WindowHandle, qint64>> m_idleReplaced;
+    std::function<WindowHandle()> m_peer;
 };

@@ -6,16 +6,24 @@
 // both as it expects or the deadline passes.
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDataStream>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <QtEndian>
 
+#include <algorithm>
 #include <vector>
+
+#include <cerrno>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -38,6 +46,66 @@ inline bool connectTo(int fd, const QString& path)
     addr.sun_family = AF_UNIX;
     qstrncpy(addr.sun_path, QFile::encodeName(path).constData(), sizeof addr.sun_path);
     return ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+}
+
+// A record of a type the viewer has no class for, in a whole data frame: harmless, but an introduction.
+inline QByteArray unknownRecordFrame(quint32 serial = 1)
+{
+    constexpr qint32 unknownType = 99;
+    QByteArray record;
+    QDataStream(&record, QIODevice::WriteOnly) << unknownType << quint8(0) << quint8(0);
+    return dataFrame(unknownType, record, serial);
+}
+
+// Lets this process hold at least count descriptors: a test that plays both ends of hundreds of
+// connections needs two for each.
+inline void raiseOpenFiles(rlim_t count)
+{
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < count) {
+        files.rlim_cur = std::min<rlim_t>(count, files.rlim_max);
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+}
+
+// What the viewer has sent on fd so far, without taking it: count bytes when they are there, 0 when it
+// closed the connection after fewer, -1 while they may still come.
+inline int peekFor(int fd, int count)
+{
+    QByteArray buffer(count, Qt::Uninitialized);
+    const ssize_t got = ::recv(fd, buffer.data(), size_t(count), MSG_PEEK | MSG_DONTWAIT);
+    if (got == count || got == 0)
+        return int(got);
+    if (got > 0) {
+        // Fewer bytes: closed when nothing more can follow them.
+        pollfd p{fd, POLLIN | POLLRDHUP, 0};
+        return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) ? 0 : -1;
+    }
+    return errno == EAGAIN || errno == EWOULDBLOCK ? -1 : 0;
+}
+
+// Turns this thread's event loop until done() holds or ms pass, without the pause QTest::qWaitFor makes
+// between turns: the channel takes one new connection a turn.
+template <typename Done>
+bool serveUntil(Done done, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
+// The counts the channel's summing log lines give (their first number), added up over the lines that
+// match line.
+inline int countedInLog(const QStringList& log, const QRegularExpression& line)
+{
+    int total = 0;
+    for (const QString& text : log) {
+        const QRegularExpressionMatch m = line.match(text);
+        if (m.hasMatch())
+            total += m.captured(1).toInt();
+    }
+    return total;
 }
 
 struct Outcome

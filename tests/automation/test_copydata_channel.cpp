@@ -20,7 +20,6 @@
 #include <thread>
 
 #include <cerrno>
-#include <sys/resource.h>
 
 namespace {
 
@@ -249,12 +248,7 @@ TEST_F(ChannelTest, ABurstOfConnectsIsAcceptedUpToTheLimitAndTheRestRefusedWithA
 {
     constexpr int count = 1000;
     // This process holds both ends of every connection.
-    rlimit files{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
-    if (files.rlim_cur < 4096) {
-        files.rlim_cur = std::min<rlim_t>(4096, files.rlim_max);
-        ::setrlimit(RLIMIT_NOFILE, &files);
-    }
+    flood_host::raiseOpenFiles(4096);
     std::vector<int> fds;
     int failed = 0;
     std::atomic<bool> done{false};
@@ -307,15 +301,7 @@ TEST_F(ChannelTest, ABurstOfConnectsIsAcceptedUpToTheLimitAndTheRestRefusedWithA
 
     // Refusals are logged in bursts; together the lines count every one.
     const QRegularExpression refusal(QStringLiteral("Host channel: (\\d+) connection\\(s\\) refused"));
-    auto refusedInLog = [&] {
-        int total = 0;
-        for (const QString& line : warnings) {
-            const QRegularExpressionMatch m = refusal.match(line);
-            if (m.hasMatch())
-                total += m.captured(1).toInt();
-        }
-        return total;
-    };
+    auto refusedInLog = [&] { return flood_host::countedInLog(warnings, refusal); };
     EXPECT_TRUE(QTest::qWaitFor([&] { return refusedInLog() == closed; }, 5000)) << refusedInLog() << " of " << closed;
     EXPECT_LT(warnings.filter(refusal).size(), std::max(2, closed / 20)) << "a line for every refusal";
 
@@ -342,12 +328,7 @@ TEST_F(ChannelTest, ABurstOfConnectsIsAcceptedUpToTheLimitAndTheRestRefusedWithA
 // a host that has introduced itself stays however long it then says nothing.
 TEST_F(ChannelTest, SilentConnectionsAreClosedAndNeverKeepAHostOut)
 {
-    rlimit files{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
-    if (files.rlim_cur < 2048) {
-        files.rlim_cur = std::min<rlim_t>(2048, files.rlim_max);
-        ::setrlimit(RLIMIT_NOFILE, &files);
-    }
+    flood_host::raiseOpenFiles(2048);
     channel.setReceiver([](quint64, const CopyDataStruct&) -> qint64 { return 0; });
     channel.setIntroductionTimeout(60000);
     auto connectSilent = [&](bool halfAFrame) {
@@ -408,15 +389,7 @@ TEST_F(ChannelTest, SilentConnectionsAreClosedAndNeverKeepAHostOut)
     // Each closed connection is counted in a log line, the lines summed up.
     const QRegularExpression closedLine(
         QStringLiteral("Host channel: (\\d+) connection\\(s\\) closed(: no whole frame sent within| for newer ones)"));
-    auto closedInLog = [&] {
-        int total = 0;
-        for (const QString& line : warnings) {
-            const QRegularExpressionMatch m = closedLine.match(line);
-            if (m.hasMatch())
-                total += m.captured(1).toInt();
-        }
-        return total;
-    };
+    auto closedInLog = [&] { return flood_host::countedInLog(warnings, closedLine); };
     const int expectedClosed = int(silent.size());
     EXPECT_TRUE(QTest::qWaitFor([&] { return closedInLog() == expectedClosed; }, 5000))
         << closedInLog() << " of " << expectedClosed << "\n" << warnings.join('\n').toStdString();
@@ -428,5 +401,156 @@ TEST_F(ChannelTest, SilentConnectionsAreClosedAndNeverKeepAHostOut)
         const ssize_t end = ::recv(fd, hello, 1, MSG_DONTWAIT);
         EXPECT_TRUE(end == 0 || (end < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) << end;
         ::close(fd);
+    }
+}
+
+// 256 connections that introduced themselves with one harmless record each and then said nothing kept
+// every new host out for as long as they stayed open. The one silent longest now makes room, when it
+// has been silent for the introduction timeout and nothing of it is under way, and is named in the
+// log; one that never introduced itself goes first, and the viewer's peer stays however long it is idle.
+TEST_F(ChannelTest, WhenThePlacesAreFullTheConnectionSilentLongestMakesRoom)
+{
+    enum class First { Idle, Handled, AwaitsResult, Peer, HalfFrame };
+    enum class Goes { First, Second, Last, None };
+    const struct
+    {
+        const char* name;
+        First first;     // what the first connection, silent longest, did after its record
+        bool lastSilent; // the last connection has not introduced itself
+        qint64 silence;  // how long all are silent when the newcomer arrives, in ms
+        Goes goes;       // the one that makes room for the newcomer; none: it is refused
+    } rows[] = {
+        {"all silent past the timeout", First::Idle, false, 6000, Goes::First},
+        {"all spoke within the timeout", First::Idle, false, 4000, Goes::None},
+        {"one has not introduced itself", First::Idle, true, 6000, Goes::Last},
+        {"a record of the first is being handled", First::Handled, false, 6000, Goes::Second},
+        {"a frame of the viewer's waits for the first's result", First::AwaitsResult, false, 6000, Goes::Second},
+        {"the first is the peer", First::Peer, false, 3600000, Goes::Second},
+        {"the first stopped inside a frame", First::HalfFrame, false, 6000, Goes::First},
+    };
+    flood_host::raiseOpenFiles(2048);
+    constexpr qint32 blockingType = 7;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        warnings.clear();
+        qint64 now = 0;
+        CopyDataChannel places;
+        ASSERT_TRUE(places.listen(dir.filePath(QStringLiteral("places"))));
+        places.setClock([&] { return now; });
+        places.setIntroductionTimeout(5000);
+        std::vector<int> fds;
+        std::vector<quint64> handles;
+        auto connectOne = [&](const QByteArray& bytes) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            EXPECT_TRUE(flood_host::connectTo(fd, places.serverPath()));
+            if (!bytes.isEmpty()) {
+                EXPECT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+            }
+            fds.push_back(fd);
+        };
+        // Each of fds[from, to) got its hello, and its result when it sent a record.
+        auto answered = [&](size_t from, size_t to, int bytes) {
+            return flood_host::serveUntil(
+                [&] {
+                    for (size_t i = from; i < to; ++i)
+                        if (flood_host::peekFor(fds[i], bytes) != bytes)
+                            return false;
+                    return true;
+                },
+                10000);
+        };
+        auto handleOf = [&](int fd) {
+            char hello[13];
+            return ::recv(fd, hello, sizeof hello, MSG_PEEK) == 13 ? qFromBigEndian<quint64>(hello + 5) : 0;
+        };
+
+        bool newcomerIn = false;
+        bool newcomerRefused = false;
+        auto fillAndCome = [&] {
+            for (int i = 1; i < CopyDataChannel::MaxConnections; ++i) {
+                const bool silent = row.lastSilent && i == CopyDataChannel::MaxConnections - 1;
+                connectOne(silent ? QByteArray() : flood_host::unknownRecordFrame());
+            }
+            ASSERT_TRUE(answered(1, fds.size() - (row.lastSilent ? 1 : 0), 26));
+            ASSERT_TRUE(answered(1, fds.size(), 13));
+            for (int fd : fds)
+                handles.push_back(handleOf(fd));
+            EXPECT_EQ(places.connectionCount(), CopyDataChannel::MaxConnections);
+            now += row.silence;
+            connectOne(flood_host::unknownRecordFrame());
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    const int got = flood_host::peekFor(fds.back(), 26);
+                    newcomerIn = got == 26;
+                    newcomerRefused = got == 0;
+                    return newcomerIn || newcomerRefused;
+                },
+                10000));
+        };
+        bool filled = false;
+        places.setReceiver([&](quint64, const CopyDataStruct& data) -> qint64 {
+            // The rest happens while this record is being handled.
+            if (data.dwData == blockingType) {
+                fillAndCome();
+                filled = true;
+            }
+            return 0;
+        });
+
+        switch (row.first) {
+        case First::Handled:
+            connectOne(flood_host::dataFrame(blockingType, QByteArray(6, '\0'), 1));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return filled; }, 60000));
+            break;
+        case First::Peer:
+            connectOne(flood_host::unknownRecordFrame());
+            ASSERT_TRUE(answered(0, 1, 26));
+            places.setPeer([peer = handleOf(fds[0])] { return peer; });
+            break;
+        case First::AwaitsResult:
+            connectOne(flood_host::unknownRecordFrame());
+            ASSERT_TRUE(answered(0, 1, 26));
+            EXPECT_TRUE(places.postCopyData(handleOf(fds[0]), 0, CopyDataStruct{17, QByteArray(6, '\0')}));
+            break;
+        case First::HalfFrame:
+            connectOne(flood_host::unknownRecordFrame() + flood_host::unknownRecordFrame(2).left(20));
+            ASSERT_TRUE(answered(0, 1, 26));
+            break;
+        case First::Idle:
+            connectOne(flood_host::unknownRecordFrame());
+            ASSERT_TRUE(answered(0, 1, 26));
+            break;
+        }
+        if (!filled)
+            fillAndCome();
+
+        const int gone = row.goes == Goes::First    ? 0
+                         : row.goes == Goes::Second ? 1
+                                                    : CopyDataChannel::MaxConnections - 1;
+        EXPECT_EQ(newcomerIn, row.goes != Goes::None) << warnings.join('\n').toStdString();
+        EXPECT_EQ(newcomerRefused, row.goes == Goes::None);
+        EXPECT_EQ(places.connectionCount(), CopyDataChannel::MaxConnections);
+        ASSERT_EQ(handles.size(), size_t(CopyDataChannel::MaxConnections));
+        for (int i = 0; i < CopyDataChannel::MaxConnections; ++i)
+            EXPECT_EQ(places.isWindow(handles[size_t(i)]), row.goes == Goes::None || i != gone) << i;
+        // The one that made room is named with how long it was silent; one that never introduced itself is
+        // counted with the others like it.
+        QStringList named = warnings.filter(QRegularExpression(QStringLiteral("silent longest: connection \\d+")));
+        QStringList expected;
+        if (row.goes == Goes::First || row.goes == Goes::Second)
+            expected << QStringLiteral("Host channel: 1 connection(s) closed for newer ones: %1 are open already; "
+                                       "silent longest: connection %2 for %3 ms")
+                            .arg(CopyDataChannel::MaxConnections)
+                            .arg(handles[size_t(gone)])
+                            .arg(row.silence);
+        for (QString& line : named)
+            line = line.mid(line.indexOf(QStringLiteral("Host channel: ")));
+        EXPECT_EQ(named, expected) << warnings.join('\n').toStdString();
+        const QString silentReplaced = QStringLiteral("1 connection(s) closed for newer ones: no whole frame sent yet");
+        EXPECT_EQ(warnings.filter(silentReplaced).size(), row.goes == Goes::Last ? 1 : 0);
+        EXPECT_EQ(warnings.filter(QStringLiteral("1 connection(s) refused")).size(), row.goes == Goes::None ? 1 : 0);
+        places.close();
+        for (int fd : fds)
+            ::close(fd);
     }
 }

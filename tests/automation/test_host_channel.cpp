@@ -15,6 +15,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 #include <QtEndian>
 
@@ -24,7 +25,6 @@
 
 #include <cerrno>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -514,50 +514,194 @@ TEST_F(HostChannel, FramesOfAnotherHostAreAnsweredWhileThePeerIsWaitedFor)
     EXPECT_EQ(processed.size(), 3u);
 }
 
-// 256 connections that never said anything kept every new host out for as long as they stayed open.
-// The host tool now gets in and is answered at once, and the silent connections are closed once
-// their time to introduce themselves is up.
+// 256 connections kept every new host out for as long as they stayed open: ones that never said
+// anything, and ones that sent one harmless record (of a type the viewer has no class for) and then
+// nothing. The host tool now gets in and is answered: at once in the place of one that never introduced
+// itself, and in the place of the one silent longest once that has been silent for the introduction
+// timeout. Those that never introduced themselves are closed once their time is up; the others stay.
 TEST_F(HostChannel, AHostGetsInWhileSilentConnectionsTakeEveryPlace)
 {
-    rlimit files{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
-    if (files.rlim_cur < 2048) {
-        files.rlim_cur = std::min<rlim_t>(2048, files.rlim_max);
-        ::setrlimit(RLIMIT_NOFILE, &files);
+    const struct
+    {
+        const char* name;
+        bool introduced; // each sent one whole record of an unknown type
+        int timeout;     // the introduction timeout while the tool comes, ms
+    } rows[] = {{"nothing sent", false, 60000}, {"one record of an unknown type each", true, 300}};
+    flood_host::raiseOpenFiles(2048);
+    QStringList log;
+    auto logging = QObject::connect(Vantor::LogHandler::getInstance(), &Vantor::LogHandler::newMessage,
+                                    [&](const QString& line) { log << line; });
+    Vantor::LogHandler::getInstance()->startEmission(true);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        pc->closeChannel();
+        ASSERT_TRUE(pc->listen(title));
+        pc->peerWindow = 0;
+        pc->setIntroductionTimeout(row.timeout);
+        log.clear();
+        const int sent = row.introduced ? 26 : 13; // the hello, and the result of the record
+        std::vector<int> silent;
+        for (int i = 0; i < CopyDataChannel::MaxConnections; ++i) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            ASSERT_TRUE(flood_host::connectTo(fd, pc->socketPath()));
+            if (row.introduced) {
+                const QByteArray frame = flood_host::unknownRecordFrame();
+                ASSERT_EQ(::write(fd, frame.constData(), size_t(frame.size())), frame.size());
+            }
+            silent.push_back(fd);
+        }
+        auto answered = [&] {
+            for (int fd : silent)
+                if (flood_host::peekFor(fd, sent) != sent)
+                    return false;
+            return true;
+        };
+        ASSERT_TRUE(flood_host::serveUntil(answered, 10000));
+
+        // The tool is refused until a place may come free, and tries again.
+        ToolRun run;
+        QElapsedTimer clock;
+        clock.start();
+        do
+            run = tool({QStringLiteral("TopModelMsg")});
+        while (run.exitCode != 0 && clock.elapsed() < 10000);
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString() << run.lines.join('\n').toStdString();
+        EXPECT_TRUE(run.lines.contains(QStringLiteral("replies 1"))) << run.lines.join('\n').toStdString();
+
+        if (row.introduced) {
+            // One made room, named in the log; the others stay.
+            std::vector<quint64> closed;
+            for (int fd : silent) {
+                char hello[13];
+                if (flood_host::peekFor(fd, sent + 1) == 0 && ::recv(fd, hello, sizeof hello, MSG_PEEK) == 13)
+                    closed.push_back(qFromBigEndian<quint64>(hello + 5));
+            }
+            ASSERT_EQ(closed.size(), 1u);
+            // Summed up with the tool's refusals within a second.
+            const QString named = QStringLiteral("silent longest: connection %1 for ").arg(closed[0]);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !log.filter(named).isEmpty(); }, 5000))
+                << log.join('\n').toStdString();
+        } else {
+            pc->setIntroductionTimeout(200);
+            auto allClosed = [&] {
+                for (int fd : silent)
+                    if (flood_host::peekFor(fd, sent + 1) < 0)
+                        return false;
+                return true;
+            };
+            EXPECT_TRUE(QTest::qWaitFor(allClosed, 10000));
+        }
+        for (int fd : silent)
+            ::close(fd);
     }
-    pc->setIntroductionTimeout(60000);
-    std::vector<int> silent;
-    for (int i = 0; i < CopyDataChannel::MaxConnections; ++i) {
+    QObject::disconnect(logging);
+}
+
+// The host the viewer sends to may be idle for hours between its requests. A flood of newcomers at full
+// places takes the places of the connections silent longest, each named in the log, but never that
+// host's, however long it has been idle; it is then served as before.
+TEST_F(HostChannel, ThePeerKeepsItsPlaceThroughAFloodOfNewcomers)
+{
+    constexpr int timeout = 300;
+    constexpr int wanted = 300; // newcomers to get in: more than there are places
+    flood_host::raiseOpenFiles(4096);
+    pc->setIntroductionTimeout(timeout);
+    QStringList log;
+    auto logging = QObject::connect(Vantor::LogHandler::getInstance(), &Vantor::LogHandler::newMessage,
+                                    [&](const QString& line) { log << line; });
+    Vantor::LogHandler::getInstance()->startEmission(true);
+    const QString path = pc->socketPath();
+
+    // The peer introduces itself and then says nothing.
+    std::unique_ptr<PosixHost> peer;
+    std::atomic<bool> introduced{false};
+    std::thread introducing([&] {
+        peer = std::make_unique<PosixHost>(path);
+        InitCommMsg init;
+        init.peerWindow = peer->handle;
+        if (peer->send(init, 1) && peer->result(5000) == 1)
+            introduced = true;
+    });
+    (void)QTest::qWaitFor([&] { return introduced.load(); }, 10000);
+    introducing.join();
+    ASSERT_TRUE(introduced);
+    ASSERT_EQ(pc->peerWindow, peer->handle);
+
+    // Every other place is taken by a connection that sent one harmless record.
+    std::vector<int> others;
+    for (int i = 1; i < CopyDataChannel::MaxConnections; ++i) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        ASSERT_TRUE(flood_host::connectTo(fd, pc->socketPath()));
-        silent.push_back(fd);
+        ASSERT_TRUE(flood_host::connectTo(fd, path));
+        const QByteArray frame = flood_host::unknownRecordFrame();
+        ASSERT_EQ(::write(fd, frame.constData(), size_t(frame.size())), frame.size());
+        others.push_back(fd);
     }
-    auto greeted = [&] {
-        for (int fd : silent) {
-            char hello[13];
-            if (::recv(fd, hello, sizeof hello, MSG_PEEK | MSG_DONTWAIT) != ssize_t(sizeof hello))
-                return false;
-        }
-        return true;
-    };
-    ASSERT_TRUE(QTest::qWaitFor(greeted, 10000));
+    ASSERT_TRUE(flood_host::serveUntil(
+        [&] {
+            for (int fd : others)
+                if (flood_host::peekFor(fd, 26) != 26)
+                    return false;
+            return true;
+        },
+        10000));
 
-    ToolRun run = tool({QStringLiteral("TopModelMsg")});
-    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString() << run.lines.join('\n').toStdString();
-    EXPECT_TRUE(run.lines.contains(QStringLiteral("replies 1"))) << run.lines.join('\n').toStdString();
-
-    pc->setIntroductionTimeout(200);
-    auto allClosed = [&] {
-        for (int fd : silent) {
-            char buffer[16];
-            const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-                return false;
+    // Newcomers one after the other, each with one record; those that get in stay. Once the others have
+    // made room, newcomers take the places of earlier ones that have been silent for the timeout.
+    std::vector<std::unique_ptr<PosixHost>> admitted;
+    std::atomic<bool> flooded{false};
+    std::thread flood([&] {
+        const QByteArray frame = flood_host::unknownRecordFrame();
+        QElapsedTimer clock;
+        clock.start();
+        while (int(admitted.size()) < wanted && clock.elapsed() < 20000) {
+            auto host = std::make_unique<PosixHost>(path);
+            if (host->handle != 0 && host->write(frame) && host->result(5000) == 1)
+                admitted.push_back(std::move(host));
+            else
+                ::poll(nullptr, 0, 5); // refused: no place may come free sooner
         }
-        return true;
-    };
-    EXPECT_TRUE(QTest::qWaitFor(allClosed, 10000));
-    for (int fd : silent)
+        flooded = true;
+    });
+    (void)flood_host::serveUntil([&] { return flooded.load(); }, 30000);
+    flood.join();
+    EXPECT_EQ(int(admitted.size()), wanted);
+
+    // The peer is asked for the top model and gets the reply, then the result.
+    std::atomic<bool> served{false};
+    std::thread asking([&] {
+        TopModelMsg ask;
+        QByteArray header;
+        if (!peer->send(ask, 2) || !peer->read(25, &header, 5000) || header.at(0) != 2)
+            return;
+        QByteArray body;
+        peer->read(int(qFromBigEndian<quint32>(header.constData() + 21)), &body, 5000);
+        QByteArray result;
+        QDataStream(&result, QIODevice::WriteOnly) << quint8(3) << qFromBigEndian<quint32>(header.constData() + 1)
+                                                   << qint64(0);
+        served = peer->write(result) && peer->result(5000) == 2;
+    });
+    (void)QTest::qWaitFor([&] { return served.load(); }, 10000);
+    asking.join();
+    EXPECT_TRUE(served) << "the peer lost its place";
+    EXPECT_EQ(pc->peerWindow, peer->handle);
+
+    // Each of the others made room, and every connection closed for a newcomer is counted in the log,
+    // the peer never.
+    int closedOthers = 0;
+    for (int fd : others)
+        closedOthers += flood_host::peekFor(fd, 27) == 0;
+    EXPECT_EQ(closedOthers, int(others.size()));
+    const QRegularExpression closedLine(
+        QStringLiteral("Host channel: (\\d+) connection\\(s\\) closed for newer ones: \\d+ are open already; silent "
+                       "longest: "));
+    auto counted = [&] { return flood_host::countedInLog(log, closedLine); };
+    // The last are summed up within a second.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counted() == int(admitted.size()); }, 5000))
+        << counted() << "\n" << log.join('\n').toStdString();
+    EXPECT_TRUE(log.filter(QStringLiteral("connection %1 for").arg(peer->handle)).isEmpty())
+        << log.join('\n').toStdString();
+    QObject::disconnect(logging);
+    for (int fd : others)
         ::close(fd);
 }
 
