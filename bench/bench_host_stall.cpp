@@ -1,18 +1,25 @@
 // The embedded window while a host stalls: how long another host waits for the answer to its request
 // and how long the window's event loop stands still, with a host that floods requests asking for a
 // reply and never reads, and with one that reads but never answers the viewer's frames; then a burst
-// of quick connects. Needs a display (run it under Xvfb):
+// of quick connects; then every place taken by connections that sent one harmless record each and
+// went silent, and a new host. Needs a display (run it under Xvfb):
 //
-//   bench_host_stall [--seconds S] [--requests N] [--connects N]
+//   bench_host_stall [--seconds S] [--requests N] [--connects N] [--idle N]
 //
 // Each case runs S seconds (default 30). The stalling host introduces itself, so the replies go to it,
 // and asks for the top model N times (default 200,000). Meanwhile another host, which does not
 // introduce itself, asks for the notes' ids again and again, each time as soon as the last answer
 // came: its waits are the "answer" columns. A 10 ms timer on the window's thread measures the longest
 // time between two of its ticks. "handled" counts the stalling host's requests the window handled
-// within the case.
+// within the case. 0 for S, or for the connects, leaves those cases out.
+//
+// The last case connects N (default 256) connections that each send a record of a type the viewer has
+// no class for and then nothing, waits until they have been silent for the introduction timeout, and
+// lets a new host introduce itself and ask for the top model, trying again for 10 s while it is
+// refused: how long it waited for the reply from its first try, and how many tries were refused.
 
 #include "app/MainWindow.h"
+#include "automation/ProcessCommunication.h"
 #include "hostchannel/CopyDataChannel.h"
 #include "vantor/util/LogHandler.h"
 
@@ -266,11 +273,118 @@ void connectBurst(const QString& path, int count)
                 count, greeted, closed, failed, silent);
 }
 
+// Reads one frame whole: its kind, and for a data frame its serial and record.
+bool readFrame(int fd, quint8* kind, quint32* serial, const QElapsedTimer& clock, qint64 deadline)
+{
+    QByteArray head;
+    if (!readExactly(fd, &head, 13, clock, deadline))
+        return false;
+    *kind = quint8(head.at(0));
+    *serial = qFromBigEndian<quint32>(head.constData() + 1);
+    if (*kind != 2)
+        return true;
+    QByteArray rest;
+    if (!readExactly(fd, &rest, 12, clock, deadline))
+        return false;
+    QByteArray record;
+    return readExactly(fd, &record, int(qFromBigEndian<quint32>(rest.constData() + 8)), clock, deadline);
+}
+
+void idleThenNewHost(const QString& path, int idle)
+{
+    constexpr qint32 unknownType = 99;
+    QByteArray unknown;
+    QDataStream(&unknown, QIODevice::WriteOnly) << unknownType << quint8(0) << quint8(0);
+    const QByteArray frame = dataFrame(unknownType, unknown, 1);
+    std::vector<int> fds;
+    for (int i = 0; i < idle; ++i) {
+        const int fd = connectTo(path, false);
+        if (fd >= 0 && ::write(fd, frame.constData(), size_t(frame.size())) == frame.size())
+            fds.push_back(fd);
+        else if (fd >= 0)
+            ::close(fd);
+    }
+    // Each has its hello and its result, then says nothing for the introduction timeout.
+    std::atomic<int> introduced{0};
+    std::thread reading([&] {
+        QElapsedTimer clock;
+        clock.start();
+        for (int fd : fds) {
+            QByteArray both;
+            introduced += readExactly(fd, &both, 26, clock, 20000);
+        }
+    });
+    QElapsedTimer silence;
+    silence.start();
+    while (silence.elapsed() < ProcessCommunication::DefaultIntroductionTimeout + 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    reading.join();
+
+    std::atomic<bool> done{false};
+    qint64 answeredAfter = -1, lastTry = -1;
+    int refused = 0;
+    std::thread host([&] {
+        QElapsedTimer clock;
+        clock.start();
+        constexpr qint64 giveUp = 10000;
+        while (clock.elapsed() < giveUp) {
+            const qint64 tried = clock.elapsed();
+            const int fd = connectTo(path, false);
+            QByteArray h;
+            if (fd < 0 || !readExactly(fd, &h, 13, clock, giveUp) || h.at(0) != 1) {
+                ++refused;
+                if (fd >= 0)
+                    ::close(fd);
+                continue;
+            }
+            const QByteArray ask = initComm(qFromBigEndian<quint64>(h.constData() + 5)) +
+                                   dataFrame(TopModelType, record(qint32(TopModelType), true), 2);
+            bool replied = false, answered = false;
+            if (::write(fd, ask.constData(), size_t(ask.size())) == ask.size()) {
+                quint8 kind = 0;
+                quint32 serial = 0;
+                while (!answered && readFrame(fd, &kind, &serial, clock, giveUp)) {
+                    if (kind == 2) {
+                        replied = true;
+                        QByteArray result;
+                        QDataStream(&result, QIODevice::WriteOnly) << quint8(3) << serial << qint64(0);
+                        if (::write(fd, result.constData(), size_t(result.size())) != result.size())
+                            break;
+                    }
+                    answered = kind == 3 && serial == 2;
+                }
+            }
+            ::close(fd);
+            if (replied && answered) {
+                answeredAfter = clock.elapsed();
+                lastTry = clock.elapsed() - tried;
+                break;
+            }
+            ++refused;
+        }
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    host.join();
+    if (answeredAfter >= 0)
+        std::printf("| %d of %d idle introduced connections, then a new host | answered %lld ms after its first try "
+                    "(%lld ms on its last) | %d tries refused |\n",
+                    int(introduced), idle, (long long)answeredAfter, (long long)lastTry, refused);
+    else
+        std::printf("| %d of %d idle introduced connections, then a new host | not answered within 10 s | %d tries "
+                    "refused |\n",
+                    int(introduced), idle, refused);
+    std::fflush(stdout);
+    for (int fd : fds)
+        ::close(fd);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    int seconds = 30, requests = 200000, connects = 1000;
+    int seconds = 30, requests = 200000, connects = 1000, idle = CopyDataChannel::MaxConnections;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         if (a == "--seconds")
@@ -279,6 +393,8 @@ int main(int argc, char** argv)
             requests = std::atoi(argv[i + 1]);
         else if (a == "--connects")
             connects = std::atoi(argv[i + 1]);
+        else if (a == "--idle")
+            idle = std::atoi(argv[i + 1]);
     }
     // Settings go to a folder of this run, never to the user's.
     QTemporaryDir scratch;
@@ -304,28 +420,40 @@ int main(int argc, char** argv)
     while (settle.elapsed() < 1000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 
-    std::printf("%d s a case, %d requests from the stalling host\n\n", seconds, requests);
-    std::printf("| case | other host's answers | median (ms) | longest (ms) | still waiting at the end (ms) | "
-                "window's longest stall (ms) | stalling host's requests handled |\n|---|---|---|---|---|---|---|\n");
-    const struct
-    {
-        const char* name;
-        Stall stall;
-    } cases[] = {{"no stalling host", Stall::None},
-                 {"a host floods, never reads", Stall::NeverReads},
-                 {"a host floods, reads, never answers", Stall::ReadsNeverAnswers}};
-    for (const auto& c : cases) {
-        CaseFigures f = runCase(path, c.stall, seconds, requests);
-        std::vector<qint64> sorted = f.answers;
-        std::sort(sorted.begin(), sorted.end());
-        std::printf("| %s | %zu | %lld | %lld | %s | %lld | %d |\n", c.name, sorted.size(),
-                    sorted.empty() ? -1LL : (long long)sorted[sorted.size() / 2],
-                    sorted.empty() ? -1LL : (long long)sorted.back(),
-                    f.unanswered < 0 ? "-" : qPrintable(QString::number(f.unanswered)), (long long)f.longestStall,
-                    c.stall == Stall::None ? 0 : f.handled);
-        std::fflush(stdout);
+    if (seconds > 0) {
+        std::printf("%d s a case, %d requests from the stalling host\n\n", seconds, requests);
+        std::printf("| case | other host's answers | median (ms) | longest (ms) | still waiting at the end (ms) | "
+                    "window's longest stall (ms) | stalling host's requests handled |\n"
+                    "|---|---|---|---|---|---|---|\n");
+        const struct
+        {
+            const char* name;
+            Stall stall;
+        } cases[] = {{"no stalling host", Stall::None},
+                     {"a host floods, never reads", Stall::NeverReads},
+                     {"a host floods, reads, never answers", Stall::ReadsNeverAnswers}};
+        for (const auto& c : cases) {
+            CaseFigures f = runCase(path, c.stall, seconds, requests);
+            std::vector<qint64> sorted = f.answers;
+            std::sort(sorted.begin(), sorted.end());
+            std::printf("| %s | %zu | %lld | %lld | %s | %lld | %d |\n", c.name, sorted.size(),
+                        sorted.empty() ? -1LL : (long long)sorted[sorted.size() / 2],
+                        sorted.empty() ? -1LL : (long long)sorted.back(),
+                        f.unanswered < 0 ? "-" : qPrintable(QString::number(f.unanswered)), (long long)f.longestStall,
+                        c.stall == Stall::None ? 0 : f.handled);
+            std::fflush(stdout);
+        }
+        std::printf("\n");
     }
-    std::printf("\n");
-    connectBurst(path, connects);
+    if (connects > 0)
+        connectBurst(path, connects);
+    if (idle > 0) {
+        // The burst's connections are gone before the places are filled again.
+        QElapsedTimer settleBurst;
+        settleBurst.start();
+        while (settleBurst.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        idleThenNewHost(path, idle);
+    }
     return 0;
 }
