@@ -137,9 +137,8 @@ QString fileFilter()
 
 bool writeFile(const QString& path, const std::string& json, QString* error)
 {
-    rapidjson::Document doc;
-    Vantor::ParseJsonExact<rapidjson::kParseDefaultFlags>(doc, json.c_str(), json.size());
-    if (json.empty() || doc.HasParseError()) {
+    Vantor::JsonText parsed;
+    if (json.empty() || !parsed.parse(json).ok()) {
         if (error)
             *error = QStringLiteral("the animation is not valid JSON");
         return false;
@@ -147,7 +146,7 @@ bool writeFile(const QString& path, const std::string& json, QString* error)
     rapidjson::StringBuffer sb;
     rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(sb);
     writer.SetIndent(' ', 4);
-    doc.Accept(writer);
+    parsed.document().Accept(writer);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)

@@ -71,6 +71,7 @@ class EffectManager;
 class AnimationEditorUI;
 class AnimationKeyFrameEditor;
 class Command;
+class UserView;
 }
 using AnimationEditorUI = Vantor::AnimationEditorUI;
 class AboutDialog;
@@ -233,6 +234,11 @@ public slots:
     void newAnimationToModel(QString json);
     void newAnimationToModel(const SharedText& json);
     void newViewToModel(osg::ref_ptr<osg::Node> view);
+    // The views read with a model, bound to its models and managers and added as one change.
+    void newViewsToModel(const std::vector<osg::ref_ptr<osg::Node>>& views);
+    // Saved views read from a document, bound to the open model: its top model and managers, the view,
+    // and each record to its model.
+    void bindToModel(const std::vector<Vantor::UserView*>& views);
     // The file's documents as stored and what the program does not read.
     void newDocumentsToModel(LoadedDocuments documents);
     void loadFileFinish();
@@ -734,6 +740,8 @@ public:
     QString getAllNoteIds() override;
     QString addNotesFromFile(int position, const QString& path) override;
     QString addNotesFromValue(int position, const QString& json) override;
+    // The notes of a note document, inserted from the position on, as many as the model and one record take.
+    QString addNotes(int position, const std::string& json);
     bool saveNoteToFile(quint64 noteId, const QString& path) override;
     bool saveAllNotesToFile(const QString& path) override;
     QString getAllNotesValue() override;

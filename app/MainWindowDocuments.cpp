@@ -131,6 +131,25 @@ bool MainWindow::loadFile(const QString& filePath)
     return true;
 }
 
+namespace {
+
+// Reads one of the model's documents into its manager. Running out of memory refuses that document
+// alone, logged: the managers make everything before they add any of it, so the model stays open as
+// it was without the document, which the window then finds read only in part (a save keeps it as
+// stored).
+template <typename Read>
+void readGuarded(const QString& document, Read read)
+{
+    try {
+        read();
+    } catch (const std::bad_alloc&) {
+        Vantor::LogHandler::getInstance()->reportError(
+            MainWindow::tr("The %1 document was not read: there is not enough memory for it").arg(document));
+    }
+}
+
+} // namespace
+
 void MainWindow::newLoadedModel(LoadedModel model)
 {
     newLoadedFile(model.root);
@@ -138,8 +157,7 @@ void MainWindow::newLoadedModel(LoadedModel model)
     newSectionToModel(model.section);
     newMeasureToModel(model.measure);
     newAnimationToModel(model.animation);
-    for (const auto& view : model.views)
-        newViewToModel(view);
+    readGuarded(documentTitle("view"), [&] { newViewsToModel(model.views); });
     newDocumentsToModel(model.documents);
 }
 
@@ -261,21 +279,21 @@ void MainWindow::newNoteToModel(const SharedText& json)
 {
     if (m_sceneModel && json && !json->empty())
         if (osg::ref_ptr<Vantor::NoteManager> notes = m_sceneModel->getNoteManager())
-            notes->fromJson(*json);
+            readGuarded(documentTitle("note"), [&] { notes->fromJson(*json); });
 }
 
 void MainWindow::newSectionToModel(const SharedText& json)
 {
     if (m_sceneModel && json && !json->empty())
         if (osg::ref_ptr<Vantor::SectionManager> sections = m_sceneModel->getSectionManager())
-            sections->fromJson(*json);
+            readGuarded(documentTitle("section"), [&] { sections->fromJson(*json); });
 }
 
 void MainWindow::newMeasureToModel(const SharedText& json)
 {
     if (m_sceneModel && json && !json->empty())
         if (osg::ref_ptr<Vantor::MeasureManager> measures = m_sceneModel->getMeasureManager())
-            measures->fromJson(*json);
+            readGuarded(documentTitle("measure"), [&] { measures->fromJson(*json); });
 }
 
 void MainWindow::newAnimationToModel(QString json)
@@ -289,27 +307,54 @@ void MainWindow::newAnimationToModel(const SharedText& json)
     if (!json || json->empty())
         return;
     QString error;
-    if (!loadAnimationDocument(*json, &error)) {
-        Vantor::LogHandler::getInstance()->reportError(tr("The model's animation was not loaded: %1").arg(error));
+    bool loaded = false;
+    readGuarded(documentTitle("animation"), [&] { loaded = loadAnimationDocument(*json, &error); });
+    if (!loaded) {
+        if (!error.isEmpty())
+            Vantor::LogHandler::getInstance()->reportError(tr("The model's animation was not loaded: %1").arg(error));
         statusBar()->showMessage(tr("模型的动画无法读取"), 5000);
     }
 }
 
 void MainWindow::newViewToModel(osg::ref_ptr<osg::Node> node)
 {
-    auto* view = dynamic_cast<Vantor::View*>(node.get());
-    if (!view || !m_sceneModel)
+    newViewsToModel({node});
+}
+
+void MainWindow::newViewsToModel(const std::vector<osg::ref_ptr<osg::Node>>& nodes)
+{
+    osg::ref_ptr<Vantor::ViewManager> manager = m_sceneModel ? m_sceneModel->getViewManager() : nullptr;
+    if (!manager)
         return;
-    if (auto* saved = dynamic_cast<Vantor::UserView*>(view)) {
-        saved->setTopModel(Vantor::Model::GetTopModel(m_sceneModel->getRootSwitch()).get());
-        saved->setNoteManager(m_sceneModel->getNoteManager());
-        saved->setSectionManager(m_sceneModel->getSectionManager());
-        saved->setMeasureManager(m_sceneModel->getMeasureManager());
-        saved->sceneView = m_sceneView;
-        saved->getModelState().attachNodes();
+    std::vector<osg::ref_ptr<Vantor::View>> views;
+    std::vector<Vantor::UserView*> saved;
+    views.reserve(nodes.size());
+    for (const osg::ref_ptr<osg::Node>& node : nodes) {
+        if (auto* view = dynamic_cast<Vantor::View*>(node.get())) {
+            views.emplace_back(view);
+            if (auto* user = dynamic_cast<Vantor::UserView*>(view))
+                saved.push_back(user);
+        }
     }
-    if (osg::ref_ptr<Vantor::ViewManager> views = m_sceneModel->getViewManager())
-        views->AddView(view);
+    bindToModel(saved);
+    // One change for them all: the bookmark panel is filled once.
+    manager->InsertViews(views, -1);
+}
+
+void MainWindow::bindToModel(const std::vector<Vantor::UserView*>& views)
+{
+    osg::ref_ptr<Vantor::Model> top = Vantor::Model::GetTopModel(m_sceneModel->getRootSwitch());
+    // Every view finds its models in one map of the model, made once.
+    const Vantor::Model::ModelID2NodeMap models =
+        top ? Vantor::Model::GetModelID2NodeMap(top.get()) : Vantor::Model::ModelID2NodeMap();
+    for (Vantor::UserView* view : views) {
+        view->setTopModel(top.get());
+        view->setNoteManager(m_sceneModel->getNoteManager());
+        view->setSectionManager(m_sceneModel->getSectionManager());
+        view->setMeasureManager(m_sceneModel->getMeasureManager());
+        view->sceneView = m_sceneView;
+        view->getModelState().attachNodes(models);
+    }
 }
 
 void MainWindow::newDocumentsToModel(LoadedDocuments documents)

@@ -21,6 +21,7 @@
 #include "vantor/note/NoteManager.h"
 #include "vantor/property/SetMaterialCommand.h"
 #include "vantor/util/FileUtil.h"
+#include "vantor/util/EntryBounds.h"
 #include "vantor/util/LogHandler.h"
 #include "vantor/view/ViewManager.h"
 
@@ -247,26 +248,32 @@ QString insertNotes(Vantor::NoteManager& target, Vantor::NoteManager& read, int 
 
 QString MainWindow::addNotesFromFile(int position, const QString& path)
 {
-    osg::ref_ptr<Vantor::NoteManager> notes = m_sceneModel ? m_sceneModel->getNoteManager() : nullptr;
-    if (!notes)
-        return QString();
-    osg::ref_ptr<Vantor::NoteManager> read = new Vantor::NoteManager;
-    if (m_sceneView)
-        read->setView(m_sceneView->getView());
-    read->fromJson(readWholeFile(path));
-    return insertNotes(*notes, *read, position);
+    return addNotes(position, readWholeFile(path));
 }
 
 QString MainWindow::addNotesFromValue(int position, const QString& json)
 {
+    return addNotes(position, json.toUtf8().toStdString());
+}
+
+QString MainWindow::addNotes(int position, const std::string& json)
+{
     osg::ref_ptr<Vantor::NoteManager> notes = m_sceneModel ? m_sceneModel->getNoteManager() : nullptr;
     if (!notes)
         return QString();
-    osg::ref_ptr<Vantor::NoteManager> read = new Vantor::NoteManager;
-    read->fromJson(json.toUtf8().toStdString());
     if (m_sceneView)
         notes->setView(m_sceneView->getView());
-    return insertNotes(*notes, *read, position);
+    // A record adds as many notes as there is room for in the model, and no more than a record may add.
+    const std::size_t room = std::min(Vantor::EntryBounds::HostNotes,
+                                      Vantor::EntryBounds::roomFor(notes->getNumChildren(), Vantor::EntryBounds::Notes));
+    try {
+        osg::ref_ptr<Vantor::NoteManager> read = new Vantor::NoteManager;
+        read->fromJson(json, room);
+        return insertNotes(*notes, *read, position);
+    } catch (const std::bad_alloc&) {
+        Vantor::LogHandler::getInstance()->reportError(tr("The host's notes were not added: there is not enough memory for them"));
+        return QString();
+    }
 }
 
 bool MainWindow::saveNoteToFile(quint64 noteId, const QString& path)
@@ -335,22 +342,34 @@ QString MainWindow::addViewsFromValue(int position, const QString& json)
     osg::ref_ptr<Vantor::ViewManager> views = m_sceneModel ? m_sceneModel->getViewManager() : nullptr;
     if (!views)
         return ids;
+    // A record adds as many views as there is room for in the model, and no more than a record may add;
+    // their records share the room the model's views leave.
+    Vantor::UserView::Room room;
+    room.views = std::min(Vantor::EntryBounds::HostViews,
+                          Vantor::EntryBounds::roomFor(views->getNumChildren(), Vantor::EntryBounds::SavedViews));
+    std::size_t held = 0;
+    for (const osg::ref_ptr<Vantor::View>& view : views->GetAllView())
+        if (const auto* saved = dynamic_cast<const Vantor::UserView*>(view.get()))
+            held += saved->recordCount();
+    room.records = Vantor::EntryBounds::roomFor(held, Vantor::EntryBounds::SavedViewRecords);
     // Elements that are not objects are skipped by the reader; a text that is no view list adds nothing.
-    const std::vector<osg::ref_ptr<Vantor::UserView>> read = Vantor::UserView::readList(json.toUtf8().toStdString());
+    std::vector<osg::ref_ptr<Vantor::UserView>> read;
+    try {
+        read = Vantor::UserView::readList(json.toUtf8().toStdString(), room);
+    } catch (const std::bad_alloc&) {
+        Vantor::LogHandler::getInstance()->reportError(tr("The host's views were not added: there is not enough memory for them"));
+        return ids;
+    }
     const int at = position < 0 ? -1 : position;
-    osg::ref_ptr<Vantor::Model> top = Vantor::Model::GetTopModel(m_sceneModel->getRootSwitch());
     std::vector<osg::ref_ptr<Vantor::View>> added;
+    std::vector<Vantor::UserView*> saved;
     added.reserve(read.size());
     for (const osg::ref_ptr<Vantor::UserView>& view : read) {
-        view->setTopModel(top.get());
-        view->setNoteManager(m_sceneModel->getNoteManager());
-        view->setMeasureManager(m_sceneModel->getMeasureManager());
-        view->setSectionManager(m_sceneModel->getSectionManager());
-        view->sceneView = m_sceneView;
-        view->getModelState().attachNodes();
         added.emplace_back(view.get());
+        saved.push_back(view.get());
         appendId(ids, static_cast<quint64>(view->getViewID()));
     }
+    bindToModel(saved);
     // One change for the whole list: the bookmark panel is refilled once, not once per view.
     views->InsertViews(added, at);
     return ids;

@@ -2,6 +2,7 @@
 
 #include "vantor/model/Model.h"
 #include "vantor/model/PMI.h"
+#include "vantor/util/EntryBounds.h"
 #include "vantor/util/JsonParse.h"
 
 #include <osg/Geode>
@@ -29,11 +30,26 @@ QString text(const char* english)
     return QCoreApplication::translate("ModelDocuments", english);
 }
 
-bool parse(const std::string& bytes, rapidjson::Document& doc)
+// What the program reads of a document: the entries of its list as far as a model holds them.
+Vantor::JsonLimits limitsOf(const std::string& name)
 {
-    // Iterative: a deeply nested document must not exhaust the stack.
-    Vantor::ParseJsonExact<rapidjson::kParseIterativeFlag>(doc, bytes.c_str(), bytes.size());
-    return !doc.HasParseError();
+    using namespace Vantor::EntryBounds;
+    Vantor::JsonLimits limits;
+    const struct {
+        const char* name;
+        const char* list;
+        std::size_t most;
+    } lists[] = {{"note", "note_list", Notes},
+                 {"measure", "measure_list", Measures},
+                 {"section", "section_list", Sections},
+                 {"view", "userview_list", SavedViews},
+                 {"animation", "animations", Animations}};
+    for (const auto& l : lists)
+        if (name == l.name) {
+            limits.listKey = l.list;
+            limits.entries = l.most;
+        }
+    return limits;
 }
 
 // Deeper than any document the program writes; a stored one nested deeper is not compared.
@@ -233,7 +249,7 @@ QString textOf(const SharedText& text)
     return text ? QString::fromStdString(*text) : QString();
 }
 
-QString partialReadReason(const std::string& stored, const std::string& read)
+QString partialReadReason(const std::string& name, const std::string& stored, const std::string& read)
 {
     if (stored.find('\0') != std::string::npos)
         return text(QT_TRANSLATE_NOOP("ModelDocuments", "it holds a NUL byte; only the text before it was read"));
@@ -245,16 +261,19 @@ QString partialReadReason(const std::string& stored, const std::string& read)
     if (state.invalidChars > 0 || state.remainingChars > 0)
         return text(
             QT_TRANSLATE_NOOP("ModelDocuments", "it is not UTF-8 text; its texts were read with replacement characters"));
-    rapidjson::Document storedDoc;
-    if (!parse(stored, storedDoc))
-        return text(QT_TRANSLATE_NOOP("ModelDocuments", "it is not valid JSON (%1 at byte %2)"))
-            .arg(QString::fromLatin1(rapidjson::GetParseError_En(storedDoc.GetParseError())))
-            .arg(qulonglong(storedDoc.GetErrorOffset()));
-    rapidjson::Document readDoc;
-    if (!parse(read, readDoc))
+    // Within what the reading of the document may cost, and with the entries of its list the program keeps.
+    const Vantor::JsonLimits limits = limitsOf(name);
+    Vantor::JsonText storedDoc;
+    const Vantor::JsonParseOutcome outcome = storedDoc.parse(stored, limits);
+    if (!outcome.ok())
+        return outcome.reason(limits);
+    if (outcome.cut())
+        return outcome.leftOut();
+    Vantor::JsonText readDoc;
+    if (!readDoc.parse(read).ok())
         return text(QT_TRANSLATE_NOOP("ModelDocuments", "what was read of it cannot be written back"));
     std::string path;
-    if (!covers(storedDoc, readDoc, path, 0))
+    if (!covers(storedDoc.document(), readDoc.document(), path, 0))
         return text(QT_TRANSLATE_NOOP("ModelDocuments", "what it holds at %1 was not read"))
             .arg(QString::fromStdString(path.empty() ? "/" : path));
     return QString();
@@ -285,10 +304,18 @@ std::map<std::string, QString> DocumentState::loaded(const LoadedDocuments& file
     m_unread.clear();
     for (const auto& unread : file.unread) {
         m_unread.insert(unread.first);
+        const qulonglong megabytes = qulonglong((unread.second + (1u << 20) - 1) >> 20);
         m_partial[unread.first] =
-            text(QT_TRANSLATE_NOOP("ModelDocuments", "it unpacks to %1 MB, more than the %2 MB a document may hold; it was not read"))
-                .arg(qulonglong((unread.second + (1u << 20) - 1) >> 20))
-                .arg(qulonglong(Vantor::DazoLayout::MaxDocumentSize >> 20));
+            unread.second > Vantor::DazoLayout::MaxDocumentSize
+                ? text(QT_TRANSLATE_NOOP("ModelDocuments",
+                                         "it unpacks to %1 MB, more than the %2 MB a document may hold; it was not read"))
+                      .arg(megabytes)
+                      .arg(qulonglong(Vantor::DazoLayout::MaxDocumentSize >> 20))
+                : text(QT_TRANSLATE_NOOP("ModelDocuments",
+                                         "it unpacks to %1 MB, and with the documents read before it the model's "
+                                         "documents would pass the %2 MB they may hold together; it was not read"))
+                      .arg(megabytes)
+                      .arg(qulonglong(Vantor::DazoLayout::MaxDocumentsSize >> 20));
     }
     for (const char* name : DocumentNames) {
         const auto stored = m_stored.find(name);
@@ -296,7 +323,7 @@ std::map<std::string, QString> DocumentState::loaded(const LoadedDocuments& file
             continue;
         if (!stored->second)
             continue;
-        const QString reason = partialReadReason(*stored->second, lookUp(current, name));
+        const QString reason = partialReadReason(name, *stored->second, lookUp(current, name));
         if (!reason.isEmpty())
             m_partial[name] = reason;
     }

@@ -83,11 +83,12 @@ SharedText readableText(const SharedText& stored);
 // The text as a QString (empty for none).
 QString textOf(const SharedText& text);
 
-// Why the program holds only part of a stored document; empty when it holds all of it. `read` is what
-// the program writes of the document right after reading it. Part of it is lost when the stored bytes
-// are not UTF-8 or hold a NUL, do not parse, or when a member, an entry or a value's kind of the stored
-// document does not come back in `read` (values themselves may be normalised).
-QString partialReadReason(const std::string& stored, const std::string& read);
+// Why the program holds only part of the stored document of that name; empty when it holds all of it.
+// `read` is what the program writes of the document right after reading it. Part of it is lost when
+// the stored bytes are not UTF-8 or hold a NUL, do not parse within what a parse may cost, hold more
+// entries than a model does, or when a member, an entry or a value's kind of the stored document does
+// not come back in `read` (values themselves may be normalised).
+QString partialReadReason(const std::string& name, const std::string& stored, const std::string& read);
 
 // A digest of everything of the model that a save writes: structure, names, ids, visibility,
 // placements below the top, colours and the drawn faces. Equal digests: a save writes the same model.

@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include "vantor/util/JsonParse.h"
 
 #include <exception>
 #include <new>
@@ -221,40 +220,43 @@ void ObjectLoader::dispatchJsonParts(const std::map<std::string, std::string*>& 
         const SharedText stored = std::make_shared<const std::string>(std::move(*part.second));
         part.second->clear();
         loaded.documents.members[part.first] = stored;
-        // Up to the first NUL, as the documents are C texts. Bytes that are not UTF-8 become
-        // replacement characters here; the window finds and reports them from the stored form.
-        if (part.first == "note")
-            loaded.note = readableText(stored);
-        else if (part.first == "section")
-            loaded.section = readableText(stored);
-        else if (part.first == "measure")
-            loaded.measure = readableText(stored);
-        else if (part.first == "animation")
-            loaded.animation = readableText(stored);
-        else if (part.first == "view")
-            readUserViews(*readableText(stored), loaded.views);
+        // A document too large for the memory left is refused alone: the model opens without it, the
+        // window finds it read only in part, and a save keeps it as stored.
+        try {
+            readDocument(part.first, stored, loaded);
+        } catch (const std::bad_alloc&) {
+            Vantor::LogHandler::getInstance()->reportError(
+                tr("The model's %1 document was not read: there is not enough memory for it")
+                    .arg(QString::fromStdString(part.first)));
+        }
+    }
+}
+
+void ObjectLoader::readDocument(const std::string& name, const SharedText& stored, LoadedModel& loaded)
+{
+    // Up to the first NUL, as the documents are C texts. Bytes that are not UTF-8 become replacement
+    // characters here; the window finds and reports them from the stored form.
+    if (name == "note")
+        loaded.note = readableText(stored);
+    else if (name == "section")
+        loaded.section = readableText(stored);
+    else if (name == "measure")
+        loaded.measure = readableText(stored);
+    else if (name == "animation")
+        loaded.animation = readableText(stored);
+    else if (name == "view") {
+        std::vector<osg::ref_ptr<osg::Node>> views;
+        readUserViews(*readableText(stored), views);
+        loaded.views.swap(views);
     }
 }
 
 void ObjectLoader::readUserViews(const std::string& text, std::vector<osg::ref_ptr<osg::Node>>& views)
 {
     views.clear();
-    rapidjson::Document doc;
-    // Iterative: a deeply nested document must not exhaust the thread's stack. Full precision: a camera
-    // read back must be the camera that was saved, to the last bit.
-    Vantor::ParseJsonExact<rapidjson::kParseIterativeFlag>(doc, text.data(), text.size());
-    if (doc.HasParseError() || !doc.IsObject())
-        return;
-    auto list = doc.FindMember("userview_list");
-    if (list == doc.MemberEnd() || !list->value.IsArray())
-        return;
-    for (const auto& entry : list->value.GetArray()) {
-        if (!entry.IsObject())
-            continue;
-        osg::ref_ptr<Vantor::UserView> view = new Vantor::UserView;
-        view->fromJson(entry);
-        views.push_back(view);
-    }
+    // A list that cannot be read is told by the window with the rest of what was read only in part.
+    for (const osg::ref_ptr<Vantor::UserView>& view : Vantor::UserView::readList(text, Vantor::UserView::Room(), false))
+        views.emplace_back(view.get());
 }
 
 void ObjectLoader::clear()

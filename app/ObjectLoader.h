@@ -135,6 +135,8 @@ private:
     // Takes the reader's texts: the strings the parts point to are left empty.
     static void dispatchJsonParts(const std::map<std::string, std::string*>& parts, LoadedModel& loaded);
     static void readUserViews(const std::string& text, std::vector<osg::ref_ptr<osg::Node>>& views);
+    // What the program reads of one stored document: its text, or its saved views.
+    static void readDocument(const std::string& name, const SharedText& stored, LoadedModel& loaded);
     // Removes what saves cut short left beside the model file at path, and logs each folder removed.
     static void removeStaleScratch(const std::string& path);
     void setActiveReader(const std::shared_ptr<BaseReader>& reader);

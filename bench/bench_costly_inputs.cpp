@@ -28,7 +28,16 @@
 // (views60-jpeg.dazo), and 30 views of top-down BMPs sent by a host (host30-bmp.json, "window" mode
 // with part.dazo); a note document of 1 GiB, one of 400 MiB and one of 250 MiB of spaces
 // (note-1g.dazo, note-400m.dazo, note-250m.dazo) and a property document of 1 GiB
-// (property-1g.dazo), each packed into a thousandth of that.
+// (property-1g.dazo), each packed into a thousandth of that. Entries by the million: view lists of a
+// million and of ten million {} (views-1m-empty.dazo, views-10m-empty.dazo), 20,000 views with a
+// thumbnail each (views20000.dazo), ten million empty notes, measures, sections and animations
+// (notes-, measures-, sections-, animations-10m-empty.dazo), ten million visibility keyframes
+// (keys-10m.dazo), 100,000 empty views and a million empty notes from a host
+// (host-views-100k-empty.json, host-notes-1m-empty.json); texts that cost many times their size once
+// parsed: a note document of 255 million "[" (note-nest-255m.dazo), a view list of 128 million zeros
+// (view-zeros-128m.dazo), a measure document of 53 million {"a": (measure-keys-53m.dazo); one note of
+// 8 MiB and one of 64 MiB of text (note-text-8m.dazo, note-text-64m.dazo); five documents of 256 MiB
+// each (documents-5x256m.dazo).
 //
 // NERIO_BENCH_RSS_LIMIT_MB and NERIO_BENCH_TIME_LIMIT_S stop a step whose resident memory passes the
 // one or that runs longer than the other (the "before" runs of inputs that took gigabytes or minutes),
@@ -373,7 +382,8 @@ int make(const std::string& dir)
     }
     // Nesting and values that cost many times their text once parsed.
     ok = ok && writeMember(dir + "/note-nest-255m.dazo", "note", zip_test::packRepeated('[', 255ull << 20));
-    ok = ok && writeList(dir + "/view-zeros-128m.dazo", "view", "{\"userview_list\":[", "0", 128ull << 20);
+    // Just within the bound a document may hold.
+    ok = ok && writeList(dir + "/view-zeros-128m.dazo", "view", "{\"userview_list\":[", "0", (128ull << 20) - 32);
     ok = ok && writeList(dir + "/measure-keys-53m.dazo", "measure", "", "{\"a\":", 53000000, "", "");
     // One note of a long text.
     ok = ok && writeList(dir + "/note-text-8m.dazo", "note", "{\"note_list\":[{\"Text\":\"", "x", 8ull << 20,

@@ -27,7 +27,15 @@ void BookmarkListWidgetItem::setup()
     setData(Qt::DisplayRole, m_record->value(BookmarkKey::name()).toString());
     setData(Qt::ToolTipRole, m_record->value(BookmarkKey::description()).toString());
     setData(IdRole, m_record->value(BookmarkKey::id()).toULongLong());
-    setData(Qt::DecorationRole, framedPixmap(thumbnail));
+    m_thumbnail = thumbnail;
+    setData(FrameSizeRole, thumbnail.size() + QSize(12, 12));
+}
+
+QVariant BookmarkListWidgetItem::data(int role) const
+{
+    if (role == Qt::DecorationRole && m_record)
+        return framedPixmap(m_thumbnail);
+    return QListWidgetItem::data(role);
 }
 
 QPixmap BookmarkListWidgetItem::framedPixmap(const QImage& thumbnail)
@@ -98,6 +106,7 @@ void BookmarkListWidgetItemDelegate::paint(QPainter* painter, const QStyleOption
 
 QSize BookmarkListWidgetItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
 {
-    const QPixmap pixmap = index.data(Qt::DecorationRole).value<QPixmap>();
-    return pixmap.size() + QSize(4, 4);
+    const QVariant frame = index.data(BookmarkListWidgetItem::FrameSizeRole);
+    const QSize size = frame.isValid() ? frame.toSize() : index.data(Qt::DecorationRole).value<QPixmap>().size();
+    return size + QSize(4, 4);
 }

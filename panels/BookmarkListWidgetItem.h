@@ -13,6 +13,8 @@ class BookmarkListWidgetItem : public QListWidgetItem
 {
 public:
     static constexpr int IdRole = Qt::UserRole + 1;
+    // The size of the framed thumbnail, known without framing it.
+    static constexpr int FrameSizeRole = Qt::UserRole + 2;
 
     explicit BookmarkListWidgetItem(BookmarkRecord* record, QListWidget* list = nullptr);
 
@@ -26,8 +28,14 @@ public:
     // The thumbnail on a light three-step grey frame, 12 pixels larger each way.
     static QPixmap framedPixmap(const QImage& thumbnail);
 
+    // The framed thumbnail (DecorationRole) is made when it is asked for, from the thumbnail the item
+    // shares with its record: a list of thousands of views then holds no second picture of each, and
+    // only the rows on screen are framed.
+    QVariant data(int role) const override;
+
 private:
     BookmarkRecord* m_record = nullptr;
+    QImage m_thumbnail;
 };
 
 // Draws a bookmark row: the framed thumbnail, then the name and, below it, the description.

@@ -10,6 +10,7 @@
 #include "vantor/note/NoteManager.h"
 #include "vantor/section/SectionManager.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QTreeWidgetItemIterator>
 
@@ -64,10 +65,19 @@ void CoordinationWidget::rebuildKind(const QString& categoryText, const QString&
         delete child;
     removeGroupChildrenOfKind(kind);
 
+    // One icon for each kind of entry, read from its file once, not once a row.
+    QHash<QString, QIcon> icons;
+    auto iconOf = [&](osg::Node* node) {
+        const QString path = icon(node);
+        auto found = icons.find(path);
+        if (found == icons.end())
+            found = icons.insert(path, QIcon(path));
+        return found.value();
+    };
     auto addEntry = [&](QTreeWidgetItem* parent, osg::Node* node, const QString& name) {
         auto* entry = new QTreeWidgetItem(parent, AnnotationType);
         entry->setText(0, name);
-        entry->setIcon(0, QIcon(icon(node)));
+        entry->setIcon(0, iconOf(node));
         entry->setFlags(GroupFlags);
         setNode(entry, node);
         entry->setData(DataColumn, KindRole, kind);

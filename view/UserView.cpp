@@ -5,6 +5,7 @@
 #include "view/SceneView.h"
 #include "vantor/command/OsgHelper.h"
 #include "vantor/model/Model.h"
+#include "vantor/util/JsonParse.h"
 #include "vantor/util/LogHandler.h"
 #include "vantor/util/StrUtil.h"
 #include "vantor/view/ViewManager.h"
@@ -317,6 +318,7 @@ bool ModelState::fromJson(const rapidjson::Value& viewObject)
     const Model::ModelID2NodeMap nodes =
         m_topModel ? Model::GetModelID2NodeMap(m_topModel.get()) : Model::ModelID2NodeMap();
     std::string text;
+    LogRun notObjects(LOG_WARNING);
     for (auto it = state->MemberBegin(); it != state->MemberEnd(); ++it) {
         ModelView record;
         record.modelId = modelIdOfKey(it->name.GetString(), it->name.GetStringLength());
@@ -328,8 +330,7 @@ bool ModelState::fromJson(const rapidjson::Value& viewObject)
         }
         const rapidjson::Value& entry = it->value;
         if (!entry.IsObject()) {
-            LogHandler::getInstance()->reportWarning(
-                QString("Saved view: model entry %1 is not an object, skipped").arg(record.modelId));
+            notObjects.report(QString("Saved view: model entry %1 is not an object, skipped").arg(record.modelId));
             continue;
         }
         const rapidjson::Value* mask = member(entry, "mask");
@@ -394,8 +395,11 @@ void ModelState::apply()
 
 void ModelState::attachNodes()
 {
-    const Model::ModelID2NodeMap nodes =
-        m_topModel ? Model::GetModelID2NodeMap(m_topModel.get()) : Model::ModelID2NodeMap();
+    attachNodes(m_topModel ? Model::GetModelID2NodeMap(m_topModel.get()) : Model::ModelID2NodeMap());
+}
+
+void ModelState::attachNodes(const Model::ModelID2NodeMap& nodes)
+{
     for (ModelView& record : *m_records) {
         auto found = nodes.find(record.modelId);
         record.node = found == nodes.end() ? nullptr : found->second;
@@ -461,10 +465,11 @@ bool ReferenceState<Manager, Data>::fromJson(const rapidjson::Value& viewObject)
     if (!list || !list->IsArray())
         return false;
     auto records = std::make_shared<DataList>();
+    LogRun withoutId(LOG_WARNING);
     for (const rapidjson::Value& entry : list->GetArray()) {
         const rapidjson::Value* id = member(entry, "Id");
         if (!id || !id->IsUint64()) {
-            LogHandler::getInstance()->reportWarning(
+            withoutId.report(
                 QString("Saved view: an entry of \"%1\" without an unsigned integer \"Id\" skipped").arg(key()));
             continue;
         }
@@ -585,35 +590,84 @@ UserView::UserView(const UserView& other, const osg::CopyOp& copyop) : View(othe
 
 UserView::~UserView() = default;
 
-std::vector<osg::ref_ptr<UserView>> UserView::readList(const std::string& text)
+namespace {
+
+QString said(const char* text)
+{
+    return QString::fromLocal8Bit(StrUtil::translate("SavedViews", text).c_str());
+}
+
+// The records a view object of the list would make: its model entries and its references.
+std::size_t recordsIn(const rapidjson::Value& view)
+{
+    std::size_t records = 0;
+    if (const rapidjson::Value* models = member(view, "ModelState"))
+        records += models->IsObject() ? models->MemberCount() : 0;
+    for (const char* key : {"RefNotes", "RefMeasures", "RefSections"})
+        if (const rapidjson::Value* list = member(view, key))
+            records += list->IsArray() ? list->Size() : 0;
+    return records;
+}
+
+} // namespace
+
+std::vector<osg::ref_ptr<UserView>> UserView::readList(const std::string& text, const Room& room, bool reportFailure)
 {
     std::vector<osg::ref_ptr<UserView>> views;
     if (text.empty())
         return views;
-    rapidjson::Document document;
-    // Iterative parsing: deeply nested damage cannot exhaust the stack.
-    document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    if (document.HasParseError()) {
-        LogHandler::getInstance()->reportError(
-            QString("Saved views: the view list does not parse (offset %1), no views read")
-                .arg(qulonglong(document.GetErrorOffset())));
+    LogHandler* log = LogHandler::getInstance();
+    JsonText json;
+    JsonLimits limits;
+    limits.listKey = "userview_list";
+    limits.entries = room.views;
+    const JsonParseOutcome outcome = json.parse(text, limits);
+    if (!outcome.ok()) {
+        if (reportFailure)
+            log->reportError(said(QT_TRANSLATE_NOOP("SavedViews", "Saved views: the view list was not read: %1"))
+                                 .arg(outcome.reason(limits)));
         return views;
     }
-    const rapidjson::Value* list = member(document, "userview_list");
+    const rapidjson::Value* list = member(json.document(), "userview_list");
     if (!list || !list->IsArray()) {
-        LogHandler::getInstance()->reportError(QString("Saved views: no \"userview_list\" array, no views read"));
+        if (reportFailure)
+            log->reportError(QString("Saved views: no \"userview_list\" array, no views read"));
         return views;
     }
-    for (const rapidjson::Value& entry : list->GetArray()) {
+    if (outcome.cut())
+        log->reportWarning(said(QT_TRANSLATE_NOOP("SavedViews", "Saved views: %1")).arg(outcome.leftOut()));
+    LogRun notObjects(LOG_WARNING);
+    std::size_t records = 0;
+    views.reserve(list->Size());
+    for (rapidjson::SizeType i = 0; i < list->Size(); ++i) {
+        const rapidjson::Value& entry = (*list)[i];
         if (!entry.IsObject()) {
-            LogHandler::getInstance()->reportWarning(QString("Saved views: a list element that is not an object skipped"));
+            notObjects.report(QString("Saved views: a list element that is not an object skipped"));
             continue;
         }
+        const std::size_t more = recordsIn(entry);
+        if (more > room.records - records) {
+            log->reportWarning(said(QT_TRANSLATE_NOOP("SavedViews",
+                                                      "Saved views: %1 of %2 views read; the next would pass the %3 "
+                                                      "records of models, notes, measures and sections that saved "
+                                                      "views hold together"))
+                                   .arg(qulonglong(views.size()))
+                                   .arg(qulonglong(outcome.entries))
+                                   .arg(qulonglong(EntryBounds::SavedViewRecords)));
+            break;
+        }
+        records += more;
         osg::ref_ptr<UserView> view = new UserView;
         view->fromJson(entry);
         views.push_back(view);
     }
     return views;
+}
+
+std::size_t UserView::recordCount() const
+{
+    return m_modelState.getModelViews()->size() + m_noteState.getRecords()->size() +
+           m_measureState.getRecords()->size() + m_sectionState.getRecords()->size();
 }
 
 rapidjson::Value UserView::toJson(rapidjson::Document::AllocatorType& allocator)

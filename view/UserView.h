@@ -2,8 +2,10 @@
 
 #include "vantor/command/Command.h"
 #include "vantor/measure/MeasureManager.h"
+#include "vantor/model/Model.h"
 #include "vantor/note/NoteManager.h"
 #include "vantor/section/SectionManager.h"
+#include "vantor/util/EntryBounds.h"
 #include "vantor/view/View.h"
 
 #include <osg/Matrixd>
@@ -74,6 +76,8 @@ public:
     void apply();
     // Binds every record to the model of its id below the top model (null when there is none).
     void attachNodes();
+    // The same with the top model's map made once for many views.
+    void attachNodes(const Model::ModelID2NodeMap& nodes);
 
     void setTopModel(osg::ref_ptr<osg::Node> topModel) { m_topModel = topModel; }
     osg::ref_ptr<osg::Node> getTopModel() const { return m_topModel; }
@@ -174,6 +178,13 @@ protected:
     const char* key() const override { return "RefSections"; }
 };
 
+// What reading a saved-view list may add: views, and records of their models, notes, measures and
+// sections (UserView::recordCount) in all.
+struct SavedViewRoom {
+    std::size_t views = EntryBounds::SavedViews;
+    std::size_t records = EntryBounds::SavedViewRecords;
+};
+
 // A saved view: what the user saw at one moment (camera, models, annotations, a thumbnail), restorable
 // later. Travels as one object of the {"userview_list": [...]} document.
 class UserView : public View
@@ -183,9 +194,16 @@ public:
     UserView(const UserView& other, const osg::CopyOp& copyop = osg::CopyOp::SHALLOW_COPY);
     META_Node(Vantor, UserView)
 
-    // The views of a saved-view list document, in array order. None when the text does not parse or has
-    // no "userview_list" array; elements that are not objects are skipped.
-    static std::vector<osg::ref_ptr<UserView>> readList(const std::string& text);
+    using Room = SavedViewRoom;
+    // The views of a saved-view list document, in array order, as many as there is room for: the views
+    // past it are read but not kept, and so are the view that would pass the room for records and every
+    // view after it; each is logged. None when the text does not parse, passes what a parse may cost
+    // or has no "userview_list" array (logged when `reportFailure`); elements that are not objects are
+    // skipped (their count logged).
+    static std::vector<osg::ref_ptr<UserView>> readList(const std::string& text, const Room& room = Room(),
+                                                        bool reportFailure = true);
+    // The records of this view's model, note, measure and section parts.
+    std::size_t recordCount() const;
 
     void setViewName(const std::string& name) { m_viewName = name; }
     void setViewRemark(const std::string& remark) { m_viewRemark = remark; }

@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>AnnotationDocument</name>
+    <message>
+        <source>Measure document</source>
+        <translation>Measure document</translation>
+    </message>
+    <message>
+        <source>Note document</source>
+        <translation>Note document</translation>
+    </message>
+    <message>
+        <source>Section document</source>
+        <translation>Section document</translation>
+    </message>
+    <message>
+        <source>%1: no list &quot;%2&quot;</source>
+        <translation>%1: no list &quot;%2&quot;</translation>
+    </message>
+</context>
+<context>
     <name>CollAttDialog</name>
     <message>
         <source>Dialog</source>

@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>AnnotationDocument</name>
+    <message>
+        <source>Measure document</source>
+        <translation>测量文档</translation>
+    </message>
+    <message>
+        <source>Note document</source>
+        <translation>注释文档</translation>
+    </message>
+    <message>
+        <source>Section document</source>
+        <translation>剖面文档</translation>
+    </message>
+    <message>
+        <source>%1: no list &quot;%2&quot;</source>
+        <translation>%1：没有列表“%2”</translation>
+    </message>
+</context>
+<context>
     <name>CollAttDialog</name>
     <message>
         <source>Dialog</source>

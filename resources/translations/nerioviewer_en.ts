@@ -76,6 +76,21 @@
     </message>
 </context>
 <context>
+    <name>AnimationDocument</name>
+    <message>
+        <source>Animation document: %1</source>
+        <translation>Animation document: %1</translation>
+    </message>
+    <message>
+        <source>Animation document: %1 tracks left out; a model&apos;s animations hold at most %2</source>
+        <translation>Animation document: %1 tracks left out; a model&apos;s animations hold at most %2</translation>
+    </message>
+    <message>
+        <source>Animation document: %1 keyframes left out; a model&apos;s animations hold at most %2</source>
+        <translation>Animation document: %1 keyframes left out; a model&apos;s animations hold at most %2</translation>
+    </message>
+</context>
+<context>
     <name>BookmarkDialog</name>
     <message>
         <source>Bookmark</source>
@@ -517,6 +532,36 @@
     <message>
         <source>its contents changed</source>
         <translation>its contents changed</translation>
+    </message>
+</context>
+<context>
+    <name>JsonText</name>
+    <message>
+        <source>it is not valid JSON (%1 at byte %2)</source>
+        <translation>it is not valid JSON (%1 at byte %2)</translation>
+    </message>
+    <message>
+        <source>it nests lists and objects more than %1 deep (at byte %2), deeper than any document the program writes</source>
+        <translation>it nests lists and objects more than %1 deep (at byte %2), deeper than any document the program writes</translation>
+    </message>
+    <message>
+        <source>its values would take more than %1 MB once read (at byte %2)</source>
+        <translation>its values would take more than %1 MB once read (at byte %2)</translation>
+    </message>
+    <message>
+        <source>there is not enough memory to read it</source>
+        <translation>there is not enough memory to read it</translation>
+    </message>
+    <message>
+        <source>only the first %1 of its %2 entries were read, as many as there is room for</source>
+        <translation>only the first %1 of its %2 entries were read, as many as there is room for</translation>
+    </message>
+</context>
+<context>
+    <name>LogHandler</name>
+    <message>
+        <source>%1 more lines like the one before were left out of the log</source>
+        <translation>%1 more lines like the one before were left out of the log</translation>
     </message>
 </context>
 <context>
@@ -1083,6 +1128,18 @@ Writing over it loses their changes; saving as another file keeps both.</transla
         <source>The host could not be told that saving %1 failed</source>
         <translation>The host could not be told that saving %1 failed</translation>
     </message>
+    <message>
+        <source>The %1 document was not read: there is not enough memory for it</source>
+        <translation>The %1 document was not read: there is not enough memory for it</translation>
+    </message>
+    <message>
+        <source>The host&apos;s notes were not added: there is not enough memory for them</source>
+        <translation>The host&apos;s notes were not added: there is not enough memory for them</translation>
+    </message>
+    <message>
+        <source>The host&apos;s views were not added: there is not enough memory for them</source>
+        <translation>The host&apos;s views were not added: there is not enough memory for them</translation>
+    </message>
 </context>
 <context>
     <name>MeasureProperty</name>
@@ -1103,7 +1160,7 @@ Writing over it loses their changes; saving as another file keeps both.</transla
     </message>
     <message>
         <source>it is not valid JSON (%1 at byte %2)</source>
-        <translation>it is not valid JSON (%1 at byte %2)</translation>
+        <translation type="vanished">it is not valid JSON (%1 at byte %2)</translation>
     </message>
     <message>
         <source>what was read of it cannot be written back</source>
@@ -1116,6 +1173,10 @@ Writing over it loses their changes; saving as another file keeps both.</transla
     <message>
         <source>it unpacks to %1 MB, more than the %2 MB a document may hold; it was not read</source>
         <translation>it unpacks to %1 MB, more than the %2 MB a document may hold; it was not read</translation>
+    </message>
+    <message>
+        <source>it unpacks to %1 MB, and with the documents read before it the model&apos;s documents would pass the %2 MB they may hold together; it was not read</source>
+        <translation>it unpacks to %1 MB, and with the documents read before it the model&apos;s documents would pass the %2 MB they may hold together; it was not read</translation>
     </message>
 </context>
 <context>
@@ -1201,6 +1262,10 @@ Writing over it loses their changes; saving as another file keeps both.</transla
     <message>
         <source>%1 was not written: the writing failed</source>
         <translation>%1 was not written: the writing failed</translation>
+    </message>
+    <message>
+        <source>The model&apos;s %1 document was not read: there is not enough memory for it</source>
+        <translation>The model&apos;s %1 document was not read: there is not enough memory for it</translation>
     </message>
 </context>
 <context>
@@ -1740,6 +1805,21 @@ Do you want to restart it now?</translation>
     <message>
         <source>stringToVariant(): a picture&apos;s size &quot;%1&quot; cannot be read.</source>
         <translation>stringToVariant(): a picture&apos;s size &quot;%1&quot; cannot be read.</translation>
+    </message>
+</context>
+<context>
+    <name>SavedViews</name>
+    <message>
+        <source>Saved views: the view list was not read: %1</source>
+        <translation>Saved views: the view list was not read: %1</translation>
+    </message>
+    <message>
+        <source>Saved views: %1</source>
+        <translation>Saved views: %1</translation>
+    </message>
+    <message>
+        <source>Saved views: %1 of %2 views read; the next would pass the %3 records of models, notes, measures and sections that saved views hold together</source>
+        <translation>Saved views: %1 of %2 views read; the next would pass the %3 records of models, notes, measures and sections that saved views hold together</translation>
     </message>
 </context>
 <context>

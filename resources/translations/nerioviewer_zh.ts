@@ -76,6 +76,21 @@
     </message>
 </context>
 <context>
+    <name>AnimationDocument</name>
+    <message>
+        <source>Animation document: %1</source>
+        <translation>动画文档：%1</translation>
+    </message>
+    <message>
+        <source>Animation document: %1 tracks left out; a model&apos;s animations hold at most %2</source>
+        <translation>动画文档：略去了 %1 条轨道；一个模型的动画至多包含 %2 条</translation>
+    </message>
+    <message>
+        <source>Animation document: %1 keyframes left out; a model&apos;s animations hold at most %2</source>
+        <translation>动画文档：略去了 %1 个关键帧；一个模型的动画至多包含 %2 个</translation>
+    </message>
+</context>
+<context>
     <name>BookmarkDialog</name>
     <message>
         <source>Bookmark</source>
@@ -517,6 +532,36 @@
     <message>
         <source>its contents changed</source>
         <translation>其内容已改变</translation>
+    </message>
+</context>
+<context>
+    <name>JsonText</name>
+    <message>
+        <source>it is not valid JSON (%1 at byte %2)</source>
+        <translation>它不是有效的 JSON（第 %2 字节处：%1）</translation>
+    </message>
+    <message>
+        <source>it nests lists and objects more than %1 deep (at byte %2), deeper than any document the program writes</source>
+        <translation>它的列表和对象嵌套超过 %1 层（第 %2 字节处），比本程序写出的任何文档都深</translation>
+    </message>
+    <message>
+        <source>its values would take more than %1 MB once read (at byte %2)</source>
+        <translation>读取后它的值将占用超过 %1 MB（第 %2 字节处）</translation>
+    </message>
+    <message>
+        <source>there is not enough memory to read it</source>
+        <translation>没有足够的内存读取它</translation>
+    </message>
+    <message>
+        <source>only the first %1 of its %2 entries were read, as many as there is room for</source>
+        <translation>它的 %2 个条目中只读取了前 %1 个，即容量所允许的数量</translation>
+    </message>
+</context>
+<context>
+    <name>LogHandler</name>
+    <message>
+        <source>%1 more lines like the one before were left out of the log</source>
+        <translation>另有 %1 行与上一行同类的记录未写入日志</translation>
     </message>
 </context>
 <context>
@@ -1082,6 +1127,18 @@ Writing over it loses their changes; saving as another file keeps both.</source>
         <source>The host could not be told that saving %1 failed</source>
         <translation>未能告知宿主程序 %1 保存失败</translation>
     </message>
+    <message>
+        <source>The %1 document was not read: there is not enough memory for it</source>
+        <translation>%1文档未读取：没有足够的内存</translation>
+    </message>
+    <message>
+        <source>The host&apos;s notes were not added: there is not enough memory for them</source>
+        <translation>宿主的注释未添加：没有足够的内存</translation>
+    </message>
+    <message>
+        <source>The host&apos;s views were not added: there is not enough memory for them</source>
+        <translation>宿主的视图未添加：没有足够的内存</translation>
+    </message>
 </context>
 <context>
     <name>MeasureProperty</name>
@@ -1102,7 +1159,7 @@ Writing over it loses their changes; saving as another file keeps both.</source>
     </message>
     <message>
         <source>it is not valid JSON (%1 at byte %2)</source>
-        <translation>它不是有效的 JSON（第 %2 字节处：%1）</translation>
+        <translation type="vanished">它不是有效的 JSON（第 %2 字节处：%1）</translation>
     </message>
     <message>
         <source>what was read of it cannot be written back</source>
@@ -1115,6 +1172,10 @@ Writing over it loses their changes; saving as another file keeps both.</source>
     <message>
         <source>it unpacks to %1 MB, more than the %2 MB a document may hold; it was not read</source>
         <translation>它解压后有 %1 MB，超过文档允许的 %2 MB；未读取它</translation>
+    </message>
+    <message>
+        <source>it unpacks to %1 MB, and with the documents read before it the model&apos;s documents would pass the %2 MB they may hold together; it was not read</source>
+        <translation>它解压后有 %1 MB，加上之前读取的文档，模型的文档将超过它们合计允许的 %2 MB；未读取它</translation>
     </message>
 </context>
 <context>
@@ -1200,6 +1261,10 @@ Writing over it loses their changes; saving as another file keeps both.</source>
     <message>
         <source>%1 was not written: the writing failed</source>
         <translation>未写入 %1：写入失败</translation>
+    </message>
+    <message>
+        <source>The model&apos;s %1 document was not read: there is not enough memory for it</source>
+        <translation>模型的 %1 文档未读取：没有足够的内存</translation>
     </message>
 </context>
 <context>
@@ -1739,6 +1804,21 @@ Writing over it loses their changes; saving as another file keeps both.</source>
     <message>
         <source>stringToVariant(): a picture&apos;s size &quot;%1&quot; cannot be read.</source>
         <translation>stringToVariant()：无法读取图片的尺寸“%1”。</translation>
+    </message>
+</context>
+<context>
+    <name>SavedViews</name>
+    <message>
+        <source>Saved views: the view list was not read: %1</source>
+        <translation>保存的视图：视图列表未读取：%1</translation>
+    </message>
+    <message>
+        <source>Saved views: %1</source>
+        <translation>保存的视图：%1</translation>
+    </message>
+    <message>
+        <source>Saved views: %1 of %2 views read; the next would pass the %3 records of models, notes, measures and sections that saved views hold together</source>
+        <translation>保存的视图：读取了 %2 个视图中的 %1 个；下一个将超过保存视图合计可容纳的 %3 条模型、注释、测量和剖面记录</translation>
     </message>
 </context>
 <context>

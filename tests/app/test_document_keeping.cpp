@@ -859,8 +859,9 @@ TEST(DocumentKeeping, WhyADocumentWasReadInPartIsToldInTheInterfacesLanguage)
         const QString reason = w.documentReadInPart("note");
         EXPECT_TRUE(reason.startsWith(QString::fromUtf8("它不是有效的 JSON"))) << qPrintable(reason);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !log.lines.filter(reason).isEmpty(); }, 5000));
-        const QString line = log.lines.filter(reason).value(0);
-        EXPECT_TRUE(line.contains(QString::fromUtf8("的注释文档"))) << qPrintable(line);
+        // The line that tells the document was read in part, beside the note manager's own.
+        const QString line = log.lines.filter(reason).filter(QString::fromUtf8("的注释文档")).value(0);
+        EXPECT_FALSE(line.isEmpty()) << qPrintable(log.lines.join('\n'));
     }
 }
 
@@ -894,7 +895,7 @@ TEST(DocumentKeeping, WhatIsReadOfADocumentIsItsTextAsAWholeConversionGivesIt)
         ASSERT_TRUE(read);
         EXPECT_EQ(*read, QString::fromUtf8(c.stored.c_str()).toStdString());
         EXPECT_EQ(read == stored, c.clean);
-        EXPECT_EQ(partialReadReason(c.stored, std::string()).contains(QStringLiteral("UTF-8")), c.notUtf8);
+        EXPECT_EQ(partialReadReason("note", c.stored, std::string()).contains(QStringLiteral("UTF-8")), c.notUtf8);
     }
     // A byte order mark: whatever one conversion makes of it.
     const SharedText marked = std::make_shared<const std::string>("\xef\xbb\xbf{}");

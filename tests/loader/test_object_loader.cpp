@@ -569,23 +569,49 @@ TEST(ObjectLoader, DeletingTheLoaderWaitsForItsRunningRequest)
     EXPECT_EQ(finished.load(), 0);
 }
 
-// A model whose reading needs more memory than the process may have (as under `ulimit -v`): the
-// allocation that fails ends the read, which is refused with the reason logged and an empty result.
-// Nothing of it leaves the loader as an exception, which would end the program from the event loop.
+// A model whose reading needs more memory than the process may have (as under `ulimit -v`). A member
+// the model needs (its names here) that the memory left cannot hold ends the read, which is refused
+// with the reason logged and an empty result; a document of the program's (a note document here) is
+// left unread alone, as stored, and the model is read. Nothing of it leaves the loader as an exception,
+// which would end the program from the event loop.
 TEST(ObjectLoader, ReadThatRunsOutOfMemoryIsRefused)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizer's shadow memory takes the address space, and its allocator reports instead of throwing";
 #endif
+    struct Case
+    {
+        const char* key;
+        bool modelRead;
+        const char* line; // logged
+    };
+    const Case cases[] = {
+        {"property", false, "was not read: there is not enough memory for it"},
+        {"note", true, "is not read: there is not enough memory for it; a save keeps it as stored"},
+    };
     if (!fresh_process::isChild()) {
-        dazo_test::ScratchDir dir;
-        const std::string path = dir.file("large-note.dazo");
-        ASSERT_TRUE(writeSmallAssembly(path));
-        // Within what a document may hold, far beyond what the process is left.
-        ASSERT_TRUE(zip_test::appendPacked(path, "model.note", zip_test::packRepeated(' ', 200u << 20)));
-        EXPECT_EQ(fresh_process::run("ObjectLoader.ReadThatRunsOutOfMemoryIsRefused", {{"NERIO_TEST_MODEL", path}}), 0);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.key);
+            dazo_test::ScratchDir dir;
+            const std::string path = dir.file("large.dazo");
+            ASSERT_TRUE(writeSmallAssembly(path));
+            // Within what a document may hold, far beyond what the process is left. The model's own
+            // member of the key goes to another name, so the large one is the one read.
+            zip_test::Directory d;
+            ASSERT_TRUE(d.read(path));
+            for (zip_test::Record& r : d.records)
+                if (r.name == Vantor::DazoLayout::EntryName(c.key))
+                    r = r.renamed(r.name + "_");
+            d.write(path);
+            ASSERT_TRUE(zip_test::appendPacked(path, Vantor::DazoLayout::EntryName(c.key), zip_test::packRepeated(' ', 200u << 20)));
+            EXPECT_EQ(fresh_process::run("ObjectLoader.ReadThatRunsOutOfMemoryIsRefused",
+                                         {{"NERIO_TEST_MODEL", path}, {"NERIO_TEST_KEY", c.key}}),
+                      0);
+        }
         return;
     }
+    const std::string key = std::getenv("NERIO_TEST_KEY");
+    const Case& c = key == "note" ? cases[1] : cases[0];
     ObjectLoader loader;
     LogCapture log;
     std::vector<LoadedModel> results;
@@ -602,11 +628,12 @@ TEST(ObjectLoader, ReadThatRunsOutOfMemoryIsRefused)
     ASSERT_EQ(setrlimit(RLIMIT_AS, &before), 0);
 
     ASSERT_EQ(results.size(), 1u);
-    EXPECT_FALSE(results[0].root.valid());
+    EXPECT_EQ(results[0].root.valid(), c.modelRead);
     EXPECT_FALSE(results[0].note);
     EXPECT_TRUE(results[0].documents.members.empty());
+    EXPECT_EQ(results[0].documents.unread.count("note"), c.modelRead ? 1u : 0u);
     EXPECT_EQ(finished, 1);
-    EXPECT_TRUE(log.hasLevel(QStringLiteral("Error"), QStringLiteral("was not read: there is not enough memory for it")))
+    EXPECT_TRUE(log.hasLevel(QString::fromLatin1(c.modelRead ? "Warning" : "Error"), QString::fromLatin1(c.line)))
         << log.lines.join('\n').toStdString();
 }
 

@@ -6,21 +6,38 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
-rapidjson::Document parsed(const char* text)
+// A parsed text and how its parse went.
+struct Parsed
 {
     rapidjson::Document doc;
-    Vantor::ParseJsonExact<rapidjson::kParseIterativeFlag>(doc, text, std::strlen(text));
-    return doc;
+    Vantor::JsonParseOutcome outcome;
+
+    bool HasParseError() const { return !outcome.ok(); }
+    rapidjson::ParseErrorCode GetParseError() const { return outcome.error; }
+    const rapidjson::Value& operator[](rapidjson::SizeType i) const { return doc[i]; }
+};
+
+std::unique_ptr<Parsed> parsed(const char* text)
+{
+    auto p = std::make_unique<Parsed>();
+    p->outcome = Vantor::ParseJsonBounded(p->doc, text, std::strlen(text));
+    return p;
 }
 
 double firstNumber(const char* text)
 {
-    const rapidjson::Document doc = parsed(text);
-    EXPECT_FALSE(doc.HasParseError()) << text;
-    return doc.HasParseError() || !doc.IsArray() || !doc[0].IsNumber() ? -1.0 : doc[0].GetDouble();
+    const auto p = parsed(text);
+    EXPECT_FALSE(p->HasParseError()) << text;
+    return p->HasParseError() || !p->doc.IsArray() || !p->doc[0].IsNumber() ? -1.0 : p->doc[0].GetDouble();
 }
 
 } // namespace
@@ -54,9 +71,8 @@ TEST(JsonParse, NumbersReadExactly)
         {"[-123.456e-7]", -123.456e-7},
     };
     for (const Case& c : cases) {
-        const rapidjson::Document doc = parsed(c.text);
         if (c.value == -1.0) {
-            EXPECT_TRUE(doc.HasParseError()) << c.text;
+            EXPECT_TRUE(parsed(c.text)->HasParseError()) << c.text;
             continue;
         }
         EXPECT_EQ(firstNumber(c.text), c.value) << c.text;
@@ -67,8 +83,10 @@ TEST(JsonParse, NumbersReadExactly)
 // reports; the process locale (a decimal comma) does not change what is read.
 TEST(JsonParse, IntegersErrorsAndLocale)
 {
-    const rapidjson::Document doc = parsed("[1, -1, 4294967295, 4294967296, -2147483649, 18446744073709551615, "
-                                           "18446744073709551616, -0, true, null, \"7\", {\"k\": 2.5}]");
+    const auto p = parsed("[1, -1, 4294967295, 4294967296, -2147483649, 18446744073709551615, "
+                          "18446744073709551616, -0, true, null, \"7\", {\"k\": 2.5}]");
+    const Parsed& doc = *p;
+    ASSERT_FALSE(doc.HasParseError());
     ASSERT_FALSE(doc.HasParseError());
     EXPECT_TRUE(doc[0].IsInt() && doc[0].GetInt() == 1);
     EXPECT_TRUE(doc[1].IsInt() && doc[1].GetInt() == -1);
@@ -83,18 +101,16 @@ TEST(JsonParse, IntegersErrorsAndLocale)
     EXPECT_TRUE(doc[10].IsString());
     EXPECT_EQ(doc[11]["k"].GetDouble(), 2.5);
 
-    const rapidjson::Document huge = parsed("[1e400]");
-    EXPECT_TRUE(huge.HasParseError());
-    EXPECT_EQ(huge.GetParseError(), rapidjson::kParseErrorNumberTooBig);
-    EXPECT_TRUE(parsed("[1, ]").HasParseError());
-    EXPECT_TRUE(parsed("[1] 2").HasParseError());
+    const auto huge = parsed("[1e400]");
+    EXPECT_TRUE(huge->HasParseError());
+    EXPECT_EQ(huge->GetParseError(), rapidjson::kParseErrorNumberTooBig);
+    EXPECT_TRUE(parsed("[1, ]")->HasParseError());
+    EXPECT_TRUE(parsed("[1] 2")->HasParseError());
 
     // A document read again after an error carries only the new text's result.
     rapidjson::Document reused;
-    Vantor::ParseJsonExact<0>(reused, "[", 1);
-    ASSERT_TRUE(reused.HasParseError());
-    Vantor::ParseJsonExact<0>(reused, "[2.5]", 5);
-    ASSERT_FALSE(reused.HasParseError());
+    ASSERT_FALSE(Vantor::ParseJsonBounded(reused, "[", 1).ok());
+    ASSERT_TRUE(Vantor::ParseJsonBounded(reused, "[2.5]", 5).ok());
     EXPECT_EQ(reused[0].GetDouble(), 2.5);
 
     const char* old = std::setlocale(LC_NUMERIC, nullptr);
@@ -103,4 +119,149 @@ TEST(JsonParse, IntegersErrorsAndLocale)
         EXPECT_EQ(firstNumber("[0.5]"), 0.5);
         std::setlocale(LC_NUMERIC, saved.c_str());
     }
+}
+
+namespace {
+
+std::string repeated(const std::string& unit, std::size_t count, const std::string& head = "", const std::string& tail = "")
+{
+    std::string text = head;
+    text.reserve(head.size() + unit.size() * count + tail.size());
+    for (std::size_t i = 0; i < count; ++i)
+        text += unit;
+    return text + tail;
+}
+
+// A list of `count` zeros: "[0,0,...,0]".
+std::string zeros(std::size_t count)
+{
+    std::string text = repeated("0,", count, "[");
+    text.back() = ']';
+    return text;
+}
+
+} // namespace
+
+// What a parse keeps is bounded by the limits, not by the text: nesting, the values kept, and the
+// entries of the one list a reader bounds. Texts within the limits read as before.
+TEST(JsonParse, LimitsBoundWhatAParseKeeps)
+{
+    using Status = Vantor::JsonParseOutcome::Status;
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        Vantor::JsonLimits limits;
+        Status status;
+        std::size_t entries; // of the bounded list
+        std::size_t kept;
+    };
+    Vantor::JsonLimits list;
+    list.listKey = "l";
+    list.entries = 2;
+    Vantor::JsonLimits small;
+    small.bytes = 16 * 1000;
+    Vantor::JsonLimits shallow;
+    shallow.depth = 3;
+    shallow.listKey = "l";
+    shallow.entries = 1;
+    const Case cases[] = {
+        {"64 levels", repeated("[", 64) + repeated("]", 64), {}, Status::Parsed, 0, 0},
+        {"65 levels", repeated("[", 65) + repeated("]", 65), {}, Status::TooDeep, 0, 0},
+        {"a million [", repeated("[", 1000000), {}, Status::TooDeep, 0, 0},
+        {"a million {\"a\":", repeated("{\"a\":", 1000000), {}, Status::TooDeep, 0, 0},
+        {"values within", zeros(999), small, Status::Parsed, 0, 0},
+        {"values past", zeros(1001), small, Status::TooLarge, 0, 0},
+        {"a long string past", "[\"" + std::string(16 * 1000, 'x') + "\"]", small, Status::TooLarge, 0, 0},
+        {"entries past the bound", "{\"l\":[1,{\"a\":[2,3]},[4],{\"b\":5},6],\"m\":[7,8,9]}", list, Status::Parsed, 5, 2},
+        {"the list named twice", "{\"l\":[1],\"l\":[2,3]}", list, Status::Parsed, 3, 2},
+        {"a list of that name deeper", "{\"x\":{\"l\":[1,2,3]}}", list, Status::Parsed, 0, 0},
+        {"entries left out are still JSON", "{\"l\":[1,2,3,[}", list, Status::NotJson, 4, 2},
+        {"entries left out still nest within the depth", "{\"l\":[1,[[[1]]]]}", shallow, Status::TooDeep, 2, 1},
+        // Left out, entries cost nothing: a million of them pass while the values limit is small.
+        {"a million entries left out", repeated("{},", 1000000, "{\"l\":[", "{}]}"), [] {
+             Vantor::JsonLimits l;
+             l.listKey = "l";
+             l.entries = 10;
+             l.bytes = 16 * 1000;
+             return l;
+         }(), Status::Parsed, 1000001, 10},
+    };
+    for (const Case& c : cases) {
+        Vantor::JsonText json;
+        const Vantor::JsonParseOutcome outcome = json.parse(c.text, c.limits);
+        EXPECT_EQ(outcome.status, c.status) << c.name;
+        EXPECT_EQ(outcome.entries, c.entries) << c.name;
+        EXPECT_EQ(outcome.kept, c.kept) << c.name;
+        EXPECT_EQ(outcome.ok(), json.document().IsObject() || json.document().IsArray()) << c.name;
+        EXPECT_EQ(outcome.reason(c.limits).isEmpty(), outcome.ok()) << c.name;
+    }
+
+    // What is kept is the text's own, in its order, with the entries past the bound left out.
+    Vantor::JsonText json;
+    ASSERT_TRUE(json.parse(std::string("{\"l\":[1,{\"a\":[2,3]},[4],{\"b\":5},6],\"m\":[7,8,9]}"), list).ok());
+    const auto& doc = json.document();
+    ASSERT_EQ(doc["l"].Size(), 2u);
+    EXPECT_EQ(doc["l"][0].GetInt(), 1);
+    EXPECT_EQ(doc["l"][1]["a"][1].GetInt(), 3);
+    EXPECT_EQ(doc["m"].Size(), 3u);
+    EXPECT_EQ(doc.MemberCount(), 2u);
+}
+
+// The values a parse keeps are what the limit counts: a text of zeros reaches it at a sixteenth of its
+// bytes, and the pool made ready for it is never left for rapidjson's own allocator.
+TEST(JsonParse, ValuesAreCountedAsTheyAreKept)
+{
+    for (std::size_t count : {1u, 100u, 10000u}) {
+        Vantor::JsonLimits exact;
+        exact.bytes = 16 * count + 16; // the values and their list
+        Vantor::JsonText json;
+        EXPECT_TRUE(json.parse(zeros(count), exact).ok()) << count;
+        exact.bytes -= 1;
+        EXPECT_EQ(json.parse(zeros(count), exact).status, Vantor::JsonParseOutcome::TooLarge) << count;
+    }
+    // Strings of up to 13 bytes live in their value; longer ones add their length and a NUL, rounded to 8.
+    Vantor::JsonLimits strings;
+    strings.bytes = 16 + 16; // the list and one value
+    Vantor::JsonText json;
+    EXPECT_TRUE(json.parse(std::string("[\"1234567890123\"]"), strings).ok());
+    EXPECT_FALSE(json.parse(std::string("[\"12345678901234\"]"), strings).ok());
+}
+
+// Running out of memory during a parse is an outcome, not a crash: under an address-space limit a
+// large text is refused, and a small one read afterwards is read.
+TEST(JsonParse, RunningOutOfMemoryRefusesTheText)
+{
+    const std::string text = zeros(40u << 20); // 80 MB of text, values of 640 MB
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        // Room for what the process holds and some: not for the values, nor for the parse's stack.
+        std::size_t used = 0;
+        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+            unsigned long pages = 0;
+            if (std::fscanf(f, "%lu", &pages) == 1)
+                used = pages * std::size_t(sysconf(_SC_PAGESIZE));
+            std::fclose(f);
+        }
+        limit.rlim_cur = used + (200u << 20);
+        setrlimit(RLIMIT_AS, &limit);
+        // The pool made ready for the values fails, then the parse's stack as it grows.
+        int failures = 0;
+        for (std::size_t bytes : {std::size_t(1) << 30, std::size_t(150) << 20}) {
+            Vantor::JsonLimits wide;
+            wide.bytes = bytes;
+            Vantor::JsonText json;
+            const auto refused = json.parse(text, wide);
+            const auto small = json.parse(std::string("[1,2]"));
+            failures += refused.status == Vantor::JsonParseOutcome::NoMemory && small.ok() && json.document().Size() == 2 ? 0 : 1;
+        }
+        _exit(failures);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the parse ended the process";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

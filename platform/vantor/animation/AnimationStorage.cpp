@@ -6,9 +6,14 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "vantor/util/EntryBounds.h"
+#include "vantor/util/JsonParse.h"
+#include "vantor/util/LogHandler.h"
+#include "vantor/util/StrUtil.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include "vantor/util/JsonParse.h"
 
 namespace Vantor {
 
@@ -110,6 +115,11 @@ Value channels(const AnimationTrack& track, Alloc& a)
 struct Reader
 {
     std::string error;
+    // Keyframes still to be read, of all tracks; those past it are left out.
+    std::size_t keysLeft = EntryBounds::Keyframes;
+    std::size_t keysLeftOut = 0;
+    std::size_t tracksLeft = EntryBounds::Keyframes;
+    std::size_t tracksLeftOut = 0;
 
     bool fail(const std::string& what)
     {
@@ -244,27 +254,33 @@ struct Reader
         return k;
     }
 
-    bool track(const Value& v, AnimationTrack& out, bool camera, const std::string& where)
+    // The keyframes of one channel, read into the track.
+    bool channel(const Value& list, AnimationKeyframeType type, AnimationTrack& out, const std::string& at)
     {
-        const AnimationKeyframeType nodeTypes[] = {AKT_Transform, AKT_Material, AKT_Transparency, AKT_Visibility};
-        const AnimationKeyframeType cameraTypes[] = {AKT_Camera};
-        auto types = camera ? std::vector<AnimationKeyframeType>(std::begin(cameraTypes), std::end(cameraTypes))
-                            : std::vector<AnimationKeyframeType>(std::begin(nodeTypes), std::end(nodeTypes));
-        for (AnimationKeyframeType type : types) {
-            auto it = v.FindMember(channelName(type));
-            if (it == v.MemberEnd())
+        if (!list.IsArray())
+            return fail(at + " must be an array");
+        std::vector<AnimationKeyframePtr> keys;
+        for (const auto& k : list.GetArray()) {
+            if (keysLeft == 0) {
+                ++keysLeftOut;
                 continue;
-            const std::string at = where + "." + channelName(type);
-            if (!it->value.IsArray())
-                return fail(at + " must be an array");
-            std::vector<AnimationKeyframePtr> keys;
-            for (const auto& k : it->value.GetArray()) {
-                AnimationKeyframePtr key = this->key(k, type, at);
-                if (!key)
-                    return false;
-                keys.push_back(key);
             }
-            out.setChannel(type, keys);
+            --keysLeft;
+            AnimationKeyframePtr key = this->key(k, type, at);
+            if (!key)
+                return false;
+            keys.push_back(key);
+        }
+        out.setChannel(type, keys);
+        return true;
+    }
+
+    bool track(const Value& v, AnimationTrack& out, const std::string& where)
+    {
+        for (AnimationKeyframeType type : {AKT_Transform, AKT_Material, AKT_Transparency, AKT_Visibility}) {
+            auto it = v.FindMember(channelName(type));
+            if (it != v.MemberEnd() && !channel(it->value, type, out, where + "." + channelName(type)))
+                return false;
         }
         return true;
     }
@@ -338,14 +354,16 @@ bool AnimationStorage::read(const std::string& text, const std::function<osg::No
                             std::vector<osg::ref_ptr<AnimationSegment>>& animations,
                             osg::ref_ptr<AnimationSegment>& defaultAnimation, std::string& error)
 {
-    rapidjson::Document doc;
-    // Iterative: a deeply nested document must not exhaust the stack.
-    Vantor::ParseJsonExact<rapidjson::kParseIterativeFlag>(doc, text.c_str(), text.size());
-    if (doc.HasParseError()) {
-        error = std::string("not JSON (") + rapidjson::GetParseError_En(doc.GetParseError()) + " at offset " +
-                std::to_string(doc.GetErrorOffset()) + ")";
+    JsonText json;
+    JsonLimits limits;
+    limits.listKey = "animations";
+    limits.entries = EntryBounds::Animations;
+    const JsonParseOutcome outcome = json.parse(text, limits);
+    if (!outcome.ok()) {
+        error = outcome.reason(limits).toLocal8Bit().toStdString();
         return false;
     }
+    const JsonText::Document& doc = json.document();
     Reader r;
     if (!doc.IsObject()) {
         error = "the document is not an object";
@@ -384,6 +402,12 @@ bool AnimationStorage::read(const std::string& text, const std::function<osg::No
                 return false;
             }
             for (rapidjson::SizeType j = 0; j < tracks->value.Size(); ++j) {
+                // A track holds a keyframe at least, so no more tracks than keyframes are read.
+                if (r.tracksLeft == 0) {
+                    ++r.tracksLeftOut;
+                    continue;
+                }
+                --r.tracksLeft;
                 const Value& t = tracks->value[j];
                 const std::string at = where + ".tracks[" + std::to_string(j) + "]";
                 if (!t.IsObject()) {
@@ -406,7 +430,7 @@ bool AnimationStorage::read(const std::string& text, const std::function<osg::No
                 }
                 osg::Node* node = resolver ? resolver(named) : nullptr;
                 osg::ref_ptr<AnimationTrack> track = new AnimationTrack(node, named);
-                if (!r.track(t, *track, false, at)) {
+                if (!r.track(t, *track, at)) {
                     error = r.error;
                     return false;
                 }
@@ -415,10 +439,7 @@ bool AnimationStorage::read(const std::string& text, const std::function<osg::No
         }
         auto camera = anim.FindMember("camera");
         if (camera != anim.MemberEnd()) {
-            Value wrapped(rapidjson::kObjectType);
-            Value copy(camera->value, doc.GetAllocator());
-            wrapped.AddMember("camera", copy, doc.GetAllocator());
-            if (!r.track(wrapped, *segment->getCameraTrack(), true, where)) {
+            if (!r.channel(camera->value, AKT_Camera, *segment->getCameraTrack(), where + "." + channelName(AKT_Camera))) {
                 error = r.error;
                 return false;
             }
@@ -431,12 +452,32 @@ bool AnimationStorage::read(const std::string& text, const std::function<osg::No
     int index = 0;
     auto def = doc.FindMember("default");
     if (def != doc.MemberEnd()) {
-        if (!def->value.IsInt() || def->value.GetInt() < 0 || def->value.GetInt() >= int(loaded.size())) {
+        if (!def->value.IsInt() || def->value.GetInt() < 0 ||
+            std::size_t(def->value.GetInt()) >= std::max(loaded.size(), outcome.entries)) {
             error = "\"default\" names no animation of the list";
             return false;
         }
-        index = def->value.GetInt();
+        // One of those left out: the first stands for it.
+        index = std::size_t(def->value.GetInt()) < loaded.size() ? def->value.GetInt() : 0;
     }
+    auto say = [](const char* text) {
+        return QString::fromLocal8Bit(StrUtil::translate("AnimationDocument", text).c_str());
+    };
+    if (outcome.cut())
+        LogHandler::getInstance()->reportWarning(
+            say(QT_TRANSLATE_NOOP("AnimationDocument", "Animation document: %1")).arg(outcome.leftOut()));
+    if (r.tracksLeftOut > 0)
+        LogHandler::getInstance()->reportWarning(
+            say(QT_TRANSLATE_NOOP("AnimationDocument",
+                                  "Animation document: %1 tracks left out; a model's animations hold at most %2"))
+                .arg(qulonglong(r.tracksLeftOut))
+                .arg(qulonglong(EntryBounds::Keyframes)));
+    if (r.keysLeftOut > 0)
+        LogHandler::getInstance()->reportWarning(
+            say(QT_TRANSLATE_NOOP("AnimationDocument",
+                                  "Animation document: %1 keyframes left out; a model's animations hold at most %2"))
+                .arg(qulonglong(r.keysLeftOut))
+                .arg(qulonglong(EntryBounds::Keyframes)));
     animations = loaded;
     defaultAnimation = loaded[std::size_t(index)];
     return true;

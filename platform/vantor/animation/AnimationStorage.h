@@ -33,7 +33,9 @@ public:
                                      const AnimationSegment* defaultAnimation);
     // Reads every animation of the text; targets go through the resolver (may be empty: nothing is
     // found). False, with the reason, for text that does not parse or does not hold a valid animation
-    // document; the outputs are then untouched.
+    // document; the outputs are then untouched. At most EntryBounds::Animations animations and
+    // EntryBounds::Keyframes keyframes in all are read: those past are left out, which is logged (a
+    // "default" past the animations read names the first).
     static bool read(const std::string& text, const std::function<osg::Node*(const AnimationTarget&)>& resolver,
                      std::vector<osg::ref_ptr<AnimationSegment>>& animations,
                      osg::ref_ptr<AnimationSegment>& defaultAnimation, std::string& error);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "vantor/annotation/JsonUtil.h"
+#include "vantor/util/EntryBounds.h"
 #include "vantor/util/LogHandler.h"
+#include "vantor/util/StrUtil.h"
 
 #include <osg/Group>
 #include <osg/ref_ptr>
@@ -188,32 +190,50 @@ protected:
     virtual void callListener(Listener& listener, Item* item) = 0;
 
     // Appends the annotations of a document {"<listKey>": [entry, ...]} made by `create` (null for an entry it
-    // cannot use: logged and skipped), as one change. False, with nothing changed, for a text that does not
-    // parse or lacks the list; `what` names the document in the log.
+    // cannot use: skipped, and how many is logged once), at most `most` of them (the entries past that are read
+    // but not kept, logged), as one change. Every annotation is made before any is added, so a failure on the
+    // way (an exception) changes nothing. False, with nothing changed, for a text that does not parse, passes
+    // what a parse may cost or lacks the list; `what` names the document in the log (a text of the context
+    // "AnnotationDocument").
     template <typename Create>
-    bool appendFromJson(const std::string& text, const char* listKey, const char* what, Create create)
+    bool appendFromJson(const std::string& text, const char* listKey, const char* what, std::size_t most, Create create)
     {
-        rapidjson::Document doc;
-        if (!JsonUtil::parse(text, doc, what))
-            return false;
-        const rapidjson::Value* list = JsonUtil::listMember(doc, listKey, what);
-        if (!list)
-            return false;
-        bool added = false;
-        for (const auto& entry : list->GetArray()) {
+        JsonText json;
+        const rapidjson::Value* list = JsonUtil::readList(text, listKey, most, what, json);
+        return list && appendItems(*list, what, create);
+    }
+
+    template <typename Create>
+    bool appendItems(const rapidjson::Value& list, const char* what, Create create)
+    {
+        std::vector<ItemPtr> made;
+        made.reserve(list.Size());
+        std::size_t skipped = 0;
+        for (const auto& entry : list.GetArray()) {
             ItemPtr item = create(entry);
-            if (!item) {
-                LogHandler::getInstance()->reportWarning(
-                    QString("%1: an entry that is not an object skipped").arg(QString::fromUtf8(what)));
-                continue;
-            }
-            addChild(item.get());
-            added = true;
+            if (item)
+                made.push_back(item);
+            else
+                ++skipped;
         }
-        if (added)
-            contentChanged(nullptr);
+        addMade(made, skipped, what);
         return true;
     }
+
+    // Adds annotations made from a document, as one change; `skipped` entries of it could not be used.
+    void addMade(const std::vector<ItemPtr>& made, std::size_t skipped, const char* what)
+    {
+        LogRun run(LOG_WARNING);
+        for (std::size_t i = 0; i < skipped; ++i)
+            run.report(QString("%1: an entry that is not an object skipped").arg(JsonUtil::documentTitle(what)));
+        for (const ItemPtr& item : made)
+            addChild(item.get());
+        if (!made.empty())
+            contentChanged(nullptr);
+    }
+
+    // How many more annotations this manager takes, of at most `bound`.
+    std::size_t roomBelow(std::size_t bound) const { return EntryBounds::roomFor(getNumChildren(), bound); }
 
     // {"<listKey>": [item.toJson(), ...]} in the manager's order.
     rapidjson::Document itemsToJson(const char* listKey) const

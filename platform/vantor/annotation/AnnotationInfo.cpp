@@ -46,10 +46,12 @@ void AnnotationInfo::readInfo(const rapidjson::Value& object)
         setId(id->value.GetUint64());
 
     // A damaged member loses only what is damaged; the annotation itself and its other entries load.
-    auto damaged = [this](const char* what) {
-        LogHandler::getInstance()->reportError(
-            QString("Annotation %1: %2").arg(qulonglong(m_id)).arg(QString::fromUtf8(what)));
+    // Damaged entries of one list are logged a few at a time (LogRun): a list of a million damaged
+    // entries is not a million lines.
+    auto line = [this](const std::string& what) {
+        return QString("Annotation %1: %2").arg(qulonglong(m_id)).arg(QString::fromUtf8(what.c_str()));
     };
+    auto damaged = [&line](const std::string& what) { LogHandler::getInstance()->reportError(line(what)); };
 
     auto groups = object.FindMember("Groups");
     if (groups != object.MemberEnd()) {
@@ -57,20 +59,21 @@ void AnnotationInfo::readInfo(const rapidjson::Value& object)
             damaged("\"Groups\" is not a list; the annotation is in no group");
         } else {
             m_groups.clear();
+            LogRun run(LOG_ERROR);
             for (const auto& g : groups->value.GetArray()) {
                 // Only an object has a member end to compare with.
                 if (!g.IsObject()) {
-                    damaged("a group without a whole \"Number\" skipped");
+                    run.report(line("a group without a whole \"Number\" skipped"));
                     continue;
                 }
                 auto number = g.FindMember("Number");
                 if (number == g.MemberEnd() || !number->value.IsInt()) {
-                    damaged("a group without a whole \"Number\" skipped");
+                    run.report(line("a group without a whole \"Number\" skipped"));
                     continue;
                 }
                 auto name = g.FindMember("Name");
                 if (name != g.MemberEnd() && !name->value.IsString())
-                    damaged("a group \"Name\" that is not a text read as empty");
+                    run.report(line("a group \"Name\" that is not a text read as empty"));
                 m_groups[number->value.GetInt()] = JsonUtil::getString(g, "Name");
             }
         }
@@ -82,10 +85,12 @@ void AnnotationInfo::readInfo(const rapidjson::Value& object)
             damaged("\"Coordination\" is not an object; the collaboration attributes are empty");
         } else {
             m_coordination.clear();
+            LogRun run(LOG_ERROR);
             for (const auto& a : coordination->value.GetObject()) {
                 if (!a.value.IsString()) {
-                    damaged(("the collaboration attribute \"" + std::string(a.name.GetString(), a.name.GetStringLength()) +
-                             "\" is not a text and is skipped").c_str());
+                    run.report(line("the collaboration attribute \"" +
+                                    std::string(a.name.GetString(), a.name.GetStringLength()) +
+                                    "\" is not a text and is skipped"));
                     continue;
                 }
                 m_coordination[std::string(a.name.GetString(), a.name.GetStringLength())] =

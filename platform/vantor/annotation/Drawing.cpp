@@ -79,6 +79,17 @@ osgText::Font* labelFont()
 
 } // namespace
 
+std::string labelText(const std::string& text)
+{
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // A character starts at every byte that does not continue one.
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && characters++ == MaxLabelCharacters)
+            return text.substr(0, i) + "\xE2\x80\xA6";
+    }
+    return text;
+}
+
 void addLabel(osg::Geode* geode, const osg::Vec3d& position, const std::string& text, const osg::Vec4& color,
               float size)
 {
@@ -87,7 +98,7 @@ void addLabel(osg::Geode* geode, const osg::Vec3d& position, const std::string& 
     osg::ref_ptr<osgText::Text> label = new osgText::Text;
     if (osgText::Font* font = labelFont())
         label->setFont(font);
-    label->setText(text, osgText::String::ENCODING_UTF8);
+    label->setText(labelText(text), osgText::String::ENCODING_UTF8);
     label->setDrawCallback(cpuGlyphMipmaps());
     label->setPosition(osg::Vec3(position));
     label->setColor(color);

@@ -1,6 +1,7 @@
 #include "vantor/annotation/JsonUtil.h"
 
 #include "vantor/util/LogHandler.h"
+#include "vantor/util/StrUtil.h"
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
@@ -8,7 +9,6 @@
 
 #include <cmath>
 #include <fstream>
-#include "vantor/util/JsonParse.h"
 
 namespace Vantor {
 namespace JsonUtil {
@@ -153,28 +153,32 @@ bool getPoints(const rapidjson::Value& object, const char* key, std::vector<osg:
     return true;
 }
 
-bool parse(const std::string& text, rapidjson::Document& document, const char* what)
+QString documentTitle(const char* what)
 {
-    // Iterative parsing: deeply nested damage cannot exhaust the stack. Full precision: a number read
-    // back is the double that was written, to the last bit.
-    Vantor::ParseJsonExact<rapidjson::kParseIterativeFlag>(document, text.c_str(), text.size());
-    if (document.HasParseError()) {
-        LogHandler::getInstance()->reportError(QString("%1: %2 at offset %3")
-                                                   .arg(what)
-                                                   .arg(rapidjson::GetParseError_En(document.GetParseError()))
-                                                   .arg(qulonglong(document.GetErrorOffset())));
-        return false;
-    }
-    return true;
+    return QString::fromLocal8Bit(StrUtil::translate("AnnotationDocument", what).c_str());
 }
 
-const rapidjson::Value* listMember(const rapidjson::Document& document, const char* key, const char* what)
+const rapidjson::Value* readList(const std::string& text, const char* key, std::size_t most, const char* what,
+                                 JsonText& json)
 {
-    const rapidjson::Value* list = document.IsObject() ? member(document, key) : nullptr;
-    if (!list || !list->IsArray()) {
-        LogHandler::getInstance()->reportError(QString("%1: no array \"%2\"").arg(what).arg(key));
+    JsonLimits limits;
+    limits.listKey = key;
+    limits.entries = most;
+    const JsonParseOutcome outcome = json.parse(text, limits);
+    LogHandler* log = LogHandler::getInstance();
+    if (!outcome.ok()) {
+        log->reportError(QString("%1: %2").arg(documentTitle(what), outcome.reason(limits)));
         return nullptr;
     }
+    const rapidjson::Value& document = json.document();
+    const rapidjson::Value* list = document.IsObject() ? member(document, key) : nullptr;
+    if (!list || !list->IsArray()) {
+        log->reportError(QString::fromLocal8Bit(StrUtil::translate("AnnotationDocument", "%1: no list \"%2\"").c_str())
+                             .arg(documentTitle(what), QString::fromLatin1(key)));
+        return nullptr;
+    }
+    if (outcome.cut())
+        log->reportWarning(QString("%1: %2").arg(documentTitle(what), outcome.leftOut()));
     return list;
 }
 

@@ -3,7 +3,11 @@
 #include <osg/Vec3d>
 #include <osg/Vec4>
 #include <osg/Vec4d>
+#include "vantor/util/JsonParse.h"
+
 #include <rapidjson/document.h>
+
+#include <QString>
 
 #include <string>
 #include <vector>
@@ -30,10 +34,14 @@ bool getVec4(const rapidjson::Value& object, const char* key, osg::Vec4& out);
 bool getVec4d(const rapidjson::Value& object, const char* key, osg::Vec4d& out);
 bool getPoints(const rapidjson::Value& object, const char* key, std::vector<osg::Vec3d>& out);
 
-// Parses text into the document; on failure logs "<what>: <reason> at <offset>" and returns false.
-bool parse(const std::string& text, rapidjson::Document& document, const char* what);
-// Finds the array member `key` of an object document; logs and returns null when it is missing.
-const rapidjson::Value* listMember(const rapidjson::Document& document, const char* key, const char* what);
+// Reads a document {"<key>": [entry, ...]} into `json`, keeping at most `most` entries of the list
+// (the rest are read but not kept, which is logged) and returns the list; null, logged, for a text
+// that is not such a document or that passes what a parse may cost. `what` names the document in the
+// log, a text of the context "AnnotationDocument".
+const rapidjson::Value* readList(const std::string& text, const char* key, std::size_t most, const char* what,
+                                 JsonText& json);
+// `what` of readList in the interface's language.
+QString documentTitle(const char* what);
 
 std::string toPrettyText(const rapidjson::Value& value);
 // Writes the pretty text to the file (path bytes as given); false when the file cannot be written.

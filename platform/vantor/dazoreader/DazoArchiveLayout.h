@@ -50,6 +50,11 @@ const int TranslationIndex = 12;
 // program's own documents are then left unread (a save keeps them as stored), any other makes the
 // archive unreadable.
 const std::uint64_t MaxDocumentSize = 256ull << 20;
+// Most bytes the program's own documents (note, view, section, measure, animation) of one archive
+// may unpack to together. Each is inflated, kept as stored and read by its manager, so five at the
+// bound above would cost gigabytes for a file of a megabyte. Those read first (in the order of the
+// keys above) that fit are read; one that would pass the total is left unread like a larger one.
+const std::uint64_t MaxDocumentsSize = 256ull << 20;
 
 struct Member {
     const char* key;

@@ -11,6 +11,7 @@
 #include "vantor/dazoreader/DazoSceneData.h"
 
 #include "dazo/Vantor_Types.h"
+#include "vantor/util/JsonParse.h"
 
 #include <osg/Array>
 #include <osg/PrimitiveSet>
@@ -142,8 +143,9 @@ public:
     bool readAssembly();
     // The analytic geometry of faces and edges, and the annotations.
     bool readGeometryAndAnnotations();
-    // The program's documents by member key; those larger than a document may be (MaxDocumentSize)
-    // are not inflated but named in unread with the size the archive states (logged).
+    // The program's documents by member key; those larger than a document may be (MaxDocumentSize),
+    // and those that would pass what the documents may hold together (MaxDocumentsSize), are not
+    // inflated but named in unread with the size the archive states (logged).
     bool readDocuments(std::map<std::string, std::string>& documents, std::map<std::string, std::uint64_t>& unread);
     // Every entry that neither the reader nor the program reads (unknown keys, later entries of a key
     // an earlier one has, and the documents readDocuments left unread), as stored, in directory
@@ -155,7 +157,8 @@ public:
 private:
     // Why the member of that key, stating size bytes, is not read.
     std::string tooLarge(const char* key, std::uint64_t size) const;
-    bool readJson(const char* key, rapidjson::Document& doc);
+    bool readJson(const char* key, JsonText& json);
+    static void* readOnly(const rapidjson::Value& value);
     bool readInstances();
     bool readProperties();
     bool readMaterials();
@@ -167,6 +170,7 @@ private:
     DazoStream::Archive& m_archive;
     ArchiveRecords& m_records;
     std::set<std::string> m_unread; // keys of the documents left unread
+    rapidjson::Document m_readDocument; // the document Dazo's readers are handed beside their values
 };
 
 } // namespace DazoRead

@@ -7,6 +7,8 @@
 
 #include "dazo/Vantor_Text.h"
 
+#include "vantor/util/JsonParse.h"
+
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
@@ -27,13 +29,23 @@ public:
 
     osg::ref_ptr<Model> read(const std::string& text)
     {
-        rapidjson::Document doc;
-        doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-        if (doc.HasParseError()) {
-            m_ctx.report(std::string("the bill of materials is not valid JSON (") + rapidjson::GetParseError_En(doc.GetParseError()) +
-                       " at byte " + std::to_string(doc.GetErrorOffset()) + ")");
+        // Within what a parse may cost: a bill names up to as many models as a model holds. Numbers as
+        // rapidjson reads them, as they always were.
+        JsonText json;
+        JsonLimits limits;
+        limits.depth = MaxModelJsonDepth;
+        limits.bytes = MaxModelJsonBytes;
+        const JsonParseOutcome outcome = json.parse(text.data(), text.size(), limits, false);
+        if (outcome.status == JsonParseOutcome::NotJson) {
+            m_ctx.report(std::string("the bill of materials is not valid JSON (") + rapidjson::GetParseError_En(outcome.error) +
+                       " at byte " + std::to_string(outcome.offset) + ")");
             return nullptr;
         }
+        if (!outcome.ok()) {
+            m_ctx.report("the bill of materials was not read: " + outcome.reason(limits).toLocal8Bit().toStdString());
+            return nullptr;
+        }
+        const JsonText::Document& doc = json.document();
         if (!doc.IsObject()) {
             m_ctx.report("the bill of materials is not a JSON object");
             return nullptr;

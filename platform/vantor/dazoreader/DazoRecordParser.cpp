@@ -65,16 +65,23 @@ std::shared_ptr<VantorSoft::Vantor_Geometry> makeGeometry(int type)
 
 } // namespace
 
+void* RecordParser::readOnly(const rapidjson::Value& value)
+{
+    // Dazo's readers take their JSON by untyped pointers and only read the value; the document they
+    // are also given is for what they would write, which a reader does not.
+    return const_cast<rapidjson::Value*>(&value);
+}
+
 std::string RecordParser::tooLarge(const char* key, std::uint64_t size) const
 {
     return "the member \"" + std::string(key) + "\" of " + m_path + " unpacks to " + std::to_string(size) +
            " bytes, more than the " + std::to_string(L::MaxDocumentSize) + " a document may hold";
 }
 
-bool RecordParser::readJson(const char* key, rapidjson::Document& doc)
+bool RecordParser::readJson(const char* key, JsonText& json)
 {
     if (!m_archive.has(key)) {
-        doc.SetObject(); // other writers may leave a document out; nothing to say then
+        json.parse("{}"); // other writers may leave a document out; nothing to say then
         return true;
     }
     const std::uint64_t size = m_archive.memberSize(key);
@@ -83,14 +90,18 @@ bool RecordParser::readJson(const char* key, rapidjson::Document& doc)
     std::string text;
     if (!m_archive.readMember(key, text, L::MaxDocumentSize))
         return fail(m_archive.error());
-    // Iterative parsing: a deeply nested document must not exhaust the stack.
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-    if (doc.HasParseError()) {
-        return damaged(std::string("the ") + key + " document is not valid JSON (" +
-                       rapidjson::GetParseError_En(doc.GetParseError()) + " at byte " +
-                       std::to_string(doc.GetErrorOffset()) + ")");
-    }
-    if (!doc.IsObject())
+    // Within what a parse of the model's own documents may cost: they hold an entry for each of up to
+    // 250,000 models. Numbers as rapidjson reads them, as they always were.
+    JsonLimits limits;
+    limits.depth = MaxModelJsonDepth;
+    limits.bytes = MaxModelJsonBytes;
+    const JsonParseOutcome outcome = json.parse(text.data(), text.size(), limits, false);
+    if (outcome.status == JsonParseOutcome::NoMemory)
+        return fail(std::string("there is not enough memory to read the ") + key + " document");
+    if (!outcome.ok())
+        return damaged(std::string("the ") + key + " document was not read: " +
+                       outcome.reason(limits).toLocal8Bit().toStdString());
+    if (!json.document().IsObject())
         return damaged(std::string("the ") + key + " document is not a JSON object");
     return true;
 }
@@ -145,9 +156,10 @@ bool RecordParser::readInstances()
 
 bool RecordParser::readProperties()
 {
-    rapidjson::Document doc;
-    if (!readJson(L::PropertyKey, doc))
+    JsonText json;
+    if (!readJson(L::PropertyKey, json))
         return false;
+    const JsonText::Document& doc = json.document();
     auto list = doc.FindMember("properties");
     if (list == doc.MemberEnd())
         return true;
@@ -177,9 +189,10 @@ bool RecordParser::readProperties()
 
 bool RecordParser::readMaterials()
 {
-    rapidjson::Document doc;
-    if (!readJson(L::MaterialKey, doc))
+    JsonText json;
+    if (!readJson(L::MaterialKey, json))
         return false;
+    const JsonText::Document& doc = json.document();
     auto list = doc.FindMember("material");
     if (list == doc.MemberEnd())
         return true;
@@ -228,9 +241,10 @@ bool RecordParser::readIndex()
 
 bool RecordParser::readGeometry()
 {
-    rapidjson::Document doc;
-    if (!readJson(L::GeometryKey, doc))
+    JsonText json;
+    if (!readJson(L::GeometryKey, json))
         return false;
+    const JsonText::Document& doc = json.document();
     auto geometries = doc.FindMember("geometries");
     if (geometries == doc.MemberEnd())
         return true;
@@ -263,7 +277,7 @@ bool RecordParser::readGeometry()
                 auto geometry = makeGeometry(type->value.IsInt() ? type->value.GetInt() : 0);
                 if (!geometry)
                     continue; // a kind this reader does not know: the mesh still draws
-                if (geometry->FromJson(&item.value, &doc) != 0)
+                if (geometry->FromJson(readOnly(item.value), &m_readDocument) != 0)
                     return damaged(std::string("a geometry of \"") + kind + "\" cannot be read");
                 const u64 owner = VantorSoft::IdFromText(item.name.GetString());
                 (kind[0] == 'f' ? target.faces : target.edges)[owner] = geometry;
@@ -275,9 +289,10 @@ bool RecordParser::readGeometry()
 
 bool RecordParser::readPmi()
 {
-    rapidjson::Document doc;
-    if (!readJson(L::PmiKey, doc))
+    JsonText json;
+    if (!readJson(L::PmiKey, json))
         return false;
+    const JsonText::Document& doc = json.document();
     auto list = doc.FindMember("PMIDocs");
     if (list == doc.MemberEnd())
         return true;
@@ -303,7 +318,7 @@ bool RecordParser::readPmi()
                 if (!item.IsObject())
                     return damaged("an annotation is not an object");
                 auto pmi = std::make_shared<VantorSoft::Vantor_PMI>();
-                if (pmi->FromJson(&item, &doc) != 0)
+                if (pmi->FromJson(readOnly(item), &m_readDocument) != 0)
                     return damaged("annotation " + idText(pmi->GetID()) + " cannot be read");
                 document->AddPMI(pmi);
                 annotations.list.push_back(pmi);
@@ -493,6 +508,7 @@ bool RecordParser::readGeometryAndAnnotations()
 
 bool RecordParser::readDocuments(std::map<std::string, std::string>& documents, std::map<std::string, std::uint64_t>& unread)
 {
+    std::uint64_t total = 0;
     for (const char* key : {L::NoteKey, L::ViewKey, L::SectionKey, L::MeasureKey, L::AnimationKey}) {
         if (!m_archive.has(key))
             continue;
@@ -504,9 +520,28 @@ bool RecordParser::readDocuments(std::map<std::string, std::string>& documents, 
             m_unread.insert(key);
             continue;
         }
+        if (size > L::MaxDocumentsSize - total) {
+            m_ctx.warn("the member \"" + std::string(key) + "\" of " + m_path + " unpacks to " + std::to_string(size) +
+                       " bytes, and with the documents read before it the model's documents would unpack to more than "
+                       "the " + std::to_string(L::MaxDocumentsSize) +
+                       " they may hold together; it is not read, and a save keeps it as stored");
+            unread[key] = size;
+            m_unread.insert(key);
+            continue;
+        }
         std::string text;
-        if (!m_archive.readMember(key, text, L::MaxDocumentSize))
-            return fail(m_archive.error());
+        try {
+            if (!m_archive.readMember(key, text, L::MaxDocumentSize))
+                return fail(m_archive.error());
+        } catch (const std::bad_alloc&) {
+            // The model does not need it: refused alone, left as stored like one too large.
+            m_ctx.warn("the member \"" + std::string(key) + "\" of " + m_path +
+                       " is not read: there is not enough memory for it; a save keeps it as stored");
+            unread[key] = size;
+            m_unread.insert(key);
+            continue;
+        }
+        total += text.size();
         documents[key] = std::move(text);
     }
     return true;

@@ -3,6 +3,8 @@
 #include "vantor/annotation/JsonUtil.h"
 #include "vantor/util/LogHandler.h"
 
+#include <algorithm>
+
 namespace Vantor {
 
 NoteManager::NoteManager() = default;
@@ -21,9 +23,10 @@ osg::ref_ptr<osgViewer::View> NoteManager::getView() const
     return view;
 }
 
-bool NoteManager::fromJson(const std::string& text)
+bool NoteManager::fromJson(const std::string& text, std::size_t most)
 {
-    return appendFromJson(text, "note_list", "Note document",
+    return appendFromJson(text, "note_list", QT_TRANSLATE_NOOP("AnnotationDocument", "Note document"),
+                          std::min(most, roomBelow(EntryBounds::Notes)),
                           [](const rapidjson::Value& entry) { return Note::create(entry); });
 }
 

@@ -49,9 +49,10 @@ public:
     void setView(osg::ref_ptr<osgViewer::View> view) { m_view = view; }
     osg::ref_ptr<osgViewer::View> getView() const;
 
-    // Adds the notes of a note document after the present ones. A text that does not parse, or is not
-    // a note document, changes nothing and returns false; malformed entries are skipped.
-    bool fromJson(const std::string& text);
+    // Adds the notes of a note document after the present ones, as many as a model holds
+    // (EntryBounds::Notes) or `most` where that is fewer. A text that does not parse, or is not a note
+    // document, changes nothing and returns false; malformed entries are skipped.
+    bool fromJson(const std::string& text, std::size_t most = EntryBounds::Notes);
     // The note document of all notes: {"note_list": [note, ...]}. With `writeFile` true and a saved-JSON
     // file name set, the document is also written to that file, once: the name is then forgotten.
     rapidjson::Document toJson(bool writeFile);

@@ -3,6 +3,8 @@
 
 #include "vantor/annotation/JsonUtil.h"
 #include "vantor/model/Model.h"
+#include "vantor/util/EntryBounds.h"
+#include "vantor/util/JsonParse.h"
 #include "vantor/util/LogHandler.h"
 
 #include "vantor/command/CommandManager.h"
@@ -13,7 +15,6 @@
 #include <osg/NodeVisitor>
 
 #include <deque>
-#include "vantor/util/JsonParse.h"
 
 namespace Vantor {
 
@@ -289,52 +290,61 @@ void SectionManager::resolvePendingTargets()
     if (byId.empty())
         return; // no model yet: try again when the sections are next refreshed
     m_selectedTargets.clear();
+    LogRun missing(LOG_WARNING);
     for (uint64_t id : m_pendingTargetIds) {
         auto it = byId.find(osg::OSG_ID(id));
         if (it != byId.end())
             m_selectedTargets.emplace_back(it->second.get());
         else
-            LogHandler::getInstance()->reportWarning(
-                QString("Section document: cut model %1 not found").arg(qulonglong(id)));
+            missing.report(QString("Section document: cut model %1 not found").arg(qulonglong(id)));
     }
     m_pendingTargetIds.clear();
 }
 
 bool SectionManager::fromJson(const std::string& text)
 {
-    rapidjson::Document doc;
-    // The options first; the sections' reader below reports a text that does not parse.
-    Vantor::ParseJsonExact<rapidjson::kParseIterativeFlag>(doc, text.c_str(), text.size());
-    if (!doc.HasParseError() && doc.IsObject()) {
-        const auto apply = doc.FindMember("ApplyToSelected");
-        const auto ids = doc.FindMember("ClipModels");
-        if (apply != doc.MemberEnd() && apply->value.IsBool() && doc.HasMember("section_list")) {
-            const bool before = m_applyToSelected;
-            m_applyToSelected = apply->value.GetBool();
-            m_pendingTargetIds.clear();
-            if (ids != doc.MemberEnd() && ids->value.IsArray()) {
-                for (const auto& id : ids->value.GetArray()) {
-                    if (id.IsUint64())
-                        m_pendingTargetIds.push_back(id.GetUint64());
-                }
-            }
-            resolvePendingTargets();
-            // The listeners hear of the sections below; the option alone is news only when it changed.
-            if (before != m_applyToSelected)
-                changed(nullptr);
+    const char* what = QT_TRANSLATE_NOOP("AnnotationDocument", "Section document");
+    JsonText json;
+    const rapidjson::Value* list =
+        JsonUtil::readList(text, "section_list", roomBelow(EntryBounds::Sections), what, json);
+    if (!list)
+        return false;
+    // The sections are all made before the options change anything, so a failure on the way changes nothing.
+    std::vector<osg::ref_ptr<Section>> made;
+    made.reserve(list->Size());
+    std::size_t skipped = 0;
+    for (const auto& entry : list->GetArray()) {
+        if (!entry.IsObject()) {
+            ++skipped;
+            continue;
         }
+        osg::ref_ptr<Section> section = new Section;
+        section->fromJson(entry);
+        // An open section read from a file gets its clip-plane number in refreshClipping.
+        if (section->getOpened())
+            section->setOpenedState(true, MaxOpenSections);
+        made.push_back(section);
     }
-    return appendFromJson(text, "section_list", "Section document",
-                          [](const rapidjson::Value& entry) -> osg::ref_ptr<Section> {
-                              if (!entry.IsObject())
-                                  return nullptr;
-                              osg::ref_ptr<Section> section = new Section;
-                              section->fromJson(entry);
-                              // An open section read from a file gets its clip-plane number in refreshClipping.
-                              if (section->getOpened())
-                                  section->setOpenedState(true, MaxOpenSections);
-                              return section;
-                          });
+    const rapidjson::Value& doc = json.document();
+    const auto apply = doc.FindMember("ApplyToSelected");
+    const auto ids = doc.FindMember("ClipModels");
+    if (apply != doc.MemberEnd() && apply->value.IsBool()) {
+        const bool before = m_applyToSelected;
+        m_applyToSelected = apply->value.GetBool();
+        m_pendingTargetIds.clear();
+        if (ids != doc.MemberEnd() && ids->value.IsArray()) {
+            for (const auto& id : ids->value.GetArray()) {
+                if (id.IsUint64())
+                    m_pendingTargetIds.push_back(id.GetUint64());
+            }
+        }
+        resolvePendingTargets();
+        // The listeners hear of the sections below; the option alone is news only when it changed.
+        if (before != m_applyToSelected)
+            changed(nullptr);
+    }
+    addMade(made, skipped, what);
+    return true;
 }
 
 rapidjson::Document SectionManager::toJson(bool)

@@ -1,4 +1,5 @@
 #include "vantor/util/LogHandler.h"
+#include "vantor/util/StrUtil.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -112,6 +113,22 @@ void LogHandler::startEmission(bool on)
     }
     if (!pending.isEmpty())
         emit newMessages(pending);
+}
+
+LogRun::~LogRun()
+{
+    if (m_count > static_cast<unsigned long long>(m_shown))
+        LogHandler::getInstance()->report(
+            m_level,
+            QString::fromLocal8Bit(
+                StrUtil::translate("LogHandler", "%1 more lines like the one before were left out of the log").c_str())
+                .arg(m_count - static_cast<unsigned long long>(m_shown)));
+}
+
+void LogRun::report(const QString& text)
+{
+    if (m_count++ < static_cast<unsigned long long>(m_shown))
+        LogHandler::getInstance()->report(m_level, text);
 }
 
 } // namespace Vantor

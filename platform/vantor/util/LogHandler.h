@@ -58,4 +58,24 @@ private:
     QStringList m_buffer;
 };
 
+// Lines of one kind, such as one for each damaged entry of a document: the first `shown` are reported
+// as they come, the rest only counted and told in one line when the run ends, so a document of a
+// million damaged entries is not a million lines (each one a signal to the log panel, and a write to
+// the log file).
+class LogRun
+{
+public:
+    explicit LogRun(int level, int shown = 10) : m_level(level), m_shown(shown) {}
+    LogRun(const LogRun&) = delete;
+    LogRun& operator=(const LogRun&) = delete;
+    ~LogRun();
+
+    void report(const QString& text);
+
+private:
+    int m_level;
+    int m_shown;
+    unsigned long long m_count = 0;
+};
+
 } // namespace Vantor

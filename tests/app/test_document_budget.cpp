@@ -1,0 +1,454 @@
+// A model costs what it holds: its documents and a host's records are read within bounds no real
+// review reaches, what lies past a bound is left as the file holds it, and running out of memory on
+// the way refuses the one document, never the model.
+
+#include "../panels/LogCapture.h"
+#include "../reader/ReaderFixtures.h"
+
+#include "app/MainWindow.h"
+#include "common/Prompts.h"
+
+#include <QMessageBox>
+#include "view/SceneModel.h"
+#include "view/UserView.h"
+#include "vantor/animation/AnimationManager.h"
+#include "vantor/animation/AnimationStorage.h"
+#include "vantor/annotation/Drawing.h"
+#include "vantor/dazoreader/DazoArchiveLayout.h"
+#include "vantor/dazoreader/DazoReaderWriter.h"
+#include "vantor/measure/MeasureManager.h"
+#include "vantor/note/NoteManager.h"
+#include "vantor/section/SectionManager.h"
+#include "vantor/util/EntryBounds.h"
+#include "vantor/view/ViewManager.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <sstream>
+#include <string>
+
+// Allocations of one size fail while a test asks for it: the size of a text the test put into a
+// document, so what fails is that text's copy and nothing else of the program.
+namespace {
+std::atomic<std::size_t> g_failSize{0};
+std::atomic<bool> g_onlyOffMainThread{false};
+std::atomic<int> g_failed{0};
+thread_local bool t_mainThread = false;
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    const std::size_t failing = g_failSize.load(std::memory_order_relaxed);
+    if (failing != 0 && size == failing && (!g_onlyOffMainThread || !t_mainThread)) {
+        ++g_failed;
+        throw std::bad_alloc();
+    }
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace reader_test;
+using namespace Vantor::EntryBounds;
+
+namespace {
+
+// Answers every question "save" and counts them; nothing waits for a user.
+struct SavingPrompts : Prompts
+{
+    int questions = 0;
+    QMessageBox::StandardButton question(QWidget*, const QString&, const QString&, QMessageBox::StandardButtons) override
+    {
+        ++questions;
+        return QMessageBox::Save;
+    }
+    int choose(QWidget*, const QString&, const QString&, const QStringList&) override { return 0; }
+    void information(QWidget*, const QString&, const QString&) override {}
+    void warning(QWidget*, const QString&, const QString&) override {}
+    void critical(QWidget*, const QString&, const QString&) override {}
+    SavingPrompts() { Prompts::set(this); }
+    ~SavingPrompts() override { Prompts::set(nullptr); }
+};
+
+struct FailAllocationsOfSize
+{
+    explicit FailAllocationsOfSize(std::size_t size, bool offMainThreadOnly = false)
+    {
+        t_mainThread = true;
+        g_failed = 0;
+        g_onlyOffMainThread = offMainThreadOnly;
+        g_failSize = size;
+    }
+    ~FailAllocationsOfSize() { g_failSize = 0; }
+};
+
+// {"<list>": [entry(0), entry(1), ...]} of `count` entries.
+std::string listOf(const std::string& key, std::size_t count, const std::function<std::string(std::size_t)>& entry,
+                   const std::string& more = std::string())
+{
+    std::ostringstream out;
+    out << "{\"" << key << "\":[";
+    for (std::size_t i = 0; i < count; ++i)
+        out << (i ? "," : "") << entry(i);
+    out << "]" << more << "}";
+    return out.str();
+}
+
+std::string note(std::size_t i)
+{
+    return "{\"Type\":\"Note\",\"Id\":" + std::to_string(1000 + i) + ",\"Text\":\"n" + std::to_string(i) +
+           "\",\"Anchor\":[0,0,0]}";
+}
+
+std::string measure(std::size_t i)
+{
+    return "{\"Kind\":1,\"Id\":" + std::to_string(1000 + i) + ",\"Title\":\"d\",\"Points\":[[0,0,0],[1,1,1]]}";
+}
+
+std::string section(std::size_t i)
+{
+    return "{\"Id\":" + std::to_string(1000 + i) + ",\"Opened\":false,\"Plane\":[0,0,1,0]}";
+}
+
+std::string view(std::size_t i) { return "{\"ViewID\":" + std::to_string(1000 + i) + "}"; }
+
+// An animation of `tracks` tracks of `keys` visibility keyframes each.
+std::string animation(std::size_t tracks, std::size_t keys)
+{
+    std::ostringstream out;
+    out << "{\"name\":\"a\",\"tracks\":[";
+    for (std::size_t t = 0; t < tracks; ++t) {
+        out << (t ? "," : "") << "{\"target\":{\"kind\":\"model\",\"id\":" << t + 1 << "},\"visibility\":[";
+        for (std::size_t k = 0; k < keys; ++k)
+            out << (k ? "," : "") << "{\"time\":" << k << ",\"visible\":true}";
+        out << "]}";
+    }
+    out << "]}";
+    return out.str();
+}
+
+std::string leftOut(std::size_t kept, std::size_t entries)
+{
+    return "only the first " + std::to_string(kept) + " of its " + std::to_string(entries) + " entries were read";
+}
+
+bool logged(const LogCapture& log, const std::string& text)
+{
+    return !log.lines.filter(QString::fromStdString(text)).isEmpty();
+}
+
+// Loads and waits until the load's result has reached the window.
+bool open(MainWindow& w, const std::string& path)
+{
+    return w.loadFile(QString::fromStdString(path)) && QTest::qWaitFor([&] { return !w.isBusy(); }, 30000) &&
+           w.sceneModel()->getModel() != nullptr;
+}
+
+bool save(MainWindow& w)
+{
+    QSignalSpy saved(w.loader(), &ObjectLoader::saveFileFinish);
+    w.on_actionSave_triggered();
+    return w.isBusy() && QTest::qWaitFor([&] { return !w.isBusy(); }, 30000) && saved.count() > 0;
+}
+
+std::string member(const std::string& archive, const std::string& key)
+{
+    std::string bytes;
+    return Vantor::DazoLayout::ReadMember(archive, key, bytes) ? bytes : std::string("<missing>");
+}
+
+} // namespace
+
+// Every reader of a model's lists keeps as many entries as a model holds, counting what its manager
+// holds already; the entries past that are left out and told in the log.
+TEST(ModelCosts, EachReaderKeepsAsManyEntriesAsAModelHolds)
+{
+    struct Case
+    {
+        const char* name;
+        std::size_t bound;
+        std::size_t held;                         // already in the manager
+        std::function<std::string(std::size_t)> entry;
+        const char* list;
+        std::function<std::size_t(const std::string&, std::size_t held)> read; // entries held after reading
+    };
+    const Case cases[] = {
+        {"notes", Notes, 0, note, "note_list",
+         [](const std::string& text, std::size_t) {
+             osg::ref_ptr<Vantor::NoteManager> m = new Vantor::NoteManager;
+             m->fromJson(text);
+             return std::size_t(m->getNumChildren());
+         }},
+        {"notes after some", Notes, 300, note, "note_list",
+         [](const std::string& text, std::size_t held) {
+             osg::ref_ptr<Vantor::NoteManager> m = new Vantor::NoteManager;
+             m->fromJson(listOf("note_list", held, note));
+             m->fromJson(text);
+             return std::size_t(m->getNumChildren());
+         }},
+        {"measures", Measures, 0, measure, "measure_list",
+         [](const std::string& text, std::size_t) {
+             osg::ref_ptr<Vantor::MeasureManager> m = new Vantor::MeasureManager;
+             m->fromJson(text);
+             return std::size_t(m->getNumChildren());
+         }},
+        {"sections", Sections, 0, section, "section_list",
+         [](const std::string& text, std::size_t) {
+             osg::ref_ptr<Vantor::SectionManager> m = new Vantor::SectionManager;
+             m->fromJson(text);
+             return std::size_t(m->getNumChildren());
+         }},
+        {"saved views", SavedViews, 0, view, "userview_list",
+         [](const std::string& text, std::size_t) { return Vantor::UserView::readList(text).size(); }},
+        {"animations", Animations, 0, [](std::size_t) { return animation(1, 1); }, "animations",
+         [](const std::string& text, std::size_t) {
+             std::vector<osg::ref_ptr<Vantor::AnimationSegment>> read;
+             osg::ref_ptr<Vantor::AnimationSegment> first;
+             std::string error;
+             EXPECT_TRUE(Vantor::AnimationStorage::read(text, {}, read, first, error)) << error;
+             return read.size();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t entries = c.bound - c.held + 2;
+        std::string text = listOf(c.list, entries, c.entry);
+        if (std::string(c.list) == "animations")
+            text = listOf(c.list, entries, c.entry, ",\"version\":1");
+        LogCapture log;
+        EXPECT_EQ(c.read(text, c.held), c.bound);
+        EXPECT_TRUE(logged(log, leftOut(c.bound - c.held, entries))) << log.lines.join('\n').toStdString();
+    }
+}
+
+// The keyframes and tracks of all animations together are bounded too, and a default animation left
+// out of the list makes the first the default.
+TEST(ModelCosts, KeyframesPastTheirBoundAreLeftOut)
+{
+    LogCapture log;
+    const std::string text = "{\"version\":1,\"default\":" + std::to_string(Animations + 1) + ",\"animations\":[" +
+                             animation(2, Keyframes / 2 + 10) + [] {
+                                 std::string more;
+                                 for (std::size_t i = 0; i <= Animations; ++i)
+                                     more += "," + animation(1, 1);
+                                 return more;
+                             }() + "]}";
+    std::vector<osg::ref_ptr<Vantor::AnimationSegment>> read;
+    osg::ref_ptr<Vantor::AnimationSegment> first;
+    std::string error;
+    ASSERT_TRUE(Vantor::AnimationStorage::read(text, {}, read, first, error)) << error;
+    ASSERT_EQ(read.size(), Animations);
+    EXPECT_EQ(first.get(), read.front().get());
+    std::size_t keys = 0;
+    for (const auto& segment : read)
+        for (const auto& track : segment->getTracks())
+            keys += track->channel(Vantor::AKT_Visibility).size();
+    EXPECT_EQ(keys, Keyframes);
+    EXPECT_TRUE(logged(log, "Animation document: " + std::to_string(20 + Animations - 1) + " keyframes left out"))
+        << log.lines.join('\n').toStdString();
+}
+
+// Saved views share one room for the records of their models, notes, measures and sections: the view
+// that would pass it and every view after it are left out, told in the log.
+TEST(ModelCosts, SavedViewsShareTheirRoomForRecords)
+{
+    const std::string twoRecords = "{\"ViewID\":1,\"ModelState\":{\"7\":{\"mask\":1}},\"RefNotes\":[{\"Id\":3}]}";
+    const std::string text = "{\"userview_list\":[" + twoRecords + "," + twoRecords + "," + twoRecords + ",{}]}";
+    struct Case
+    {
+        std::size_t records;
+        std::size_t views;
+    };
+    for (const Case& c : {Case{6, 4}, Case{5, 2}, Case{1, 0}}) {
+        LogCapture log;
+        Vantor::UserView::Room room;
+        room.records = c.records;
+        const auto views = Vantor::UserView::readList(text, room);
+        EXPECT_EQ(views.size(), c.views) << c.records;
+        EXPECT_EQ(logged(log, "views read; the next would pass"), c.views < 4) << c.records;
+        std::size_t records = 0;
+        for (const auto& v : views)
+            records += v->recordCount();
+        EXPECT_LE(records, c.records);
+    }
+}
+
+// A label draws at most a bounded text, whole characters of it, then an ellipsis; the note keeps its
+// whole text for the panels and the save.
+TEST(ModelCosts, LabelsDrawABoundedText)
+{
+    const std::string ellipsis = "\xE2\x80\xA6";
+    const std::string han = "\xE4\xB8\xAD"; // one character, three bytes
+    auto times = [](const std::string& s, std::size_t n) {
+        std::string out;
+        for (std::size_t i = 0; i < n; ++i)
+            out += s;
+        return out;
+    };
+    const std::size_t most = Vantor::Drawing::MaxLabelCharacters;
+    struct Case
+    {
+        std::string text;
+        std::string drawn;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {times("a", most), times("a", most)},
+        {times("a", most + 1), times("a", most) + ellipsis},
+        {times(han, most), times(han, most)},
+        {times(han, most + 5), times(han, most) + ellipsis},
+        {times("a", most - 1) + times(han, 10), times("a", most - 1) + han + ellipsis},
+        {times("a", 8u << 20), times("a", most) + ellipsis},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Vantor::Drawing::labelText(c.text), c.drawn) << c.text.size();
+
+    osg::ref_ptr<Vantor::NoteManager> notes = new Vantor::NoteManager;
+    const std::string text(4u << 20, 'x');
+    ASSERT_TRUE(notes->fromJson("{\"note_list\":[{\"Type\":\"Note\",\"Text\":\"" + text + "\"}]}"));
+    EXPECT_EQ(notes->GetAllNote().at(0)->getText(), text);
+}
+
+// A model whose note document holds more notes than a model does opens with as many as it holds; the
+// window says the document was read in part, a save leaves it as stored, and a save after a change
+// keeps the stored document beside the new one.
+TEST(ModelCosts, ADocumentCutByItsBoundIsKeptAsStored)
+{
+    dazo_test::ScratchDir dir;
+    const std::string path = dir.file("m.dazo");
+    Vantor::DazoLayout::ProgramDocuments docs;
+    docs.note = listOf("note_list", Notes + 2, note);
+    ASSERT_TRUE(writeSmallAssembly(path, docs));
+    SavingPrompts prompts;
+    LogCapture log;
+    MainWindow w;
+    ASSERT_TRUE(open(w, path));
+    osg::ref_ptr<Vantor::NoteManager> notes = w.sceneModel()->getNoteManager();
+    EXPECT_EQ(notes->getNumChildren(), Notes);
+    EXPECT_TRUE(w.documentReadInPart("note").contains(QString::fromStdString(leftOut(Notes, Notes + 2))))
+        << w.documentReadInPart("note").toStdString();
+    EXPECT_FALSE(w.hasUnsavedChanges());
+    ASSERT_TRUE(save(w));
+    EXPECT_EQ(member(path, "note"), docs.note);
+
+    osg::ref_ptr<Vantor::Note> added = new Vantor::Note;
+    added->setText("new");
+    ASSERT_TRUE(notes->InsertNotations(added.get(), -1));
+    ASSERT_TRUE(save(w));
+    EXPECT_EQ(prompts.questions, 1); // the document read in part is kept beside the new one: said first
+    EXPECT_NE(member(path, "note").find("\"new\""), std::string::npos);
+    EXPECT_EQ(member(path, "note-original"), docs.note);
+}
+
+// A host's record adds as many notes or views as one record may and as the model has room for; the
+// ids it answers are those added.
+TEST(ModelCosts, HostRecordsAddAsManyAsTheModelHolds)
+{
+    dazo_test::ScratchDir dir;
+    const std::string path = dir.file("m.dazo");
+    Vantor::DazoLayout::ProgramDocuments docs;
+    docs.note = listOf("note_list", 600, note);
+    docs.view = listOf("userview_list", SavedViews - 300, view);
+    ASSERT_TRUE(writeSmallAssembly(path, docs));
+    SavingPrompts prompts;
+    MainWindow w;
+    ASSERT_TRUE(open(w, path));
+    auto ids = [](const QString& list) { return list.split(' ', Qt::SkipEmptyParts).size(); };
+    struct Case
+    {
+        const char* name;
+        std::function<QString()> add;
+        int added;
+    };
+    const Case cases[] = {
+        {"notes into room for 400", [&] { return w.addNotesFromValue(-1, QString::fromStdString(listOf("note_list", 700, note))); }, 400},
+        {"notes into a full model", [&] { return w.addNotesFromValue(0, QString::fromStdString(listOf("note_list", 5, note))); }, 0},
+        {"views into room for 300", [&] { return w.addViewsFromValue(-1, QString::fromStdString(listOf("userview_list", 700, view))); }, 300},
+        {"views into a full model", [&] { return w.addViewsFromValue(0, QString::fromStdString(listOf("userview_list", 1, view))); }, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ids(c.add()), c.added) << c.name;
+    EXPECT_EQ(w.sceneModel()->getNoteManager()->getNumChildren(), Notes);
+    EXPECT_EQ(w.sceneModel()->getViewManager()->getNumChildren(), SavedViews);
+
+    // One record adds at most as many as a record may, however much room the model has.
+    w.on_actionUnload_triggered();
+    ASSERT_TRUE(open(w, path));
+    w.sceneModel()->getNoteManager()->ClearAllNotation();
+    EXPECT_EQ(ids(w.addNotesFromValue(-1, QString::fromStdString(listOf("note_list", HostNotes + 5, note)))),
+              int(HostNotes));
+}
+
+// Running out of memory while a document is read refuses that document alone, on the window's thread
+// and on the loader's: the model opens without it, the log says why, and a save keeps it as stored.
+TEST(ModelCosts, RunningOutOfMemoryRefusesTheDocumentAlone)
+{
+    dazo_test::ScratchDir dir;
+    SavingPrompts prompts;
+    const std::size_t textSize = 3u << 20;
+    const std::string text(textSize, 'x');
+    struct Case
+    {
+        const char* name;
+        const char* document;
+        bool offMainThread;
+        const char* line;
+    };
+    const Case cases[] = {
+        // Notes are made on the window's thread; a copy of the text fails there.
+        {"a note of the window's thread", "note", false, "document was not read: there is not enough memory for it"},
+        // Saved views are made on the loader's thread.
+        {"a view of the loader's thread", "view", true, "The model's view document was not read: there is not enough memory for it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(std::string(c.document) + ".dazo");
+        Vantor::DazoLayout::ProgramDocuments docs;
+        if (std::string(c.document) == "note")
+            docs.note = "{\"note_list\":[{\"Type\":\"Note\",\"Text\":\"" + text + "\"}," + note(1) + "]}";
+        else
+            docs.view = "{\"userview_list\":[{\"ViewID\":5,\"ViewName\":\"" + text + "\"}," + view(1) + "]}";
+        ASSERT_TRUE(writeSmallAssembly(path, docs));
+        LogCapture log;
+        MainWindow w;
+        {
+            FailAllocationsOfSize fail(textSize + 1, c.offMainThread);
+            ASSERT_TRUE(open(w, path));
+            EXPECT_GT(g_failed.load(), 0);
+        }
+        EXPECT_EQ(w.sceneModel()->getNoteManager()->getNumChildren(), 0u);
+        EXPECT_EQ(w.sceneModel()->getViewManager()->getNumChildren(), 0u);
+        EXPECT_TRUE(logged(log, c.line)) << log.lines.join('\n').toStdString();
+        EXPECT_FALSE(w.documentReadInPart(c.document).isEmpty());
+        ASSERT_TRUE(save(w));
+        const std::string kept = std::string(c.document) == "note" ? docs.note : docs.view;
+        EXPECT_TRUE(member(path, c.document) == kept);
+    }
+
+    // Inflating a document that the memory left cannot hold leaves it unread: the model is read.
+    const std::string path = dir.file("inflate.dazo");
+    Vantor::DazoLayout::ProgramDocuments docs;
+    docs.measure = "{\"measure_list\":[]}" + std::string(textSize - 19, ' ');
+    ASSERT_TRUE(writeSmallAssembly(path, docs));
+    DazoReaderWriter reader;
+    osg::ref_ptr<osg::Node> root;
+    {
+        FailAllocationsOfSize fail(textSize + 1);
+        root = reader.readNode(path);
+    }
+    EXPECT_TRUE(root.valid());
+    EXPECT_EQ(reader.UnreadDocuments().count("measure"), 1u);
+}
