@@ -24,7 +24,7 @@ done
 mkdir -p "$DIR"
 [ -f "$DIR/bom.json" ] && [ -f "$DIR/views60-1bit.dazo" ] && [ -f "$DIR/picture-size.bmk" ] && [ -f "$DIR/alias3000.dazo" ] &&
   [ -f "$DIR/host30-bmp.json" ] && [ -f "$DIR/property-1g.dazo" ] && [ -f "$DIR/note-250m.dazo" ] &&
-  [ -f "$DIR/documents-5x256m.dazo" ] || "$BIN" make "$DIR"
+  [ -f "$DIR/documents-5x256m.dazo" ] && [ -f "$DIR/views100-surplus.dazo" ] || "$BIN" make "$DIR"
 # The steps stop themselves at the limits, so that their peak is still reported; the timeout is a backstop.
 export NERIO_BENCH_RSS_LIMIT_MB=$MEMORY NERIO_BENCH_TIME_LIMIT_S=$LIMIT
 
@@ -101,3 +101,7 @@ AS="prlimit --as=4000000000 --"
 run "128M zeros, 4 GB address space" "$DIR/view-zeros-128m.dazo" $AS "$BIN" window "$DIR/view-zeros-128m.dazo"
 run "255M [, 4 GB address space" "$DIR/note-nest-255m.dazo" $AS "$BIN" window "$DIR/note-nest-255m.dazo"
 run "10M empty notes, 4 GB address space" "$DIR/notes-10m-empty.dazo" $AS "$BIN" window "$DIR/notes-10m-empty.dazo"
+run "1 view, PNG of 100 zTXt of 7.9 MB" "$DIR/views1-ztxt.dazo" "$BIN" window "$DIR/views1-ztxt.dazo"
+run "1 view, PNG of 100 iTXt of 7.9 MB" "$DIR/views1-itxt.dazo" "$BIN" window "$DIR/views1-itxt.dazo"
+run "3 zTXt PNG views from a host" "$DIR/host3-ztxt.json" "$BIN" window "$DIR/part.dazo" "$DIR/host3-ztxt.json"
+run "100 views, PNG data inflating 256 MiB" "$DIR/views100-surplus.dazo" "$BIN" window "$DIR/views100-surplus.dazo"

@@ -3,9 +3,14 @@
 #include "vantor/util/LogHandler.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageReader>
+#include <QVector>
+
+#include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -14,6 +19,12 @@ const int MaxSide = 4096;
 // The image reader decodes the whole picture before it scales it down, and scales pictures of fewer
 // than 4 bytes a pixel at 4: a picture costs at least 4 bytes a pixel, 8 at 16 bits a channel.
 const int MinDecodedBitsPerPixel = 32;
+
+// The reasons are marked where they are written (QT_TRANSLATE_NOOP), so the translation tool finds them.
+QString text(const char* english)
+{
+    return QCoreApplication::translate("StoredPicture", english);
+}
 
 struct FormatTraits
 {
@@ -36,14 +47,205 @@ FormatTraits traitsOf(StoredPictureFormat format)
     }
 }
 
-// The bits a pixel of a PNG takes once decoded, from its header's bit depth: 16 bits a channel are
-// kept as 16. Zero when the header is not there.
-int pngDecodedBitsPerPixel(const QByteArray& bytes)
+// ---------------------------------------------------------------- PNG chunks
+
+const int PngSignatureSize = 8;
+// A chunk's length may not pass 2^31 - 1 (the format's rule).
+const quint32 MaxPngChunkLength = 0x7fffffffu;
+
+quint32 bigEndian32(const char* p)
 {
-    // Signature (8), chunk length (4), "IHDR", width (4), height (4), bit depth (1).
-    if (bytes.size() < 25 || bytes.mid(12, 4) != "IHDR")
-        return 0;
-    return quint8(bytes[24]) > 8 ? 64 : 32;
+    return quint32(quint8(p[0])) << 24 | quint32(quint8(p[1])) << 16 | quint32(quint8(p[2])) << 8 | quint32(quint8(p[3]));
+}
+
+struct PngHeader
+{
+    quint32 width = 0, height = 0;
+    int bitDepth = 0, colourType = 0;
+    bool interlaced = false;
+};
+
+// The header's values as the format allows them; false for any other.
+bool readPngHeader(const char* data, PngHeader& header)
+{
+    header.width = bigEndian32(data);
+    header.height = bigEndian32(data + 4);
+    header.bitDepth = quint8(data[8]);
+    header.colourType = quint8(data[9]);
+    const int compression = quint8(data[10]), filter = quint8(data[11]), interlace = quint8(data[12]);
+    header.interlaced = interlace == 1;
+    if (header.width == 0 || header.height == 0 || header.width > MaxPngChunkLength || header.height > MaxPngChunkLength ||
+        compression != 0 || filter != 0 || interlace > 1)
+        return false;
+    const int depth = header.bitDepth;
+    switch (header.colourType) {
+    case 0: // grey
+        return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    case 3: // palette
+        return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    case 2: // RGB
+    case 4: // grey and alpha
+    case 6: // RGBA
+        return depth == 8 || depth == 16;
+    default:
+        return false;
+    }
+}
+
+// The bytes the image data of a picture with this header inflates to: each row of each pass (one pass,
+// or Adam7's seven) as a filter byte and its packed pixels. The sides must be within MaxSide.
+qint64 pngFilteredBytes(const PngHeader& header)
+{
+    const int channels = header.colourType == 2 ? 3 : header.colourType == 4 ? 2 : header.colourType == 6 ? 4 : 1;
+    const qint64 bitsPerPixel = qint64(channels) * header.bitDepth;
+    auto rows = [bitsPerPixel](qint64 width, qint64 height) {
+        return width <= 0 || height <= 0 ? 0 : height * (1 + (width * bitsPerPixel + 7) / 8);
+    };
+    if (!header.interlaced)
+        return rows(header.width, header.height);
+    // Adam7: each pass's first column and row, and its steps across and down.
+    static const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                     {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    qint64 total = 0;
+    for (const auto& pass : passes)
+        total += rows((qint64(header.width) - pass[0] + pass[2] - 1) / pass[2],
+                      (qint64(header.height) - pass[1] + pass[3] - 1) / pass[3]);
+    return total;
+}
+
+// What of a PNG draws the picture: its signature and the chunks the reader needs, as they were, and
+// where the image data lies in the bytes given.
+struct PngDrawn
+{
+    QByteArray bytes;
+    PngHeader header;
+    QVector<QPair<int, int>> imageData; // offset and length of each IDAT's data
+    const char* refusal = nullptr;      // why the PNG was refused; the chunks above are then incomplete
+    bool headerUnread = false;          // the refusal is that no valid header came first
+    QByteArray chunk;                   // the chunk the refusal names
+};
+
+bool isLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Walks the chunk list without inflating anything. Kept: IHDR, PLTE, tRNS, IDAT, IEND, which are all
+// the reader draws from. Every other chunk is ancillary (text, colour profile and gamma, resolution,
+// offset, time, ...): the reader would inflate the compressed ones and keep the picture's texts to be
+// written back with it, and none changes a pixel, so they are dropped unread (their checksums
+// included). An unknown chunk the format says a picture cannot be drawn without is refused, as the
+// reader would.
+PngDrawn drawnChunks(const QByteArray& bytes)
+{
+    PngDrawn drawn;
+    drawn.bytes.reserve(std::min(bytes.size(), 1 << 16));
+    drawn.bytes.append(bytes.constData(), PngSignatureSize);
+    const char* const data = bytes.constData();
+    const qint64 size = bytes.size();
+    qint64 at = PngSignatureSize;
+    bool seenImageData = false, imageDataEnded = false;
+    auto refuse = [&drawn](const char* reason, const char* type = nullptr) {
+        drawn.refusal = reason;
+        if (type)
+            drawn.chunk = QByteArray(type, 4);
+        return drawn;
+    };
+    auto refuseHeader = [&](const char* reason) {
+        drawn.headerUnread = true;
+        return refuse(reason);
+    };
+    if (size - at < 12 + 13 || bigEndian32(data + at) != 13 || std::memcmp(data + at + 4, "IHDR", 4) != 0)
+        return refuseHeader(QT_TRANSLATE_NOOP("StoredPicture", "its first chunk is not a header"));
+    for (int index = 0;; ++index) {
+        if (size - at < 12)
+            return refuse(at == size ? QT_TRANSLATE_NOOP("StoredPicture", "it has no end chunk")
+                                     : QT_TRANSLATE_NOOP("StoredPicture", "a chunk runs past the end of its bytes"));
+        const quint32 length = bigEndian32(data + at);
+        const char* type = data + at + 4;
+        if (!std::all_of(type, type + 4, isLetter))
+            return refuse(QT_TRANSLATE_NOOP("StoredPicture", "a chunk's type is not four letters"));
+        if (length > MaxPngChunkLength || qint64(length) > size - at - 12)
+            return refuse(QT_TRANSLATE_NOOP("StoredPicture", "chunk %1 runs past the end of its bytes"), type);
+        const bool isHeader = std::memcmp(type, "IHDR", 4) == 0;
+        const bool isImageData = std::memcmp(type, "IDAT", 4) == 0;
+        const bool isEnd = std::memcmp(type, "IEND", 4) == 0;
+        const bool isPalette = std::memcmp(type, "PLTE", 4) == 0;
+        const bool isTransparency = std::memcmp(type, "tRNS", 4) == 0;
+        if (isHeader != (index == 0))
+            return refuse(QT_TRANSLATE_NOOP("StoredPicture", "it has a second header"));
+        if (isImageData && imageDataEnded)
+            return refuse(QT_TRANSLATE_NOOP("StoredPicture", "its image data is split by other chunks"));
+        if (seenImageData && !isImageData)
+            imageDataEnded = true;
+        seenImageData = seenImageData || isImageData;
+        const bool critical = type[0] >= 'A' && type[0] <= 'Z';
+        if (!critical && !isTransparency) {
+            at += 12 + qint64(length);
+            continue;
+        }
+        if (critical && !isHeader && !isImageData && !isEnd && !isPalette)
+            return refuse(QT_TRANSLATE_NOOP("StoredPicture", "chunk %1 is needed to draw it and is not known"), type);
+        // The longest each may be: a header of 13 bytes, 256 colours of 3 bytes, one alpha a colour.
+        if ((isHeader && length != 13) || (isEnd && length != 0) || (isPalette && length > 3 * 256) ||
+            (isTransparency && length > 256))
+            return refuse(QT_TRANSLATE_NOOP("StoredPicture", "chunk %1 has a length the format does not allow"), type);
+        const uLong crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(type), uInt(4 + length));
+        if (crc != bigEndian32(type + 4 + length))
+            return refuse(QT_TRANSLATE_NOOP("StoredPicture", "chunk %1 does not match its checksum"), type);
+        if (isHeader && !readPngHeader(type + 4, drawn.header))
+            return refuseHeader(QT_TRANSLATE_NOOP("StoredPicture", "its header holds values the format does not allow"));
+        if (isImageData && length > 0)
+            drawn.imageData.append({int(at + 8), int(length)});
+        if (isEnd && !seenImageData)
+            return refuse(QT_TRANSLATE_NOOP("StoredPicture", "it has no image data"));
+        drawn.bytes.append(data + at, int(12 + length));
+        at += 12 + qint64(length);
+        if (isEnd)
+            break;
+    }
+    if (at != size)
+        return refuse(QT_TRANSLATE_NOOP("StoredPicture", "it has bytes after its end chunk"));
+    return drawn;
+}
+
+enum class Inflated
+{
+    Within,     // no more than needed: the reader reports a stream that ends early or is damaged
+    Surplus,    // more than needed; the rest was not inflated
+    Unchecked,  // zlib could not start
+};
+
+// Inflates the image data into a small buffer that is thrown away, and stops at the first byte past
+// `need` or where the stream ends or breaks.
+Inflated inflateWithin(const QByteArray& bytes, const QVector<QPair<int, int>>& imageData, qint64 need)
+{
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return Inflated::Unchecked;
+    unsigned char out[1 << 15];
+    qint64 produced = 0;
+    int status = Z_OK;
+    for (const auto& piece : imageData) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData() + piece.first));
+        stream.avail_in = uInt(piece.second);
+        // Again while input is left, or while the last call filled the buffer (zlib may hold more).
+        do {
+            const uInt room = uInt(std::min<qint64>(sizeof out, need + 1 - produced));
+            stream.next_out = out;
+            stream.avail_out = room;
+            status = inflate(&stream, Z_NO_FLUSH);
+            produced += room - stream.avail_out;
+            if (produced > need) {
+                inflateEnd(&stream);
+                return Inflated::Surplus;
+            }
+        } while (status == Z_OK && (stream.avail_in > 0 || stream.avail_out == 0));
+        if (status != Z_OK && status != Z_BUF_ERROR)
+            break; // the stream's end, or damage
+    }
+    inflateEnd(&stream);
+    return Inflated::Within;
 }
 
 void refuse(const QString& owner, const QString& reason)
@@ -51,20 +253,46 @@ void refuse(const QString& owner, const QString& reason)
     Vantor::LogHandler::getInstance()->reportError(QString("%1: %2").arg(owner, reason));
 }
 
+QString sizeUnread(const FormatTraits& traits, int bytes, const QString& why)
+{
+    return text(QT_TRANSLATE_NOOP("StoredPicture", "%1 picture of %2 bytes refused: its size cannot be read (%3)"))
+        .arg(traits.shownName)
+        .arg(bytes)
+        .arg(why);
+}
+
 } // namespace
 
-QImage readStoredPicture(const QByteArray& bytes, StoredPictureFormat format, const QString& owner,
+QImage readStoredPicture(const QByteArray& stored, StoredPictureFormat format, const QString& owner,
                          const QSize& shownSize)
 {
-    if (bytes.isEmpty())
+    if (stored.isEmpty())
         return QImage();
     const FormatTraits traits = traitsOf(format);
-    if (!bytes.startsWith(traits.signature)) {
-        refuse(owner, QString("picture of %1 bytes refused: not %2, the only format read back")
-                          .arg(bytes.size())
+    if (!stored.startsWith(traits.signature)) {
+        refuse(owner, text(QT_TRANSLATE_NOOP("StoredPicture", "picture of %1 bytes refused: not %2, the only format read back"))
+                          .arg(stored.size())
                           .arg(traits.shownName));
         return QImage();
     }
+
+    // A PNG is handed to the reader with only the chunks that draw it, and sized by its own header.
+    const bool isPng = format == StoredPictureFormat::Png;
+    PngDrawn png;
+    if (isPng) {
+        png = drawnChunks(stored);
+        if (png.refusal) {
+            QString reason = text(png.refusal);
+            if (!png.chunk.isEmpty())
+                reason = reason.arg(QString::fromLatin1(png.chunk));
+            refuse(owner, png.headerUnread ? sizeUnread(traits, stored.size(), reason)
+                                           : text(QT_TRANSLATE_NOOP("StoredPicture", "PNG picture of %1 bytes refused: %2"))
+                                                 .arg(stored.size())
+                                                 .arg(reason));
+            return QImage();
+        }
+    }
+    const QByteArray& bytes = isPng ? png.bytes : stored;
 
     QBuffer buffer;
     buffer.setData(bytes);
@@ -73,32 +301,30 @@ QImage readStoredPicture(const QByteArray& bytes, StoredPictureFormat format, co
     QImageReader reader(&buffer, traits.name);
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
-    const QSize size = reader.size();
+    const QSize size = isPng ? QSize(int(png.header.width), int(png.header.height)) : reader.size();
     if (!size.isValid() || size.isEmpty()) {
-        refuse(owner, QString("%1 picture of %2 bytes refused: its size cannot be read (%3)")
-                          .arg(traits.shownName)
-                          .arg(bytes.size())
-                          .arg(reader.errorString()));
+        refuse(owner, sizeUnread(traits, stored.size(), reader.errorString()));
         return QImage();
     }
     if (size.width() > MaxSide || size.height() > MaxSide ||
         qint64(size.width()) * size.height() > qint64(bytes.size()) * traits.pixelsPerByte) {
-        refuse(owner, QString("picture of %1 x %2 pixels in %3 bytes refused")
+        refuse(owner, text(QT_TRANSLATE_NOOP("StoredPicture", "picture of %1 x %2 pixels in %3 bytes refused"))
                           .arg(size.width())
                           .arg(size.height())
                           .arg(bytes.size()));
         return QImage();
     }
     // The pixel format the header says the picture decodes to (a reader that does not say is taken at
-    // 32 bits), and for a PNG the bit depth its header states.
+    // 32 bits), and for a PNG the bit depth its header states: 16 bits a channel are kept as 16.
     const QImage::Format pixels = reader.imageFormat();
     int bits = std::max(MinDecodedBitsPerPixel,
                         pixels == QImage::Format_Invalid ? 0 : QImage::toPixelFormat(pixels).bitsPerPixel());
-    if (format == StoredPictureFormat::Png)
-        bits = std::max(bits, pngDecodedBitsPerPixel(bytes));
+    if (isPng && png.header.bitDepth > 8)
+        bits = std::max(bits, 64);
     const qint64 decoded = qint64(size.width()) * size.height() * (bits / 8);
     if (decoded > MaxStoredPictureBytes) {
-        refuse(owner, QString("picture of %1 x %2 pixels at %3 bits a pixel refused: %4 bytes decoded, more than %5")
+        refuse(owner, text(QT_TRANSLATE_NOOP("StoredPicture",
+                                             "picture of %1 x %2 pixels at %3 bits a pixel refused: %4 bytes decoded, more than %5"))
                           .arg(size.width())
                           .arg(size.height())
                           .arg(bits)
@@ -106,13 +332,31 @@ QImage readStoredPicture(const QByteArray& bytes, StoredPictureFormat format, co
                           .arg(MaxStoredPictureBytes));
         return QImage();
     }
+    // The image data inflates to what the header needs and no more: the reader would inflate all of a
+    // surplus before it says so. A stream that ends early or breaks is the reader's to report.
+    if (isPng) {
+        const qint64 need = pngFilteredBytes(png.header);
+        const Inflated inflated = inflateWithin(stored, png.imageData, need);
+        if (inflated != Inflated::Within) {
+            refuse(owner, text(inflated == Inflated::Surplus
+                                   ? QT_TRANSLATE_NOOP("StoredPicture", "PNG picture of %1 x %2 pixels refused: its image "
+                                                                        "data inflates to more than the %3 bytes its header needs")
+                                   : QT_TRANSLATE_NOOP("StoredPicture", "PNG picture of %1 x %2 pixels refused: its image "
+                                                                        "data could not be checked against the %3 bytes its "
+                                                                        "header needs"))
+                              .arg(size.width())
+                              .arg(size.height())
+                              .arg(need));
+            return QImage();
+        }
+    }
     // Kept at the size it is shown, whatever size it was stored at.
     if (shownSize.isValid() && (size.width() > shownSize.width() || size.height() > shownSize.height()))
         reader.setScaledSize(size.scaled(shownSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     QImage image;
     if (!reader.read(&image)) {
         Vantor::LogHandler::getInstance()->reportWarning(
-            QString("%1: picture could not be read (%2)").arg(owner, reader.errorString()));
+            text(QT_TRANSLATE_NOOP("StoredPicture", "%1: picture could not be read (%2)")).arg(owner, reader.errorString()));
         return QImage();
     }
     return image;
