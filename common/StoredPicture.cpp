@@ -113,11 +113,13 @@ qint64 pngFilteredBytes(const PngHeader& header)
     return total;
 }
 
-// What of a PNG draws the picture: its signature and the chunks the reader needs, as they were, and
-// where the image data lies in the bytes given.
+// What of a PNG draws the picture: its signature and the other chunks the reader needs, as they were,
+// and where its image data lies in the bytes given.
 struct PngDrawn
 {
-    QByteArray bytes;
+    QByteArray bytes;                   // all but the image data chunks
+    int imageDataAt = 0;                // where in `bytes` they go
+    QPair<int, int> imageChunks;        // where they start and end in the bytes given
     PngHeader header;
     QVector<QPair<int, int>> imageData; // offset and length of each IDAT's data
     const char* refusal = nullptr;      // why the PNG was refused; the chunks above are then incomplete
@@ -195,11 +197,19 @@ PngDrawn drawnChunks(const QByteArray& bytes)
             return refuse(QT_TRANSLATE_NOOP("StoredPicture", "chunk %1 does not match its checksum"), type);
         if (isHeader && !readPngHeader(type + 4, drawn.header))
             return refuseHeader(QT_TRANSLATE_NOOP("StoredPicture", "its header holds values the format does not allow"));
-        if (isImageData && length > 0)
-            drawn.imageData.append({int(at + 8), int(length)});
         if (isEnd && !seenImageData)
             return refuse(QT_TRANSLATE_NOOP("StoredPicture", "it has no image data"));
-        drawn.bytes.append(data + at, int(12 + length));
+        if (isImageData) {
+            if (drawn.imageChunks.second == 0) {
+                drawn.imageDataAt = drawn.bytes.size();
+                drawn.imageChunks.first = int(at);
+            }
+            if (length > 0)
+                drawn.imageData.append({int(at + 8), int(length)});
+            drawn.imageChunks.second = int(at + 12 + length);
+        } else {
+            drawn.bytes.append(data + at, int(12 + length));
+        }
         at += 12 + qint64(length);
         if (isEnd)
             break;
@@ -209,43 +219,129 @@ PngDrawn drawnChunks(const QByteArray& bytes)
     return drawn;
 }
 
-enum class Inflated
+// The image data read across its chunks.
+class ImageDataReader
 {
-    Within,     // no more than needed: the reader reports a stream that ends early or is damaged
-    Surplus,    // more than needed; the rest was not inflated
-    Unchecked,  // zlib could not start
+public:
+    ImageDataReader(const QByteArray& bytes, const QVector<QPair<int, int>>& pieces) : m_bytes(bytes), m_pieces(pieces) {}
+    // The rest of the current chunk's data; empty past the last.
+    QPair<const char*, int> rest() const
+    {
+        if (m_piece >= m_pieces.size())
+            return {nullptr, 0};
+        const auto& piece = m_pieces[m_piece];
+        return {m_bytes.constData() + piece.first + m_used, piece.second - m_used};
+    }
+    void skip(int n)
+    {
+        m_used += n;
+        while (m_piece < m_pieces.size() && m_used == m_pieces[m_piece].second) {
+            ++m_piece;
+            m_used = 0;
+        }
+    }
+    // The next n bytes, or fewer where the data ends.
+    QByteArray take(int n)
+    {
+        QByteArray out;
+        while (out.size() < n && rest().second > 0) {
+            const int part = std::min(n - out.size(), rest().second);
+            out.append(rest().first, part);
+            skip(part);
+        }
+        return out;
+    }
+
+private:
+    const QByteArray& m_bytes;
+    const QVector<QPair<int, int>>& m_pieces;
+    int m_piece = 0, m_used = 0;
 };
 
-// Inflates the image data into a small buffer that is thrown away, and stops at the first byte past
-// `need` or where the stream ends or breaks.
-Inflated inflateWithin(const QByteArray& bytes, const QVector<QPair<int, int>>& imageData, qint64 need)
+enum class Inflated
 {
+    Whole,     // exactly what the header needs, in `filtered`
+    Surplus,   // more than that; the rest was not inflated
+    Damaged,   // less, or a stream zlib cannot read: the reader reports it from the data as it was
+    Unchecked, // zlib could not start
+};
+
+// Inflates the image data into a buffer of one byte more than the header needs and stops there, or
+// where the stream ends or breaks. The stream's header and check value are the reader's to judge (it
+// reads them again); they are kept in `wrapper`.
+Inflated inflateWithin(const QByteArray& bytes, const QVector<QPair<int, int>>& imageData, qint64 need,
+                       QByteArray& filtered, QByteArray& wrapper)
+{
+    ImageDataReader in(bytes, imageData);
+    const QByteArray head = in.take(2);
+    if (head.size() < 2)
+        return Inflated::Damaged;
+    const int method = quint8(head[0]) & 0x0f, window = quint8(head[0]) >> 4;
+    if (method != 8 || window > 7 || (quint8(head[0]) * 256 + quint8(head[1])) % 31 != 0 || (quint8(head[1]) & 0x20))
+        return Inflated::Damaged;
+    // The widest window whatever the header says: no stream the reader would inflate further than this
+    // one may be taken for damaged here and handed on unchecked.
     z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
+    if (inflateInit2(&stream, -15) != Z_OK)
         return Inflated::Unchecked;
-    unsigned char out[1 << 15];
-    qint64 produced = 0;
+    filtered = QByteArray(int(need + 1), Qt::Uninitialized);
+    stream.next_out = reinterpret_cast<Bytef*>(filtered.data());
+    stream.avail_out = uInt(need + 1);
     int status = Z_OK;
-    for (const auto& piece : imageData) {
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData() + piece.first));
-        stream.avail_in = uInt(piece.second);
-        // Again while input is left, or while the last call filled the buffer (zlib may hold more).
-        do {
-            const uInt room = uInt(std::min<qint64>(sizeof out, need + 1 - produced));
-            stream.next_out = out;
-            stream.avail_out = room;
-            status = inflate(&stream, Z_NO_FLUSH);
-            produced += room - stream.avail_out;
-            if (produced > need) {
-                inflateEnd(&stream);
-                return Inflated::Surplus;
-            }
-        } while (status == Z_OK && (stream.avail_in > 0 || stream.avail_out == 0));
-        if (status != Z_OK && status != Z_BUF_ERROR)
-            break; // the stream's end, or damage
+    while (status == Z_OK && in.rest().second > 0) {
+        const auto rest = in.rest();
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(rest.first));
+        stream.avail_in = uInt(rest.second);
+        status = inflate(&stream, Z_NO_FLUSH);
+        in.skip(rest.second - int(stream.avail_in));
+        if (status == Z_BUF_ERROR && stream.avail_out > 0)
+            status = Z_OK; // wants the next chunk's data
     }
+    const qint64 produced = need + 1 - stream.avail_out;
     inflateEnd(&stream);
-    return Inflated::Within;
+    if (produced > need)
+        return Inflated::Surplus;
+    if (status == Z_MEM_ERROR)
+        return Inflated::Unchecked;
+    if (status != Z_STREAM_END || produced < need)
+        return Inflated::Damaged;
+    const QByteArray check = in.take(4);
+    if (check.size() < 4)
+        return Inflated::Damaged;
+    filtered.truncate(int(need));
+    wrapper = head + check;
+    return Inflated::Whole;
+}
+
+void appendBigEndian32(QByteArray& out, quint32 value)
+{
+    const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    out.append(bytes, 4);
+}
+
+// One IDAT chunk holding `filtered` in stored deflate blocks, within the stream's own header and check
+// value: the reader copies the rows instead of inflating them a second time.
+void appendStoredImageData(QByteArray& out, const QByteArray& filtered, const QByteArray& wrapper)
+{
+    const int blocks = std::max(1, (filtered.size() + 0xffff - 1) / 0xffff);
+    const int length = 2 + 5 * blocks + filtered.size() + 4;
+    appendBigEndian32(out, quint32(length));
+    const int typeAt = out.size();
+    out.append("IDAT", 4);
+    out.append(wrapper.constData(), 2);
+    int at = 0;
+    do {
+        const int n = std::min(0xffff, filtered.size() - at);
+        const bool last = at + n == filtered.size();
+        // The final flag and stored type, then the length and its complement, little-endian.
+        const char block[5] = {char(last ? 1 : 0), char(n & 0xff), char(n >> 8), char(~n & 0xff), char((~n >> 8) & 0xff)};
+        out.append(block, 5);
+        out.append(filtered.constData() + at, n);
+        at += n;
+    } while (at < filtered.size());
+    out.append(wrapper.constData() + 2, 4);
+    appendBigEndian32(out, quint32(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(out.constData() + typeAt),
+                                         uInt(4 + length))));
 }
 
 void refuse(const QString& owner, const QString& reason)
@@ -276,7 +372,7 @@ QImage readStoredPicture(const QByteArray& stored, StoredPictureFormat format, c
         return QImage();
     }
 
-    // A PNG is handed to the reader with only the chunks that draw it, and sized by its own header.
+    // A PNG is sized by its own header and handed to the reader with only the chunks that draw it.
     const bool isPng = format == StoredPictureFormat::Png;
     PngDrawn png;
     if (isPng) {
@@ -292,35 +388,40 @@ QImage readStoredPicture(const QByteArray& stored, StoredPictureFormat format, c
             return QImage();
         }
     }
-    const QByteArray& bytes = isPng ? png.bytes : stored;
 
     QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
     // The one reader of the format, never another chosen by the bytes.
     QImageReader reader(&buffer, traits.name);
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
+    if (!isPng) {
+        buffer.setData(stored);
+        buffer.open(QIODevice::ReadOnly);
+    }
     const QSize size = isPng ? QSize(int(png.header.width), int(png.header.height)) : reader.size();
     if (!size.isValid() || size.isEmpty()) {
         refuse(owner, sizeUnread(traits, stored.size(), reader.errorString()));
         return QImage();
     }
+    const qint64 drawnBytes = isPng ? png.bytes.size() + png.imageChunks.second - png.imageChunks.first : stored.size();
     if (size.width() > MaxSide || size.height() > MaxSide ||
-        qint64(size.width()) * size.height() > qint64(bytes.size()) * traits.pixelsPerByte) {
+        qint64(size.width()) * size.height() > drawnBytes * traits.pixelsPerByte) {
         refuse(owner, text(QT_TRANSLATE_NOOP("StoredPicture", "picture of %1 x %2 pixels in %3 bytes refused"))
                           .arg(size.width())
                           .arg(size.height())
-                          .arg(bytes.size()));
+                          .arg(drawnBytes));
         return QImage();
     }
-    // The pixel format the header says the picture decodes to (a reader that does not say is taken at
-    // 32 bits), and for a PNG the bit depth its header states: 16 bits a channel are kept as 16.
-    const QImage::Format pixels = reader.imageFormat();
-    int bits = std::max(MinDecodedBitsPerPixel,
-                        pixels == QImage::Format_Invalid ? 0 : QImage::toPixelFormat(pixels).bitsPerPixel());
-    if (isPng && png.header.bitDepth > 8)
-        bits = std::max(bits, 64);
+    // The bits a pixel decodes to: a PNG's as its header states them (16 bits a channel are kept as 16),
+    // another format's as its reader says (one that does not say is taken at 32 bits).
+    int bits = MinDecodedBitsPerPixel;
+    if (isPng) {
+        bits = png.header.bitDepth > 8 ? 64 : bits;
+    } else {
+        const QImage::Format pixels = reader.imageFormat();
+        if (pixels != QImage::Format_Invalid)
+            bits = std::max(bits, int(QImage::toPixelFormat(pixels).bitsPerPixel()));
+    }
     const qint64 decoded = qint64(size.width()) * size.height() * (bits / 8);
     if (decoded > MaxStoredPictureBytes) {
         refuse(owner, text(QT_TRANSLATE_NOOP("StoredPicture",
@@ -333,11 +434,13 @@ QImage readStoredPicture(const QByteArray& stored, StoredPictureFormat format, c
         return QImage();
     }
     // The image data inflates to what the header needs and no more: the reader would inflate all of a
-    // surplus before it says so. A stream that ends early or breaks is the reader's to report.
+    // surplus before it says so. The rows go to the reader as they were inflated here, so they are not
+    // inflated twice; a stream that ends early or breaks goes as it was, for the reader to report.
     if (isPng) {
         const qint64 need = pngFilteredBytes(png.header);
-        const Inflated inflated = inflateWithin(stored, png.imageData, need);
-        if (inflated != Inflated::Within) {
+        QByteArray filtered, wrapper;
+        const Inflated inflated = inflateWithin(stored, png.imageData, need, filtered, wrapper);
+        if (inflated == Inflated::Surplus || inflated == Inflated::Unchecked) {
             refuse(owner, text(inflated == Inflated::Surplus
                                    ? QT_TRANSLATE_NOOP("StoredPicture", "PNG picture of %1 x %2 pixels refused: its image "
                                                                         "data inflates to more than the %3 bytes its header needs")
@@ -349,6 +452,18 @@ QImage readStoredPicture(const QByteArray& stored, StoredPictureFormat format, c
                               .arg(need));
             return QImage();
         }
+        QByteArray drawn;
+        drawn.reserve(png.bytes.size() + (inflated == Inflated::Whole ? filtered.size() + filtered.size() / 0xffff * 5 + 32
+                                                                       : png.imageChunks.second - png.imageChunks.first));
+        drawn.append(png.bytes.constData(), png.imageDataAt);
+        if (inflated == Inflated::Whole)
+            appendStoredImageData(drawn, filtered, wrapper);
+        else
+            drawn.append(stored.constData() + png.imageChunks.first, png.imageChunks.second - png.imageChunks.first);
+        drawn.append(png.bytes.constData() + png.imageDataAt, png.bytes.size() - png.imageDataAt);
+        filtered.clear();
+        buffer.setData(drawn);
+        buffer.open(QIODevice::ReadOnly);
     }
     // Kept at the size it is shown, whatever size it was stored at.
     if (shownSize.isValid() && (size.width() > shownSize.width() || size.height() > shownSize.height()))

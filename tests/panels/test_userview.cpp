@@ -594,6 +594,11 @@ TEST(UserViewJson, PngsAreReadForTheirPixelsAlone)
         for (int x = 0; x < indexed.width(); ++x)
             indexed.setPixel(x, y, uint((x + y) % 3));
     const QByteArray indexedPng = pngOf(indexed, 20);
+    // 16 bits a channel: more rows than one stored deflate block holds.
+    QImage deep(128, 128, QImage::Format_RGBA64);
+    for (int y = 0; y < deep.height(); ++y)
+        for (int x = 0; x < deep.width(); ++x)
+            deep.setPixelColor(x, y, QColor::fromRgba64(quint16(x * 513), quint16(y * 257 + 3), quint16(x * y), quint16(65535 - x)));
     QByteArray gamma;
     putBigEndian32(gamma, 45455);
     QByteArray offset;
@@ -632,6 +637,8 @@ TEST(UserViewJson, PngsAreReadForTheirPixelsAlone)
     } cases[] = {
         {"as the program writes it", written, thumbnail, ""},
         {"indexed, with transparency, as Qt writes it", indexedPng, indexed.convertToFormat(QImage::Format_ARGB32), ""},
+        {"16 bits a channel, as Qt writes it", pngOf(deep, 20), deep, ""},
+        {"image data in chunks of one byte", pngWithImageDataIn(written, 1), thumbnail, ""},
         {"tEXt of 1 MB", pngWithChunks(written, textChunk("tEXt", 1 << 20)), thumbnail, ""},
         // Just under the 8 MB the reader takes a text chunk to at most.
         {"three zTXt of 7.9 MB", pngWithChunks(written, textChunk("zTXt", 7900000).repeated(3)), thumbnail, ""},
@@ -647,10 +654,13 @@ TEST(UserViewJson, PngsAreReadForTheirPixelsAlone)
         {"image data 1 byte past the header's need", patternPng(16, 16, false, 1), {},
          "16 x 16 pixels refused: its image data inflates to more than the 784 bytes its header needs"},
         {"image data a row past", patternPng(16, 16, false, 49), {}, "more than the 784 bytes its header needs"},
+        {"image data 1 byte past, in chunks of one byte", pngWithImageDataIn(patternPng(16, 16, false, 1), 1), {},
+         "more than the 784 bytes its header needs"},
         {"image data 16 MiB past", patternPng(16, 16, false, 16 << 20), {}, "more than the 784 bytes its header needs"},
         {"interlaced, 1 byte past", patternPng(13, 11, true, 1), {}, "more than the 451 bytes its header needs"},
         {"interlaced 128 x 96, 16 MiB past", patternPng(128, 96, true, 16 << 20), {}, "more than the 37044 bytes its header needs"},
         {"image data a row short", patternPng(16, 16, false, -49), {}, "picture could not be read"},
+        {"image data with a wrong check value", pngWithImageDataIn(written, 1 << 20, true), {}, "picture could not be read"},
         {"cut inside its image data", written.left(dataAt + 20), {}, "refused: chunk IDAT runs past the end of its bytes"},
         {"image data with a wrong checksum", badData, {}, "refused: chunk IDAT does not match its checksum"},
         {"a chunk after the end", written + pngChunk("tEXt", "Comment\0x"), {}, "refused: it has bytes after its end chunk"},

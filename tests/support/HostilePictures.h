@@ -150,6 +150,27 @@ inline QByteArray deflatedRun(qint64 bytes, char letter = 'a')
     });
 }
 
+// The PNG with the data of its IDAT chunks handed out again in IDAT chunks of `piece` bytes, and the
+// last byte of that data (the end of the stream's check value) flipped when `badCheck` is set.
+inline QByteArray pngWithImageDataIn(const QByteArray& png, int piece, bool badCheck = false)
+{
+    QByteArray data, before, after;
+    for (const auto& chunk : pngChunks(png)) {
+        const int length = int(quint32(quint8(png[chunk.first])) << 24 | quint32(quint8(png[chunk.first + 1])) << 16 |
+                               quint32(quint8(png[chunk.first + 2])) << 8 | quint32(quint8(png[chunk.first + 3])));
+        if (chunk.second == "IDAT")
+            data += png.mid(chunk.first + 8, length);
+        else
+            (data.isEmpty() ? before : after) += png.mid(chunk.first, 12 + length);
+    }
+    if (badCheck)
+        data[data.size() - 1] = char(data[data.size() - 1] ^ 1);
+    QByteArray out = png.left(8) + before;
+    for (int at = 0; at < data.size(); at += piece)
+        out += pngChunk("IDAT", data.mid(at, piece));
+    return out + after;
+}
+
 // A text chunk (tEXt, zTXt or iTXt) of the key "Comment" holding `textBytes` letters; zTXt and iTXt
 // deflate it, so megabytes of text take kilobytes.
 inline QByteArray textChunk(const char* type, qint64 textBytes)
