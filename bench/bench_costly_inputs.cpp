@@ -175,14 +175,16 @@ std::string realPng(int side, QImage::Format format = QImage::Format_RGB32)
     return png.toStdString();
 }
 
-// A 16 by 16 PNG as the program writes it, carrying `count` text chunks of the type given (zTXt or iTXt),
-// each of `textBytes` of text deflated.
+// A 16 by 16 PNG as the program writes it, carrying `count` text chunks of the type given (zTXt or iTXt)
+// under keys of their own, each of `textBytes` of text deflated.
 std::string textPng(const char* type, int count, qint64 textBytes)
 {
     QImage image(16, 16, QImage::Format_RGB32);
     image.fill(QColor(120, 140, 160));
-    return picture_test::pngWithChunks(picture_test::pngOf(image, 20), picture_test::textChunk(type, textBytes).repeated(count))
-        .toStdString();
+    QByteArray texts;
+    for (int i = 0; i < count; ++i)
+        texts += picture_test::textChunk(type, textBytes, "Comment " + QByteArray::number(i));
+    return picture_test::pngWithChunks(picture_test::pngOf(image, 20), texts).toStdString();
 }
 
 std::string viewList(int count, const std::string& png)

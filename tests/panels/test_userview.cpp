@@ -615,16 +615,15 @@ TEST(UserViewJson, PngsAreReadForTheirPixelsAlone)
     const QByteArray withoutEnd = written.left(written.size() - end.size());
     // The image data cut in two around a text chunk.
     const QByteArray split = [&] {
-        const QByteArray data = written.mid(dataAt + 8, int(quint8(written[dataAt + 3])) | int(quint8(written[dataAt + 2])) << 8);
+        const QByteArray data = written.mid(dataAt + 8, int(pngChunkLength(written, dataAt)));
         return withoutEnd.left(dataAt) + pngChunk("IDAT", data.left(10)) + textChunk("tEXt", 10) +
                pngChunk("IDAT", data.mid(10)) + end;
     }();
     // A second deflate stream of 16 MiB after the one that ends the image data: nobody inflates it.
     const QByteArray secondStream = [&] {
         const QByteArray plain = patternPng(16, 16, false);
-        const QList<QPair<int, QByteArray>> chunks = pngChunks(plain);
-        const int at = chunks.at(1).first;
-        const QByteArray data = plain.mid(at + 8, chunks.at(2).first - at - 12);
+        const int at = pngChunks(plain).at(1).first;
+        const QByteArray data = plain.mid(at + 8, int(pngChunkLength(plain, at)));
         return plain.left(at) + pngChunk("IDAT", data + deflatedRun(16 << 20, '\0')) + end;
     }();
 

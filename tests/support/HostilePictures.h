@@ -113,14 +113,20 @@ inline QByteArray pngOf(const QImage& image, int quality = -1)
     return png;
 }
 
+// The data length of the PNG chunk that starts at `at`.
+inline quint32 pngChunkLength(const QByteArray& png, int at)
+{
+    return quint32(quint8(png[at])) << 24 | quint32(quint8(png[at + 1])) << 16 | quint32(quint8(png[at + 2])) << 8 |
+           quint32(quint8(png[at + 3]));
+}
+
 // Where each chunk of a PNG starts (its length field) and its type, in order; stops at the first chunk
 // that runs past the bytes.
 inline QList<QPair<int, QByteArray>> pngChunks(const QByteArray& png)
 {
     QList<QPair<int, QByteArray>> chunks;
     for (qint64 at = 8; at + 12 <= png.size();) {
-        const quint32 length = quint32(quint8(png[int(at)])) << 24 | quint32(quint8(png[int(at) + 1])) << 16 |
-                               quint32(quint8(png[int(at) + 2])) << 8 | quint32(quint8(png[int(at) + 3]));
+        const quint32 length = pngChunkLength(png, int(at));
         if (at + 12 + qint64(length) > png.size())
             break;
         chunks.append({int(at), png.mid(int(at) + 4, 4)});
@@ -156,8 +162,7 @@ inline QByteArray pngWithImageDataIn(const QByteArray& png, int piece, bool badC
 {
     QByteArray data, before, after;
     for (const auto& chunk : pngChunks(png)) {
-        const int length = int(quint32(quint8(png[chunk.first])) << 24 | quint32(quint8(png[chunk.first + 1])) << 16 |
-                               quint32(quint8(png[chunk.first + 2])) << 8 | quint32(quint8(png[chunk.first + 3])));
+        const int length = int(pngChunkLength(png, chunk.first));
         if (chunk.second == "IDAT")
             data += png.mid(chunk.first + 8, length);
         else
@@ -171,11 +176,10 @@ inline QByteArray pngWithImageDataIn(const QByteArray& png, int piece, bool badC
     return out + after;
 }
 
-// A text chunk (tEXt, zTXt or iTXt) of the key "Comment" holding `textBytes` letters; zTXt and iTXt
+// A text chunk (tEXt, zTXt or iTXt) of the key given holding `textBytes` letters; zTXt and iTXt
 // deflate it, so megabytes of text take kilobytes.
-inline QByteArray textChunk(const char* type, qint64 textBytes)
+inline QByteArray textChunk(const char* type, qint64 textBytes, const QByteArray& key = "Comment")
 {
-    const QByteArray key("Comment");
     if (QByteArray(type) == "tEXt")
         return pngChunk(type, key + '\0' + QByteArray(int(textBytes), 'a'));
     const QByteArray packed = deflatedRun(textBytes);
