@@ -141,12 +141,12 @@ bool isLetter(char c)
 PngDrawn drawnChunks(const QByteArray& bytes)
 {
     PngDrawn drawn;
-    drawn.bytes.reserve(std::min(bytes.size(), 1 << 16));
+    drawn.bytes.reserve(std::min(bytes.size(), 2048));
     drawn.bytes.append(bytes.constData(), PngSignatureSize);
     const char* const data = bytes.constData();
     const qint64 size = bytes.size();
     qint64 at = PngSignatureSize;
-    bool seenImageData = false, imageDataEnded = false;
+    bool seenImageData = false, imageDataEnded = false, seenPalette = false, seenTransparency = false;
     auto refuse = [&drawn](const char* reason, const char* type = nullptr) {
         drawn.refusal = reason;
         if (type)
@@ -174,8 +174,11 @@ PngDrawn drawnChunks(const QByteArray& bytes)
         const bool isEnd = std::memcmp(type, "IEND", 4) == 0;
         const bool isPalette = std::memcmp(type, "PLTE", 4) == 0;
         const bool isTransparency = std::memcmp(type, "tRNS", 4) == 0;
-        if (isHeader != (index == 0))
-            return refuse(QT_TRANSLATE_NOOP("StoredPicture", "it has a second header"));
+        // One of each but the image data, so what is handed on stays as small as the format makes it.
+        if ((isHeader && index > 0) || (isPalette && seenPalette) || (isTransparency && seenTransparency))
+            return refuse(QT_TRANSLATE_NOOP("StoredPicture", "it has a second chunk %1"), type);
+        seenPalette = seenPalette || isPalette;
+        seenTransparency = seenTransparency || isTransparency;
         if (isImageData && imageDataEnded)
             return refuse(QT_TRANSLATE_NOOP("StoredPicture", "its image data is split by other chunks"));
         if (seenImageData && !isImageData)

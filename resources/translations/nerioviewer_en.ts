@@ -1975,10 +1975,6 @@ Do you want to restart it now?</translation>
         <translation>chunk %1 runs past the end of its bytes</translation>
     </message>
     <message>
-        <source>it has a second header</source>
-        <translation>it has a second header</translation>
-    </message>
-    <message>
         <source>its image data is split by other chunks</source>
         <translation>its image data is split by other chunks</translation>
     </message>
@@ -2037,6 +2033,10 @@ Do you want to restart it now?</translation>
     <message>
         <source>%1: picture could not be read (%2)</source>
         <translation>%1: picture could not be read (%2)</translation>
+    </message>
+    <message>
+        <source>it has a second chunk %1</source>
+        <translation>it has a second chunk %1</translation>
     </message>
 </context>
 <context>

@@ -1974,10 +1974,6 @@ Writing over it loses their changes; saving as another file keeps both.</source>
         <translation>块 %1 超出了其字节的末尾</translation>
     </message>
     <message>
-        <source>it has a second header</source>
-        <translation>它有第二个文件头</translation>
-    </message>
-    <message>
         <source>its image data is split by other chunks</source>
         <translation>它的图像数据被其他块隔开</translation>
     </message>
@@ -2036,6 +2032,10 @@ Writing over it loses their changes; saving as another file keeps both.</source>
     <message>
         <source>%1: picture could not be read (%2)</source>
         <translation>%1：无法读取图片（%2）</translation>
+    </message>
+    <message>
+        <source>it has a second chunk %1</source>
+        <translation>它有第二个 %1 块</translation>
     </message>
 </context>
 <context>

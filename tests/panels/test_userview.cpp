@@ -667,6 +667,8 @@ TEST(UserViewJson, PngsAreReadForTheirPixelsAlone)
         {"image data split by a text chunk", split, {}, "refused: its image data is split by other chunks"},
         {"an unknown chunk it cannot be drawn without", pngWithChunks(written, pngChunk("QUAK", "x")), {},
          "refused: chunk QUAK is needed to draw it and is not known"},
+        {"a second palette", pngWithChunks(indexedPng, pngChunk("PLTE", QByteArray(6, '\1')), "tRNS"), {},
+         "refused: it has a second chunk PLTE"},
         {"a text chunk before the header", written.left(8) + textChunk("tEXt", 10) + written.mid(8), {},
          "its size cannot be read (its first chunk is not a header)"},
     };
