@@ -28,16 +28,19 @@
 // (views60-jpeg.dazo), and 30 views of top-down BMPs sent by a host (host30-bmp.json, "window" mode
 // with part.dazo); a note document of 1 GiB, one of 400 MiB and one of 250 MiB of spaces
 // (note-1g.dazo, note-400m.dazo, note-250m.dazo) and a property document of 1 GiB
-// (property-1g.dazo), each packed into a thousandth of that. Entries by the million: view lists of a
-// million and of ten million {} (views-1m-empty.dazo, views-10m-empty.dazo), 20,000 views with a
-// thumbnail each (views20000.dazo), ten million empty notes, measures, sections and animations
-// (notes-, measures-, sections-, animations-10m-empty.dazo), ten million visibility keyframes
-// (keys-10m.dazo), 100,000 empty views and a million empty notes from a host
-// (host-views-100k-empty.json, host-notes-1m-empty.json); texts that cost many times their size once
-// parsed: a note document of 255 million "[" (note-nest-255m.dazo), a view list of 128 million zeros
-// (view-zeros-128m.dazo), a measure document of 53 million {"a": (measure-keys-53m.dazo); one note of
-// 8 MiB and one of 64 MiB of text (note-text-8m.dazo, note-text-64m.dazo); five documents of 256 MiB
-// each (documents-5x256m.dazo).
+// (property-1g.dazo), each packed into a thousandth of that; a view whose 16 by 16 PNG carries 100
+// zTXt chunks of 7.9 MB of text each (views1-ztxt.dazo), the same with iTXt (views1-itxt.dazo), three
+// such views sent by a host (host3-ztxt.json, "window" mode with part.dazo, which also times the
+// host's request for all views afterwards), and 100 views each with a 16 by 16 PNG whose image data
+// inflates to 256 MiB (views100-surplus.dazo). Entries by the million: view lists of a million and of
+// ten million {} (views-1m-empty.dazo, views-10m-empty.dazo), 20,000 views with a thumbnail each
+// (views20000.dazo), ten million empty notes, measures, sections and animations (notes-, measures-,
+// sections-, animations-10m-empty.dazo), ten million visibility keyframes (keys-10m.dazo), 100,000
+// empty views and a million empty notes from a host (host-views-100k-empty.json,
+// host-notes-1m-empty.json); texts that cost many times their size once parsed: a note document of
+// 255 million "[" (note-nest-255m.dazo), a view list of 128 million zeros (view-zeros-128m.dazo), a
+// measure document of 53 million {"a": (measure-keys-53m.dazo); one note of 8 MiB and one of 64 MiB of
+// text (note-text-8m.dazo, note-text-64m.dazo); five documents of 256 MiB each (documents-5x256m.dazo).
 //
 // NERIO_BENCH_RSS_LIMIT_MB and NERIO_BENCH_TIME_LIMIT_S stop a step whose resident memory passes the
 // one or that runs longer than the other (the "before" runs of inputs that took gigabytes or minutes),
@@ -178,6 +181,18 @@ std::string realPng(int side, QImage::Format format = QImage::Format_RGB32)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return png.toStdString();
+}
+
+// A 16 by 16 PNG as the program writes it, carrying `count` text chunks of the type given (zTXt or iTXt)
+// under keys of their own, each of `textBytes` of text deflated.
+std::string textPng(const char* type, int count, qint64 textBytes)
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(QColor(120, 140, 160));
+    QByteArray texts;
+    for (int i = 0; i < count; ++i)
+        texts += picture_test::textChunk(type, textBytes, "Comment " + QByteArray::number(i));
+    return picture_test::pngWithChunks(picture_test::pngOf(image, 20), texts).toStdString();
 }
 
 std::string viewList(int count, const std::string& png)
@@ -392,6 +407,11 @@ int make(const std::string& dir)
                          "\"}]}", "");
     // Every document at the bound a document may hold.
     ok = ok && writeFullDocuments(dir + "/documents-5x256m.dazo", Vantor::DazoLayout::MaxDocumentSize);
+    const std::string zText = textPng("zTXt", 100, 7900000);
+    ok = ok && writeModel(dir + "/views1-ztxt.dazo", viewList(1, zText));
+    ok = ok && writeModel(dir + "/views1-itxt.dazo", viewList(1, textPng("iTXt", 100, 7900000)));
+    ok = ok && writeText(dir + "/host3-ztxt.json", viewList(3, zText));
+    ok = ok && writeModel(dir + "/views100-surplus.dazo", viewList(100, patternPng(16, 16, false, qint64(256) << 20).toStdString()));
     return ok ? 0 : 1;
 }
 
@@ -491,8 +511,16 @@ int main(int argc, char** argv)
             const bool views = text.startsWith(QLatin1String("{\"userview_list\""));
             const QString ids = views ? window.addViewsFromValue(-1, text) : window.addNotesFromValue(-1, text);
             QApplication::processEvents();
-            std::printf("%s: %d %s added, %.2f s\n", argv[3], int(ids.split(' ', Qt::SkipEmptyParts).size()),
-                        views ? "views" : "notes", timer.nsecsElapsed() / 1e9);
+            const double added = timer.nsecsElapsed() / 1e9;
+            QString all;
+            timer.restart();
+            if (views) // what a host's request for all views then costs
+                all = window.getAllViewsValue();
+            std::printf("%s: %d %s added, %.2f s", argv[3], int(ids.split(' ', Qt::SkipEmptyParts).size()),
+                        views ? "views" : "notes", added);
+            if (views)
+                std::printf("; all views' value: %d characters, %.2f s", all.size(), timer.nsecsElapsed() / 1e9);
+            std::printf("\n");
         }
         return 0;
     }

@@ -24,7 +24,7 @@ done
 mkdir -p "$DIR"
 [ -f "$DIR/bom.json" ] && [ -f "$DIR/views60-1bit.dazo" ] && [ -f "$DIR/picture-size.bmk" ] && [ -f "$DIR/alias3000.dazo" ] &&
   [ -f "$DIR/host30-bmp.json" ] && [ -f "$DIR/property-1g.dazo" ] && [ -f "$DIR/note-250m.dazo" ] &&
-  [ -f "$DIR/documents-5x256m.dazo" ] || "$BIN" make "$DIR"
+  [ -f "$DIR/documents-5x256m.dazo" ] && [ -f "$DIR/views100-surplus.dazo" ] || "$BIN" make "$DIR"
 # The steps stop themselves at the limits, so that their peak is still reported; the timeout is a backstop.
 export NERIO_BENCH_RSS_LIMIT_MB=$MEMORY NERIO_BENCH_TIME_LIMIT_S=$LIMIT
 
@@ -80,6 +80,10 @@ run "note of 1 GiB of spaces" "$DIR/note-1g.dazo" "$BIN" window "$DIR/note-1g.da
 run "note of 400 MiB of spaces" "$DIR/note-400m.dazo" "$BIN" window "$DIR/note-400m.dazo"
 run "note of 250 MiB of spaces" "$DIR/note-250m.dazo" "$BIN" window "$DIR/note-250m.dazo"
 run "property of 1 GiB of spaces" "$DIR/property-1g.dazo" "$BIN" window "$DIR/property-1g.dazo"
+run "1 view, PNG of 100 zTXt of 7.9 MB" "$DIR/views1-ztxt.dazo" "$BIN" window "$DIR/views1-ztxt.dazo"
+run "1 view, PNG of 100 iTXt of 7.9 MB" "$DIR/views1-itxt.dazo" "$BIN" window "$DIR/views1-itxt.dazo"
+run "3 zTXt PNG views from a host" "$DIR/host3-ztxt.json" "$BIN" window "$DIR/part.dazo" "$DIR/host3-ztxt.json"
+run "100 views, PNG data inflating 256 MiB" "$DIR/views100-surplus.dazo" "$BIN" window "$DIR/views100-surplus.dazo"
 run "view list of 1,000,000 {}" "$DIR/views-1m-empty.dazo" "$BIN" window "$DIR/views-1m-empty.dazo"
 run "view list of 10,000,000 {}" "$DIR/views-10m-empty.dazo" "$BIN" window "$DIR/views-10m-empty.dazo"
 run "20,000 views with thumbnails" "$DIR/views20000.dazo" "$BIN" window "$DIR/views20000.dazo"

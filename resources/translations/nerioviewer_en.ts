@@ -2033,6 +2033,93 @@ Do you want to restart it now?</translation>
     </message>
 </context>
 <context>
+    <name>StoredPicture</name>
+    <message>
+        <source>its first chunk is not a header</source>
+        <translation>its first chunk is not a header</translation>
+    </message>
+    <message>
+        <source>it has no end chunk</source>
+        <translation>it has no end chunk</translation>
+    </message>
+    <message>
+        <source>a chunk runs past the end of its bytes</source>
+        <translation>a chunk runs past the end of its bytes</translation>
+    </message>
+    <message>
+        <source>a chunk&apos;s type is not four letters</source>
+        <translation>a chunk&apos;s type is not four letters</translation>
+    </message>
+    <message>
+        <source>chunk %1 runs past the end of its bytes</source>
+        <translation>chunk %1 runs past the end of its bytes</translation>
+    </message>
+    <message>
+        <source>its image data is split by other chunks</source>
+        <translation>its image data is split by other chunks</translation>
+    </message>
+    <message>
+        <source>chunk %1 is needed to draw it and is not known</source>
+        <translation>chunk %1 is needed to draw it and is not known</translation>
+    </message>
+    <message>
+        <source>chunk %1 has a length the format does not allow</source>
+        <translation>chunk %1 has a length the format does not allow</translation>
+    </message>
+    <message>
+        <source>chunk %1 does not match its checksum</source>
+        <translation>chunk %1 does not match its checksum</translation>
+    </message>
+    <message>
+        <source>its header holds values the format does not allow</source>
+        <translation>its header holds values the format does not allow</translation>
+    </message>
+    <message>
+        <source>it has no image data</source>
+        <translation>it has no image data</translation>
+    </message>
+    <message>
+        <source>it has bytes after its end chunk</source>
+        <translation>it has bytes after its end chunk</translation>
+    </message>
+    <message>
+        <source>%1 picture of %2 bytes refused: its size cannot be read (%3)</source>
+        <translation>%1 picture of %2 bytes refused: its size cannot be read (%3)</translation>
+    </message>
+    <message>
+        <source>picture of %1 bytes refused: not %2, the only format read back</source>
+        <translation>picture of %1 bytes refused: not %2, the only format read back</translation>
+    </message>
+    <message>
+        <source>PNG picture of %1 bytes refused: %2</source>
+        <translation>PNG picture of %1 bytes refused: %2</translation>
+    </message>
+    <message>
+        <source>picture of %1 x %2 pixels in %3 bytes refused</source>
+        <translation>picture of %1 x %2 pixels in %3 bytes refused</translation>
+    </message>
+    <message>
+        <source>picture of %1 x %2 pixels at %3 bits a pixel refused: %4 bytes decoded, more than %5</source>
+        <translation>picture of %1 x %2 pixels at %3 bits a pixel refused: %4 bytes decoded, more than %5</translation>
+    </message>
+    <message>
+        <source>PNG picture of %1 x %2 pixels refused: its image data inflates to more than the %3 bytes its header needs</source>
+        <translation>PNG picture of %1 x %2 pixels refused: its image data inflates to more than the %3 bytes its header needs</translation>
+    </message>
+    <message>
+        <source>PNG picture of %1 x %2 pixels refused: its image data could not be checked against the %3 bytes its header needs</source>
+        <translation>PNG picture of %1 x %2 pixels refused: its image data could not be checked against the %3 bytes its header needs</translation>
+    </message>
+    <message>
+        <source>%1: picture could not be read (%2)</source>
+        <translation>%1: picture could not be read (%2)</translation>
+    </message>
+    <message>
+        <source>it has a second chunk %1</source>
+        <translation>it has a second chunk %1</translation>
+    </message>
+</context>
+<context>
     <name>SystemSetting</name>
     <message>
         <source>common</source>

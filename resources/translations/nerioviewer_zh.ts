@@ -2032,6 +2032,93 @@ Writing over it loses their changes; saving as another file keeps both.</source>
     </message>
 </context>
 <context>
+    <name>StoredPicture</name>
+    <message>
+        <source>its first chunk is not a header</source>
+        <translation>它的第一个块不是文件头</translation>
+    </message>
+    <message>
+        <source>it has no end chunk</source>
+        <translation>它没有结束块</translation>
+    </message>
+    <message>
+        <source>a chunk runs past the end of its bytes</source>
+        <translation>有一个块超出了其字节的末尾</translation>
+    </message>
+    <message>
+        <source>a chunk&apos;s type is not four letters</source>
+        <translation>有一个块的类型不是四个字母</translation>
+    </message>
+    <message>
+        <source>chunk %1 runs past the end of its bytes</source>
+        <translation>块 %1 超出了其字节的末尾</translation>
+    </message>
+    <message>
+        <source>its image data is split by other chunks</source>
+        <translation>它的图像数据被其他块隔开</translation>
+    </message>
+    <message>
+        <source>chunk %1 is needed to draw it and is not known</source>
+        <translation>绘制它需要块 %1，但无法识别该块</translation>
+    </message>
+    <message>
+        <source>chunk %1 has a length the format does not allow</source>
+        <translation>块 %1 的长度不符合格式的规定</translation>
+    </message>
+    <message>
+        <source>chunk %1 does not match its checksum</source>
+        <translation>块 %1 与其校验和不符</translation>
+    </message>
+    <message>
+        <source>its header holds values the format does not allow</source>
+        <translation>它的文件头含有格式不允许的值</translation>
+    </message>
+    <message>
+        <source>it has no image data</source>
+        <translation>它没有图像数据</translation>
+    </message>
+    <message>
+        <source>it has bytes after its end chunk</source>
+        <translation>它的结束块之后还有字节</translation>
+    </message>
+    <message>
+        <source>%1 picture of %2 bytes refused: its size cannot be read (%3)</source>
+        <translation>已拒绝 %2 字节的 %1 图片：无法读取其尺寸（%3）</translation>
+    </message>
+    <message>
+        <source>picture of %1 bytes refused: not %2, the only format read back</source>
+        <translation>已拒绝 %1 字节的图片：不是 %2，而只读回这一种格式</translation>
+    </message>
+    <message>
+        <source>PNG picture of %1 bytes refused: %2</source>
+        <translation>已拒绝 %1 字节的 PNG 图片：%2</translation>
+    </message>
+    <message>
+        <source>picture of %1 x %2 pixels in %3 bytes refused</source>
+        <translation>已拒绝以 %3 字节存放 %1 x %2 像素的图片</translation>
+    </message>
+    <message>
+        <source>picture of %1 x %2 pixels at %3 bits a pixel refused: %4 bytes decoded, more than %5</source>
+        <translation>已拒绝 %1 x %2 像素、每像素 %3 位的图片：解码后为 %4 字节，超过 %5</translation>
+    </message>
+    <message>
+        <source>PNG picture of %1 x %2 pixels refused: its image data inflates to more than the %3 bytes its header needs</source>
+        <translation>已拒绝 %1 x %2 像素的 PNG 图片：其图像数据解压后超过文件头所需的 %3 字节</translation>
+    </message>
+    <message>
+        <source>PNG picture of %1 x %2 pixels refused: its image data could not be checked against the %3 bytes its header needs</source>
+        <translation>已拒绝 %1 x %2 像素的 PNG 图片：无法核对其图像数据是否超过文件头所需的 %3 字节</translation>
+    </message>
+    <message>
+        <source>%1: picture could not be read (%2)</source>
+        <translation>%1：无法读取图片（%2）</translation>
+    </message>
+    <message>
+        <source>it has a second chunk %1</source>
+        <translation>它有第二个 %1 块</translation>
+    </message>
+</context>
+<context>
     <name>SystemSetting</name>
     <message>
         <source>common</source>

@@ -14,6 +14,7 @@
 #include <rapidjson/writer.h>
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QPainter>
 
@@ -575,6 +576,151 @@ TEST(UserViewJson, PicturesAreReadAsPngOnly)
             EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join("\n").toStdString();
         }
     }
+}
+
+// A PNG is read for its pixels alone: what the reader draws from (header, palette, transparency, image
+// data, end) is kept, every other chunk is dropped unread, however much it would inflate to, and the
+// image data may inflate to no more than the header needs. The pixels are those of the picture as it
+// was written; nothing else of the file stays with the image. Damaged chunk lists are refused before
+// anything is inflated; image data that ends early is left to the reader to report, as before.
+TEST(UserViewJson, PngsAreReadForTheirPixelsAlone)
+{
+    using namespace picture_test;
+    const QImage thumbnail = patternImage(100, 50);
+    const QByteArray written = pngOf(thumbnail, 20); // as a saved view's picture is written
+    QImage indexed(20, 10, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgba(250, 10, 10, 255), qRgba(10, 250, 10, 128), qRgba(10, 10, 250, 0)});
+    for (int y = 0; y < indexed.height(); ++y)
+        for (int x = 0; x < indexed.width(); ++x)
+            indexed.setPixel(x, y, uint((x + y) % 3));
+    const QByteArray indexedPng = pngOf(indexed, 20);
+    // 16 bits a channel: more rows than one stored deflate block holds.
+    QImage deep(128, 128, QImage::Format_RGBA64);
+    for (int y = 0; y < deep.height(); ++y)
+        for (int x = 0; x < deep.width(); ++x)
+            deep.setPixelColor(x, y, QColor::fromRgba64(quint16(x * 513), quint16(y * 257 + 3), quint16(x * y), quint16(65535 - x)));
+    QByteArray gamma;
+    putBigEndian32(gamma, 45455);
+    QByteArray offset;
+    putBigEndian32(offset, 30);
+    putBigEndian32(offset, 40);
+    offset += '\0';
+    QByteArray badText = textChunk("tEXt", 100);
+    badText[badText.size() - 1] = char(badText[badText.size() - 1] ^ 1);
+    QByteArray badData = written;
+    const int dataAt = pngChunks(written).at(pngChunks(written).size() - 2).first;
+    ASSERT_EQ(written.mid(dataAt + 4, 4), QByteArray("IDAT"));
+    badData[dataAt + 9] = char(badData[dataAt + 9] ^ 1);
+    const QByteArray end = pngChunk("IEND", {});
+    const QByteArray withoutEnd = written.left(written.size() - end.size());
+    // The image data cut in two around a text chunk.
+    const QByteArray split = [&] {
+        const QByteArray data = written.mid(dataAt + 8, int(pngChunkLength(written, dataAt)));
+        return withoutEnd.left(dataAt) + pngChunk("IDAT", data.left(10)) + textChunk("tEXt", 10) +
+               pngChunk("IDAT", data.mid(10)) + end;
+    }();
+    // A second deflate stream of 16 MiB after the one that ends the image data: nobody inflates it.
+    const QByteArray secondStream = [&] {
+        const QByteArray plain = patternPng(16, 16, false);
+        const int at = pngChunks(plain).at(1).first;
+        const QByteArray data = plain.mid(at + 8, int(pngChunkLength(plain, at)));
+        return plain.left(at) + pngChunk("IDAT", data + deflatedRun(16 << 20, '\0')) + end;
+    }();
+
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        QImage pixels;       // null: not read
+        const char* logged;  // what the log says when it is not read
+    } cases[] = {
+        {"as the program writes it", written, thumbnail, ""},
+        {"indexed, with transparency, as Qt writes it", indexedPng, indexed.convertToFormat(QImage::Format_ARGB32), ""},
+        {"16 bits a channel, as Qt writes it", pngOf(deep, 20), deep, ""},
+        {"image data in chunks of one byte", pngWithImageDataIn(written, 1), thumbnail, ""},
+        {"tEXt of 1 MB", pngWithChunks(written, textChunk("tEXt", 1 << 20)), thumbnail, ""},
+        // Just under the 8 MB the reader takes a text chunk to at most.
+        {"three zTXt of 7.9 MB", pngWithChunks(written, textChunk("zTXt", 7900000).repeated(3)), thumbnail, ""},
+        {"iTXt of 7.9 MB after the image data", pngWithChunks(written, textChunk("iTXt", 7900000), "IEND"), thumbnail, ""},
+        {"colour profile", pngWithChunks(written, iccpChunk(QColorSpace(QColorSpace::AdobeRgb).iccProfile())), thumbnail, ""},
+        {"sRGB and gamma", pngWithChunks(written, pngChunk("sRGB", QByteArray(1, '\0')) + pngChunk("gAMA", gamma)), thumbnail, ""},
+        {"offset and time", pngWithChunks(written, pngChunk("oFFs", offset) + pngChunk("tIME", QByteArray(7, '\1'))), thumbnail, ""},
+        {"text chunk with a wrong checksum", pngWithChunks(written, badText), thumbnail, ""},
+        {"interlaced 13 x 11", patternPng(13, 11, true), patternImage(13, 11), ""},
+        {"interlaced 1 x 1", patternPng(1, 1, true), patternImage(1, 1), ""},
+        {"interlaced 128 x 96", patternPng(128, 96, true), patternImage(128, 96), ""},
+        {"second stream of 16 MiB after the image data's end", secondStream, patternImage(16, 16), ""},
+        {"image data 1 byte past the header's need", patternPng(16, 16, false, 1), {},
+         "16 x 16 pixels refused: its image data inflates to more than the 784 bytes its header needs"},
+        {"image data a row past", patternPng(16, 16, false, 49), {}, "more than the 784 bytes its header needs"},
+        {"image data 1 byte past, in chunks of one byte", pngWithImageDataIn(patternPng(16, 16, false, 1), 1), {},
+         "more than the 784 bytes its header needs"},
+        {"image data 16 MiB past", patternPng(16, 16, false, 16 << 20), {}, "more than the 784 bytes its header needs"},
+        {"interlaced, 1 byte past", patternPng(13, 11, true, 1), {}, "more than the 451 bytes its header needs"},
+        {"interlaced 128 x 96, 16 MiB past", patternPng(128, 96, true, 16 << 20), {}, "more than the 37044 bytes its header needs"},
+        {"image data a row short", patternPng(16, 16, false, -49), {}, "picture could not be read"},
+        {"image data with a wrong check value", pngWithImageDataIn(written, 1 << 20, true), {}, "picture could not be read"},
+        {"cut inside its image data", written.left(dataAt + 20), {}, "refused: chunk IDAT runs past the end of its bytes"},
+        {"image data with a wrong checksum", badData, {}, "refused: chunk IDAT does not match its checksum"},
+        {"a chunk after the end", written + pngChunk("tEXt", "Comment\0x"), {}, "refused: it has bytes after its end chunk"},
+        {"no end chunk", withoutEnd, {}, "refused: it has no end chunk"},
+        {"image data split by a text chunk", split, {}, "refused: its image data is split by other chunks"},
+        {"an unknown chunk it cannot be drawn without", pngWithChunks(written, pngChunk("QUAK", "x")), {},
+         "refused: chunk QUAK is needed to draw it and is not known"},
+        {"a second palette", pngWithChunks(indexedPng, pngChunk("PLTE", QByteArray(6, '\1')), "tRNS"), {},
+         "refused: it has a second chunk PLTE"},
+        {"a text chunk before the header", written.left(8) + textChunk("tEXt", 10) + written.mid(8), {},
+         "its size cannot be read (its first chunk is not a header)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString("%1, %2 bytes").arg(c.what).arg(c.bytes.size()).toStdString());
+        LogCapture log;
+        osg::ref_ptr<UserView> view = readOne("{\"ViewName\": \"kept\", \"ImageState\": {\"image_base64\": \"" +
+                                              c.bytes.toBase64().toStdString() + "\"}}");
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->getViewName(), "kept");
+        const QImage& image = view->getImage();
+        if (c.pixels.isNull()) {
+            EXPECT_TRUE(image.isNull()) << image.width() << " x " << image.height();
+            EXPECT_EQ(log.lines.filter(QStringLiteral("Saved view: ")).filter(c.logged).size(), 1)
+                << log.lines.join("\n").toStdString();
+            continue;
+        }
+        EXPECT_EQ(image.convertToFormat(c.pixels.format()), c.pixels);
+        EXPECT_TRUE(image.textKeys().isEmpty()) << image.textKeys().join(", ").toStdString();
+        EXPECT_FALSE(image.colorSpace().isValid());
+        EXPECT_EQ(image.offset(), QPoint());
+        EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join("\n").toStdString();
+    }
+    // The program's own picture reads as Qt alone reads it.
+    osg::ref_ptr<UserView> view =
+        readOne("{\"ImageState\": {\"image_base64\": \"" + written.toBase64().toStdString() + "\"}}");
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->getImage(), QImage::fromData(written, "PNG"));
+}
+
+// A view read from a PNG that carries texts writes none back: its picture, as the view's JSON holds it,
+// has no text chunk.
+TEST(UserViewJson, PicturesWriteNoTextBack)
+{
+    using namespace picture_test;
+    const QByteArray png = pngWithChunks(pngOf(patternImage(64, 32), 20),
+                                         textChunk("tEXt", 64) + textChunk("zTXt", 1 << 16) + textChunk("iTXt", 1 << 16));
+    osg::ref_ptr<UserView> view =
+        readOne("{\"ViewID\": 3, \"ImageState\": {\"image_base64\": \"" + png.toBase64().toStdString() + "\"}}");
+    ASSERT_TRUE(view);
+    ASSERT_FALSE(view->getImage().isNull());
+    rapidjson::Document doc;
+    doc.Parse(write(*view).c_str());
+    ASSERT_TRUE(doc.IsObject() && doc.HasMember("ImageState"));
+    const QByteArray written = QByteArray::fromBase64(doc["ImageState"]["image_base64"].GetString());
+    QStringList types;
+    for (const auto& chunk : pngChunks(written))
+        types << QString::fromLatin1(chunk.second);
+    EXPECT_TRUE(types.contains("IDAT")) << types.join(' ').toStdString();
+    for (const char* text : {"tEXt", "zTXt", "iTXt"})
+        EXPECT_FALSE(types.contains(text)) << types.join(' ').toStdString();
+    EXPECT_EQ(QImage::fromData(written, "PNG").convertToFormat(QImage::Format_RGB32), patternImage(64, 32));
 }
 
 // A picture never opens what it names: an SVG whose image is a local file is refused unread, and one

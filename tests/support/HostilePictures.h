@@ -8,7 +8,11 @@
 #include <QByteArray>
 #include <QImage>
 #include <QImageWriter>
+#include <QList>
+#include <QPair>
 #include <QString>
+
+#include <algorithm>
 
 #include <zlib.h>
 
@@ -99,14 +103,161 @@ inline QByteArray claimingPng(quint32 width, quint32 height)
            pngChunk("IEND", {});
 }
 
-// The picture as the program writes it.
-inline QByteArray pngOf(const QImage& image)
+// The picture as Qt writes it (the program's saved views: quality 20).
+inline QByteArray pngOf(const QImage& image, int quality = -1)
 {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, "PNG", quality);
     return png;
+}
+
+// The data length of the PNG chunk that starts at `at`.
+inline quint32 pngChunkLength(const QByteArray& png, int at)
+{
+    return quint32(quint8(png[at])) << 24 | quint32(quint8(png[at + 1])) << 16 | quint32(quint8(png[at + 2])) << 8 |
+           quint32(quint8(png[at + 3]));
+}
+
+// Where each chunk of a PNG starts (its length field) and its type, in order; stops at the first chunk
+// that runs past the bytes.
+inline QList<QPair<int, QByteArray>> pngChunks(const QByteArray& png)
+{
+    QList<QPair<int, QByteArray>> chunks;
+    for (qint64 at = 8; at + 12 <= png.size();) {
+        const quint32 length = pngChunkLength(png, int(at));
+        if (at + 12 + qint64(length) > png.size())
+            break;
+        chunks.append({int(at), png.mid(int(at) + 4, 4)});
+        at += 12 + qint64(length);
+    }
+    return chunks;
+}
+
+// The PNG with `chunks` put in before its chunk of the type given (its first IDAT unless said).
+inline QByteArray pngWithChunks(const QByteArray& png, const QByteArray& chunks, const QByteArray& before = "IDAT")
+{
+    for (const auto& chunk : pngChunks(png))
+        if (chunk.second == before)
+            return png.left(chunk.first) + chunks + png.mid(chunk.first);
+    return png + chunks;
+}
+
+// `bytes` of one letter deflated piece by piece (zlib's wrapper), never held whole.
+inline QByteArray deflatedRun(qint64 bytes, char letter = 'a')
+{
+    const QByteArray block(1 << 20, letter);
+    qint64 left = bytes;
+    return deflatePieces([&]() -> QByteArray {
+        const qint64 n = std::min<qint64>(left, block.size());
+        left -= n;
+        return block.left(int(n));
+    });
+}
+
+// The PNG with the data of its IDAT chunks handed out again in IDAT chunks of `piece` bytes, and the
+// last byte of that data (the end of the stream's check value) flipped when `badCheck` is set.
+inline QByteArray pngWithImageDataIn(const QByteArray& png, int piece, bool badCheck = false)
+{
+    QByteArray data, before, after;
+    for (const auto& chunk : pngChunks(png)) {
+        const int length = int(pngChunkLength(png, chunk.first));
+        if (chunk.second == "IDAT")
+            data += png.mid(chunk.first + 8, length);
+        else
+            (data.isEmpty() ? before : after) += png.mid(chunk.first, 12 + length);
+    }
+    if (badCheck)
+        data[data.size() - 1] = char(data[data.size() - 1] ^ 1);
+    QByteArray out = png.left(8) + before;
+    for (int at = 0; at < data.size(); at += piece)
+        out += pngChunk("IDAT", data.mid(at, piece));
+    return out + after;
+}
+
+// A text chunk (tEXt, zTXt or iTXt) of the key given holding `textBytes` letters; zTXt and iTXt
+// deflate it, so megabytes of text take kilobytes.
+inline QByteArray textChunk(const char* type, qint64 textBytes, const QByteArray& key = "Comment")
+{
+    if (QByteArray(type) == "tEXt")
+        return pngChunk(type, key + '\0' + QByteArray(int(textBytes), 'a'));
+    const QByteArray packed = deflatedRun(textBytes);
+    if (QByteArray(type) == "zTXt")
+        return pngChunk(type, key + QByteArray(2, '\0') + packed); // compression method 0
+    // Compressed, method 0, no language tag, no translated key.
+    return pngChunk(type, key + QByteArray("\0\1\0\0\0", 5) + packed);
+}
+
+// A colour profile chunk naming "profile", its bytes deflated.
+inline QByteArray iccpChunk(const QByteArray& profile)
+{
+    int at = 0;
+    return pngChunk("iCCP", QByteArray("profile\0\0", 9) + deflatePieces([&] { return at++ == 0 ? profile : QByteArray(); }));
+}
+
+// The colour of pixel x, y of patternPng: each differs from its neighbours.
+inline QRgb patternPixel(int x, int y)
+{
+    return qRgb((x * 37 + y * 11) & 255, (x * 5 + y * 71) & 255, (x * y + 13) & 255);
+}
+
+// A PNG of width by height pixels of 8-bit RGB drawn with patternPixel, its rows stored in one pass or
+// in Adam7's seven when `interlaced`, the image data followed by `surplus` zero bytes (short by that
+// many bytes when negative) before it is deflated: a surplus of hundreds of megabytes takes kilobytes.
+inline QByteArray patternPng(quint32 width, quint32 height, bool interlaced, qint64 surplus = 0)
+{
+    QByteArray header;
+    putBigEndian32(header, width);
+    putBigEndian32(header, height);
+    header += QByteArray("\x08\x02\x00\x00", 4);
+    header += char(interlaced ? 1 : 0);
+    QByteArray raw;
+    auto pass = [&](quint32 x0, quint32 y0, quint32 dx, quint32 dy) {
+        for (quint32 y = y0; x0 < width && y < height; y += dy) {
+            raw += '\0'; // no filter
+            for (quint32 x = x0; x < width; x += dx) {
+                const QRgb c = patternPixel(int(x), int(y));
+                raw += char(qRed(c));
+                raw += char(qGreen(c));
+                raw += char(qBlue(c));
+            }
+        }
+    };
+    if (interlaced) {
+        const quint32 passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                      {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+        for (const auto& p : passes)
+            pass(p[0], p[1], p[2], p[3]);
+    } else {
+        pass(0, 0, 1, 1);
+    }
+    if (surplus < 0)
+        raw.chop(int(-surplus));
+    const QByteArray zeros(1 << 20, '\0');
+    qint64 left = std::max<qint64>(surplus, 0);
+    bool first = true;
+    const QByteArray packed = deflatePieces([&]() -> QByteArray {
+        if (first) {
+            first = false;
+            return raw;
+        }
+        const qint64 n = std::min<qint64>(left, zeros.size());
+        left -= n;
+        return zeros.left(int(n));
+    });
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", packed) +
+           pngChunk("IEND", {});
+}
+
+// The pixels patternPng draws.
+inline QImage patternImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, patternPixel(x, y));
+    return image;
 }
 
 // A BMP stored top-down (a negative height), 32 bits a pixel, 118 bytes: its header gives no valid size.
