@@ -906,6 +906,7 @@ private:
     BookmarkDialog* m_bookmarkDialog = nullptr;
     qint64 m_lastBookmarkTime = 0;
     QString m_unreadBookmarkFile; // beside the open model but unreadable: never written over
+    bool m_bookmarkFileInPart = false; // that file was read only in part (past a bound)
     std::shared_ptr<BookmarkRefreshReceiver> m_bookmarkRefresh;
     std::shared_ptr<UserViewManagerChangedListener> m_viewListener;
 

@@ -206,9 +206,15 @@ void MainWindow::on_actionSaveBookmarks_triggered()
         return;
     }
     if (path == m_unreadBookmarkFile) {
-        // A damaged file may still be mended by hand; it is not replaced.
+        // A damaged file may still be mended by hand, and what a file read in part holds past what was
+        // read would be lost: neither is replaced, whatever the panel shows now. Bookmarks added or
+        // renamed since are saved views, which the model keeps.
         Vantor::LogHandler::getInstance()->reportWarning(
-            tr("The bookmark file %1 could not be read when the model was opened; it is left as it is.").arg(path));
+            m_bookmarkFileInPart
+                ? tr("The bookmark file %1 was read only in part when the model was opened; it is left as it is, so "
+                     "that what was not read is kept. The bookmarks are kept as the model's saved views.")
+                      .arg(path)
+                : tr("The bookmark file %1 could not be read when the model was opened; it is left as it is.").arg(path));
         return;
     }
     Vantor::LogHandler::getInstance()->reportInfo(tr("Saving %1 ...").arg(path));
@@ -220,15 +226,22 @@ void MainWindow::on_actionSaveBookmarks_triggered()
 void MainWindow::loadBookmarksBesideModel()
 {
     m_unreadBookmarkFile.clear();
+    m_bookmarkFileInPart = false;
     BookmarkWidget* panel = bookmarkPanel();
     const QString path = bookmarkFileToRead(m_currentFile);
     if (!panel || path.isEmpty())
         return;
-    if (panel->loadBookmarks(path)) {
+    bool inPart = false;
+    if (panel->loadBookmarks(path, &inPart)) {
         Vantor::LogHandler::getInstance()->reportInfo(tr("Loading of %1 ...").arg(path));
     } else {
         m_unreadBookmarkFile = path;
-        Vantor::LogHandler::getInstance()->reportInfo(tr("Nothing to load in %1 ...").arg(path));
+        m_bookmarkFileInPart = inPart;
+        if (inPart)
+            Vantor::LogHandler::getInstance()->reportWarning(
+                tr("The bookmark file %1 was read only in part: saving the model does not write over it.").arg(path));
+        else
+            Vantor::LogHandler::getInstance()->reportInfo(tr("Nothing to load in %1 ...").arg(path));
     }
 }
 

@@ -19,7 +19,12 @@
 // 724 by 724 at 16 bits (views60-16bit-724.dazo, the most a picture may decode to), of 4096 by 4096
 // at one bit (views60-1bit.dazo), with 1,000 and 4,000 views (views1000.dazo, views4000.dazo); 500 and
 // 2,000 notes (notes500.json, notes2000.json); a bookmark whose picture's size reads "30000 30000 1 1x",
-// with 30,000 rows of one pixel (picture-size.bmk); a stored member of 1 MiB that the directory names
+// with 30,000 rows of one pixel (picture-size.bmk); one-part models with a bookmark file beside them:
+// 50 and 1,000 bookmarks with thumbnails of real views (bmk-50, bmk-bound), a million bookmarks of a
+// name each (bmk-million, 46 MB), one name of 40 MiB (bmk-name-40m), one thumbnail of 40 MB of rows
+// (bmk-thumbnail-40m), a name 200,000 elements deep (bmk-nested), an element of a million attributes
+// (bmk-attributes), a name of a million references to an entity of 4,000 characters (bmk-entities);
+// a stored member of 1 MiB that the directory names
 // again 300, 1,000 and 3,000 times (alias300.dazo, alias1000.dazo, alias3000.dazo); pictures of other
 // kinds than the PNG the program writes: 60 views each with a 16384^2 top-down BMP of 118 bytes
 // (views60-topdown-bmp.dazo), with an icon stating 16 by 16 around a 4096^2 16-bit PNG
@@ -47,6 +52,7 @@
 // with a line saying so.
 
 #include "reader/ZipDirectory.h"
+#include "support/BookmarkFiles.h"
 #include "support/HostilePictures.h"
 
 #include "app/MainWindow.h"
@@ -67,6 +73,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
@@ -235,6 +242,36 @@ bool writeText(const std::string& path, const std::string& text)
     return bool(out);
 }
 
+// A one-part model "<dir>/<name>.dazo" with the bookmark file given beside it, as the window reads it.
+bool writeBookmarked(const std::string& dir, const std::string& name, const QByteArray& bookmarks)
+{
+    return writeModel(dir + "/" + name + ".dazo") && writeText(dir + "/" + name + ".bmk", bookmarks.toStdString());
+}
+
+// `count` bookmarks with thumbnails like those of real views, written as the program writes them.
+QByteArray thumbnailBookmarks(int count)
+{
+    BookmarkRecordList list;
+    for (int i = 0; i < count; ++i) {
+        auto* record = new BookmarkRecord;
+        record->insert(BookmarkKey::name(), QStringLiteral("View %1 of the bracket").arg(i));
+        record->insert(BookmarkKey::description(), QStringLiteral("Review note %1: check the bolt holes").arg(i));
+        record->insert(BookmarkKey::thumbnail(), bookmark_file_test::viewThumbnail(i));
+        record->insert(BookmarkKey::id(), qulonglong(1765400000 + i));
+        list.append(record);
+    }
+    const QString path = QDir::temp().filePath(QStringLiteral("costly-bookmarks-%1.bmk").arg(QCoreApplication::applicationPid()));
+    BookmarkParser parser;
+    QByteArray bytes;
+    if (parser.save(path, &list)) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+    }
+    QFile::remove(path);
+    return bytes;
+}
+
 std::string readText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -355,6 +392,23 @@ int make(const std::string& dir)
     ok = ok && writeText(dir + "/notes500.json", noteList(500));
     ok = ok && writeText(dir + "/notes2000.json", noteList(2000));
     ok = ok && writeText(dir + "/picture-size.bmk", sizedBookmark("30000 30000 1 1x", 30000));
+    {
+        using namespace bookmark_file_test;
+        const QByteArray thumbnails = thumbnailBookmarks(BookmarkParser::MaxBookmarks);
+        ok = ok && !thumbnails.isEmpty() && writeBookmarked(dir, "bmk-50", thumbnailBookmarks(50)) &&
+             writeBookmarked(dir, "bmk-bound", thumbnails);
+        ok = ok && writeBookmarked(dir, "bmk-million", manyBookmarks(1000000));
+        const QByteArray thumbnail = variantToString(viewThumbnail()).toLatin1();
+        ok = ok && writeBookmarked(dir, "bmk-name-40m", bookmarkFile(namedBookmark(QByteArray(40 << 20, 'n'))));
+        ok = ok && writeBookmarked(dir, "bmk-thumbnail-40m",
+                                   bookmarkFile("<bookmark><Name type=\"10\">B</Name><Thumbnail type=\"70\">" +
+                                                thumbnail.left(thumbnail.lastIndexOf('}')) +
+                                                repeated(",\"" + QByteArray(198, 'a') + "\"", 200000) +
+                                                "};</Thumbnail></bookmark>"));
+        ok = ok && writeBookmarked(dir, "bmk-nested", bookmarkFile(nestedBookmark(200000)));
+        ok = ok && writeBookmarked(dir, "bmk-attributes", bookmarkFile(attributedBookmark(1000000)));
+        ok = ok && writeBookmarked(dir, "bmk-entities", entityBookmarks(1000000));
+    }
     for (int aliases : {300, 1000, 3000})
         ok = ok && writeAliased(dir + "/alias" + std::to_string(aliases) + ".dazo", aliases);
     using namespace picture_test;
@@ -456,8 +510,13 @@ int main(int argc, char** argv)
     const std::string mode = argc > 2 ? argv[1] : "";
     QElapsedTimer timer;
     timer.start();
-    if (mode == "make")
+    if (mode == "make") {
+        // Thumbnails are drawn and written as pictures: no screen is needed.
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
         return make(argv[2]);
+    }
     watchLimits();
     if (mode == "read" || mode == "bom") {
         DazoReaderWriter reader;

@@ -24,7 +24,8 @@ done
 mkdir -p "$DIR"
 [ -f "$DIR/bom.json" ] && [ -f "$DIR/views60-1bit.dazo" ] && [ -f "$DIR/picture-size.bmk" ] && [ -f "$DIR/alias3000.dazo" ] &&
   [ -f "$DIR/host30-bmp.json" ] && [ -f "$DIR/property-1g.dazo" ] && [ -f "$DIR/note-250m.dazo" ] &&
-  [ -f "$DIR/documents-5x256m.dazo" ] && [ -f "$DIR/views100-surplus.dazo" ] || "$BIN" make "$DIR"
+  [ -f "$DIR/documents-5x256m.dazo" ] && [ -f "$DIR/views100-surplus.dazo" ] && [ -f "$DIR/bmk-bound.bmk" ] &&
+  [ -f "$DIR/bmk-entities.bmk" ] || "$BIN" make "$DIR"
 # The steps stop themselves at the limits, so that their peak is still reported; the timeout is a backstop.
 export NERIO_BENCH_RSS_LIMIT_MB=$MEMORY NERIO_BENCH_TIME_LIMIT_S=$LIMIT
 
@@ -67,6 +68,15 @@ run "4,000 views" "$DIR/views4000.dazo" "$BIN" window "$DIR/views4000.dazo"
 run "500 notes from a host" "$DIR/notes500.json" "$BIN" window "$DIR/part.dazo" "$DIR/notes500.json"
 run "2,000 notes from a host" "$DIR/notes2000.json" "$BIN" window "$DIR/part.dazo" "$DIR/notes2000.json"
 run "bookmark \"30000 30000 1 1x\"" "$DIR/picture-size.bmk" "$BIN" bookmarks "$DIR/picture-size.bmk"
+# A one-part model with a bookmark file beside it, opened in the window (its floor: the row "1 part, no views").
+run "bookmarks: 50 with thumbnails" "$DIR/bmk-50.bmk" "$BIN" window "$DIR/bmk-50.dazo"
+run "bookmarks: 1,000 with thumbnails" "$DIR/bmk-bound.bmk" "$BIN" window "$DIR/bmk-bound.dazo"
+run "bookmarks: a million" "$DIR/bmk-million.bmk" "$BIN" window "$DIR/bmk-million.dazo"
+run "bookmarks: a name of 40 MiB" "$DIR/bmk-name-40m.bmk" "$BIN" window "$DIR/bmk-name-40m.dazo"
+run "bookmarks: a thumbnail of 40 MB" "$DIR/bmk-thumbnail-40m.bmk" "$BIN" window "$DIR/bmk-thumbnail-40m.dazo"
+run "bookmarks: 200,000 levels deep" "$DIR/bmk-nested.bmk" "$BIN" window "$DIR/bmk-nested.dazo"
+run "bookmarks: a million attributes" "$DIR/bmk-attributes.bmk" "$BIN" window "$DIR/bmk-attributes.dazo"
+run "bookmarks: a million entity refs" "$DIR/bmk-entities.bmk" "$BIN" window "$DIR/bmk-entities.dazo"
 run "1 MiB member named 1,000 times" "$DIR/alias1000.dazo" "$BIN" window "$DIR/alias1000.dazo"
 run "1 MiB member named 3,000 times" "$DIR/alias3000.dazo" "$BIN" window "$DIR/alias3000.dazo"
 run "named 300 times, saved and closed" "$DIR/alias300.dazo" "$BIN" keep "$DIR/alias300.dazo" "$DIR/alias300-saved.dazo"

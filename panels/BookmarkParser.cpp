@@ -18,15 +18,20 @@
 #include <QRect>
 #include <QRectF>
 #include <QRegion>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSize>
 #include <QSizeF>
 #include <QStringList>
 #include <QTextStream>
 #include <QTransform>
+#include <QTextCodec>
 #include <QVector3D>
+#include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 namespace {
 
@@ -41,9 +46,6 @@ const char* const kVersion = "1.0";
 // can hold is damage: refused before the image reader reserves room for it. A text without such a
 // string is no picture at all (the reader makes nothing of it).
 const int MaxPictureSide = 4096;
-
-// A thousand bookmarks with thumbnails take a few megabytes.
-const std::size_t MaxFileBytes = 64u << 20;
 
 enum class PictureSize { None, Unreadable, TooLarge, Fits };
 
@@ -75,6 +77,118 @@ PictureSize pictureSize(const QByteArray& text, QByteArray* sizeText)
     if (width > MaxPictureSide || height > MaxPictureSide || width * height * perPixel > qint64(text.size()))
         return PictureSize::TooLarge;
     return PictureSize::Fits;
+}
+
+// Whether the markup characters of the bytes are single ASCII bytes (UTF-8, Latin-1 and the like):
+// UTF-16 and UTF-32 start with a byte order mark or hold a zero byte among their first four.
+bool asciiCompatible(const QByteArray& bytes)
+{
+    return !bytes.startsWith("\xFE\xFF") && !bytes.startsWith("\xFF\xFE") && bytes.left(4).indexOf('\0') < 0;
+}
+
+bool startsAt(const char* p, const char* end, const char* text)
+{
+    const std::size_t n = std::strlen(text);
+    return std::size_t(end - p) >= n && std::memcmp(p, text, n) == 0;
+}
+
+const char* pastNext(const char* from, const char* end, const char* text)
+{
+    const char* found = std::search(from, end, text, text + std::strlen(text));
+    return found == end ? end : found + std::strlen(text);
+}
+
+// Control characters other than tab and line ends are not XML, yet the writer puts those of a name as
+// they are, and they were always read back. The reader is given each as a noncharacter of its own
+// (U+FDD0 on, never in text people write), which the values read turn back.
+const ushort FirstStandIn = 0xFDD0;
+
+bool isControl(uint c)
+{
+    return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
+void standInForControls(QString& text)
+{
+    for (int i = 0; i < text.size(); ++i)
+        if (isControl(text.at(i).unicode()))
+            text[i] = QChar(ushort(FirstStandIn + text.at(i).unicode()));
+}
+
+QString controlsBack(QString text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        const ushort c = text.at(i).unicode();
+        if (c >= FirstStandIn && c < FirstStandIn + 0x20)
+            text[i] = QChar(ushort(c - FirstStandIn));
+    }
+    return text;
+}
+
+// The codec of the text as XML tells it: a byte order mark, else in an ASCII-compatible encoding the
+// declaration's, else UTF-8. Null for an encoding that is not known (its name then in `unknown`).
+QTextCodec* xmlCodec(const QByteArray& bytes, QByteArray* unknown)
+{
+    if (QTextCodec* marked = QTextCodec::codecForUtfText(bytes, nullptr))
+        return marked;
+    if (!asciiCompatible(bytes))
+        return QTextCodec::codecForMib(bytes.size() > 1 && bytes.at(0) == '\0' ? 1013 : 1014); // UTF-16BE, LE
+    if (bytes.startsWith("<?xml")) {
+        const QByteArray head = bytes.left(1024);
+        const int end = head.indexOf("?>");
+        static const QRegularExpression encoding(QStringLiteral("\\sencoding\\s*=\\s*([\"'])([^\"']*)\\1"));
+        const QRegularExpressionMatch match = encoding.match(QString::fromLatin1(head.left(std::max(end, 0))));
+        if (match.hasMatch()) {
+            const QByteArray name = match.captured(2).toLatin1();
+            QTextCodec* declared = QTextCodec::codecForName(name);
+            if (!declared)
+                *unknown = name;
+            return declared;
+        }
+    }
+    return QTextCodec::codecForMib(106);
+}
+
+enum class Markup { Fits, DocumentType, Attributes };
+
+// The markup of the whole text, looked at before the XML reader reads any of it: a document type
+// declares entities, which expand a few kilobytes into gigabytes (and takes seconds to read for a
+// million of them), and the reader compares each attribute of an element with every one before it.
+// Comments, processing instructions and character data sections are passed over as the reader passes
+// over them; what is not well formed is left to the reader, which stops there.
+Markup checkMarkup(const QByteArray& text, int maxAttributes)
+{
+    const char* p = text.constData();
+    const char* const end = p + text.size();
+    while (p < end && (p = static_cast<const char*>(std::memchr(p, '<', std::size_t(end - p))))) {
+        if (startsAt(p, end, "<!--")) {
+            p = pastNext(p + 4, end, "-->");
+        } else if (startsAt(p, end, "<![CDATA[")) {
+            p = pastNext(p + 9, end, "]]>");
+        } else if (startsAt(p, end, "<?")) {
+            p = pastNext(p + 2, end, "?>");
+        } else if (startsAt(p, end, "<!")) {
+            return Markup::DocumentType;
+        } else {
+            int attributes = 0;
+            char quote = 0;
+            for (++p; p < end; ++p) {
+                const char c = *p;
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '=') {
+                    if (++attributes > maxAttributes)
+                        return Markup::Attributes;
+                } else if (c == '>' || c == '<') {
+                    break;
+                }
+            }
+        }
+    }
+    return Markup::Fits;
 }
 
 QString realText(qreal v)
@@ -279,58 +393,242 @@ void BookmarkParser::fail(const QString& message)
 std::unique_ptr<BookmarkRecordList> BookmarkParser::read(const QString& path)
 {
     m_error.clear();
-    std::string bytes, error;
-    if (!Vantor::FileUtil::ReadRegularFile(QFile::encodeName(path).toStdString(), MaxFileBytes, bytes, error)) {
-        fail(tr("Cannot read file %1: (%2)").arg(path, QString::fromLocal8Bit(error.c_str())));
+    m_readInPart = false;
+    // Whatever reading takes comes from the memory left: when that runs out, the file is not read and
+    // what was made of it goes.
+    try {
+        std::string bytes, error;
+        if (!Vantor::FileUtil::ReadRegularFile(QFile::encodeName(path).toStdString(), std::size_t(MaxFileBytes), bytes,
+                                               error)) {
+            fail(tr("Cannot read file %1: (%2)").arg(path, QString::fromLocal8Bit(error.c_str())));
+            return nullptr;
+        }
+        auto list = std::make_unique<BookmarkRecordList>();
+        m_list = list.get();
+        readStream(QByteArray::fromRawData(bytes.data(), int(bytes.size())), path);
+        m_list = nullptr;
+        list->setModified(false);
+        return list;
+    } catch (const std::bad_alloc&) {
+        m_list = nullptr;
+        m_readInPart = false;
+        try {
+            fail(tr("The bookmark file %1 is not read: the memory left does not hold it.").arg(path));
+        } catch (const std::bad_alloc&) {
+        }
         return nullptr;
     }
-    auto list = std::make_unique<BookmarkRecordList>();
-    m_list = list.get();
-    readDocument(QByteArray::fromStdString(bytes));
-    m_list = nullptr;
-    list->setModified(false);
-    return list;
 }
 
-void BookmarkParser::readDocument(const QByteArray& bytes)
+void BookmarkParser::readStream(const QByteArray& bytes, const QString& path)
 {
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!m_document.setContent(bytes, false, &message, &line, &column)) {
-        fail(tr("Parse error at line %1, column %2: (%3)").arg(line).arg(column).arg(message));
-        return;
-    }
-    const QDomElement root = m_document.documentElement();
-    if (root.tagName() != QLatin1String(kRootTag)) {
-        fail(tr("The file is not a \"Bookmark\" file !!"));
-        return;
-    }
-    const QString version = root.attribute(QStringLiteral("version"));
-    if (version != QLatin1String(kVersion))
-        Vantor::LogHandler::getInstance()->reportInfo(tr("Unknown version of bookmark file (%1).").arg(version));
-
     Vantor::LogHandler* log = Vantor::LogHandler::getInstance();
-    if (!root.hasChildNodes()) {
-        log->reportDebug(QStringLiteral("Parsing data source %1 : no children nodes").arg(root.nodeName()));
+    // The text is decoded here and handed to the reader as text, so the reader never changes its own
+    // decoder (which it cannot do again once memory ran out doing it).
+    QByteArray unknown;
+    QTextCodec* codec = xmlCodec(bytes, &unknown);
+    if (!codec) {
+        fail(tr("The bookmark file %1 is not read: its encoding \"%2\" is not known.")
+                 .arg(path, QString::fromLatin1(unknown.left(64))));
         return;
     }
-    log->reportDebug(QStringLiteral("Parsing Bookmark %1 : %2 children").arg(root.nodeName()).arg(root.childNodes().count()));
+    // The markup is looked at in an ASCII-compatible encoding.
+    switch (checkMarkup(asciiCompatible(bytes) ? bytes : codec->toUnicode(bytes).toUtf8(), MaxAttributes)) {
+    case Markup::DocumentType:
+        fail(tr("The bookmark file %1 is not read: it declares a document type, which a bookmark file never holds.")
+                 .arg(path));
+        return;
+    case Markup::Attributes:
+        fail(tr("The bookmark file %1 is not read: an element of it has more than %2 attributes.")
+                 .arg(path, QString::number(MaxAttributes)));
+        return;
+    case Markup::Fits:
+        break;
+    }
 
-    for (QDomElement list = root.firstChildElement(); !list.isNull(); list = list.nextSiblingElement()) {
-        if (list.tagName() != QLatin1String(kListTag))
-            continue;
-        for (QDomElement entry = list.firstChildElement(); !entry.isNull(); entry = entry.nextSiblingElement()) {
-            if (entry.tagName() != QLatin1String(kEntryTag))
-                continue;
-            auto* record = new BookmarkRecord;
-            m_list->append(record);
-            for (QDomElement field = entry.firstChildElement(); !field.isNull(); field = field.nextSiblingElement()) {
-                bool ok = true;
-                const int type = field.attribute(QLatin1String(kTypeAttribute)).toInt();
-                record->insert(field.tagName(), stringToVariant(field.text(), type, &ok));
-            }
+    // Given a piece at a time, the reader holds a piece and the token it reads, not the whole file
+    // decoded a second time.
+    const int piece = 64 * 1024;
+    int fed = 0;
+    std::unique_ptr<QTextDecoder> decoder(codec->makeDecoder());
+    QString held; // a high surrogate waits for its pair
+    QXmlStreamReader xml;
+    xml.setNamespaceProcessing(false);
+    const auto feed = [&] {
+        const int n = std::min(piece, bytes.size() - fed);
+        QString text = held + decoder->toUnicode(bytes.constData() + fed, n);
+        fed += n;
+        held.clear();
+        if (fed < bytes.size() && !text.isEmpty() && text.at(text.size() - 1).isHighSurrogate()) {
+            held = text.right(1);
+            text.chop(1);
         }
+        standInForControls(text);
+        xml.addData(text);
+    };
+
+    // Where reading is: the depth of the element it is in, the depth of an element whose content is
+    // passed over (0: none), the record and the value being read. A value's text is the text of the
+    // element and of the elements within it; a piece of it that is only white space is left out, as a
+    // run of white space between markup.
+    int depth = 0;
+    int passedOver = 0;
+    int rootChildren = 0;
+    BookmarkRecord* record = nullptr;
+    bool inValue = false;
+    QString key;
+    int type = 0;
+    QString text;
+    QString run;
+    int values = 0;
+    qint64 pictureBytes = 0;
+    QString stop; // why reading stopped at a bound
+    const auto endRun = [&] {
+        if (!run.isEmpty() && !QStringRef(&run).trimmed().isEmpty())
+            text.append(run);
+        run.clear();
+    };
+    const auto textLimit = [&] {
+        return type == QMetaType::QImage || type == QMetaType::QPixmap ? MaxPictureTextLength : MaxTextLength;
+    };
+    // The path is given with the other arguments at once: a "%2" in it stays as it is.
+    const auto tooLong = [&] {
+        return tr("The bookmark file %1: the value \"%2\" of bookmark %3 is longer than %4 characters; reading stops "
+                  "there, the rest is not read.")
+            .arg(path, key.left(64), QString::number(m_list->size()), QString::number(textLimit()));
+    };
+
+    while (stop.isEmpty()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::Invalid) {
+            if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && fed < bytes.size()) {
+                feed();
+                continue;
+            }
+            break;
+        }
+        if (token == QXmlStreamReader::EndDocument)
+            break;
+        if (token == QXmlStreamReader::Characters && !xml.isCDATA()) {
+            if (inValue && !passedOver) {
+                if (qint64(text.size()) + run.size() + xml.text().size() > textLimit())
+                    stop = tooLong();
+                else
+                    run.append(xml.text());
+            } else if (depth == 1 && !xml.isWhitespace()) {
+                ++rootChildren;
+            }
+            continue;
+        }
+        endRun();
+        switch (token) {
+        case QXmlStreamReader::StartElement:
+            if (++depth > MaxDepth) {
+                stop = tr("The bookmark file %1 nests elements deeper than %2 levels at line %3; reading stops there, "
+                          "the rest is not read.")
+                           .arg(path, QString::number(MaxDepth), QString::number(xml.lineNumber()));
+            } else if (passedOver) {
+            } else if (depth == 1) {
+                if (xml.qualifiedName() != QLatin1String(kRootTag)) {
+                    fail(tr("The file is not a \"Bookmark\" file !!"));
+                    return;
+                }
+                const QString version = controlsBack(xml.attributes().value(QStringLiteral("version")).toString());
+                if (version != QLatin1String(kVersion))
+                    log->reportInfo(tr("Unknown version of bookmark file (%1).").arg(version));
+            } else if (depth == 2) {
+                ++rootChildren;
+                if (xml.qualifiedName() != QLatin1String(kListTag))
+                    passedOver = depth;
+            } else if (depth == 3) {
+                if (xml.qualifiedName() != QLatin1String(kEntryTag)) {
+                    passedOver = depth;
+                } else if (m_list->size() == MaxBookmarks) {
+                    stop = tr("The bookmark file %1 holds more than %2 bookmarks: the first %2 are read, the rest is not.")
+                               .arg(path, QString::number(MaxBookmarks));
+                } else {
+                    std::unique_ptr<BookmarkRecord> made(new BookmarkRecord);
+                    m_list->append(made.get());
+                    record = made.release();
+                }
+            } else if (depth == 4) {
+                if (values == MaxValues) {
+                    stop = tr("The bookmark file %1 holds more than %2 values: reading stops at bookmark %3, the rest is "
+                              "not read.")
+                               .arg(path, QString::number(MaxValues), QString::number(m_list->size()));
+                } else {
+                    ++values;
+                    inValue = true;
+                    key = controlsBack(xml.qualifiedName().toString());
+                    type = xml.attributes().value(QLatin1String(kTypeAttribute)).toInt();
+                    text = QLatin1String(""); // an element without text has an empty one
+                }
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (passedOver == depth) {
+                passedOver = 0;
+            } else if (!passedOver && depth == 4 && inValue) {
+                inValue = false;
+                bool ok = true;
+                const QVariant value = stringToVariant(controlsBack(text), type, &ok);
+                text = QString();
+                if (value.userType() == QMetaType::QImage || value.userType() == QMetaType::QPixmap) {
+                    const QSize size = value.userType() == QMetaType::QImage ? value.value<QImage>().size()
+                                                                             : value.value<QPixmap>().size();
+                    pictureBytes += qint64(size.width()) * size.height() * 4;
+                    if (pictureBytes > MaxPictureBytes) {
+                        stop = tr("The bookmark file %1: its pictures decode to more than %2 MiB; reading stops at the "
+                                  "picture \"%3\" of bookmark %4, the rest is not read.")
+                                   .arg(path, QString::number(MaxPictureBytes >> 20), key.left(64),
+                                        QString::number(m_list->size()));
+                        break;
+                    }
+                }
+                record->insert(key, value);
+            } else if (!passedOver && depth == 3) {
+                record = nullptr;
+            } else if (!passedOver && depth == 1) {
+                if (rootChildren == 0)
+                    log->reportDebug(QStringLiteral("Parsing data source %1 : no children nodes").arg(QLatin1String(kRootTag)));
+                else
+                    log->reportDebug(
+                        QStringLiteral("Parsing Bookmark %1 : %2 children").arg(QLatin1String(kRootTag)).arg(rootChildren));
+            }
+            --depth;
+            break;
+        case QXmlStreamReader::Characters: // character data sections: each is a text of its own
+            if (inValue && !passedOver) {
+                if (qint64(text.size()) + xml.text().size() > textLimit())
+                    stop = tooLong();
+                else
+                    text.append(xml.text());
+            } else if (depth == 1) {
+                ++rootChildren;
+            }
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+            if (depth == 1)
+                ++rootChildren;
+            break;
+        default:
+            break;
+        }
+    }
+
+    if (!stop.isEmpty()) {
+        m_readInPart = true;
+        log->reportWarning(stop);
+        return;
+    }
+    if (xml.hasError()) {
+        // Nothing of a file that is not well formed is kept, wherever the fault lies.
+        m_list->clear();
+        fail(tr("Parse error at line %1, column %2: (%3)")
+                 .arg(xml.lineNumber())
+                 .arg(xml.columnNumber() + 1)
+                 .arg(xml.errorString()));
     }
 }
 

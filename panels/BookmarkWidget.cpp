@@ -6,6 +6,8 @@
 #include "panels/BookmarkParser.h"
 #include "panels/BookmarkResources.h"
 
+#include "vantor/util/LogHandler.h"
+
 #include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QFile>
@@ -16,6 +18,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpacerItem>
+
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -107,21 +112,43 @@ void BookmarkWidget::insertBookmarkItem(int row, BookmarkRecord* record)
     ui.listWidgetBookmark->insertItem(at, item);
 }
 
-bool BookmarkWidget::loadBookmarks(const QString& path)
+bool BookmarkWidget::loadBookmarks(const QString& path, bool* inPart)
 {
-    BookmarkParser parser;
-    std::unique_ptr<BookmarkRecordList> read = parser.read(path);
+    if (inPart)
+        *inPart = false;
+    // The rows point at the records: they go first.
     ui.listWidgetBookmark->clear();
-    m_records = std::move(read);
-    if (m_records) {
+    m_records.reset();
+    // Whatever loading takes comes from the memory left: when that runs out, none of the file is shown.
+    // The rows are made whole before the list takes them.
+    try {
+        BookmarkParser parser;
+        m_records = parser.read(path);
+        if (!m_records)
+            return false;
+        std::vector<std::unique_ptr<BookmarkListWidgetItem>> rows;
+        rows.reserve(std::size_t(m_records->size()));
         for (BookmarkRecord* record : m_records->records()) {
-            auto* item = new BookmarkListWidgetItem(record, ui.listWidgetBookmark);
+            rows.push_back(std::make_unique<BookmarkListWidgetItem>(record, nullptr));
             if (record)
-                item->setup();
+                rows.back()->setup();
         }
+        for (std::unique_ptr<BookmarkListWidgetItem>& row : rows)
+            ui.listWidgetBookmark->addItem(row.release());
         m_records->setModified(false);
+        if (inPart)
+            *inPart = parser.readInPart();
+        return parser.errorString().isEmpty() && !parser.readInPart();
+    } catch (const std::bad_alloc&) {
+        ui.listWidgetBookmark->clear();
+        m_records.reset();
+        try {
+            Vantor::LogHandler::getInstance()->reportError(
+                tr("The bookmark file %1 is not shown: the memory left does not hold its bookmarks.").arg(path));
+        } catch (const std::bad_alloc&) {
+        }
+        return false;
     }
-    return m_records && parser.errorString().isEmpty();
 }
 
 void BookmarkWidget::clearBookmarks(bool ask)

@@ -26,8 +26,9 @@ public:
     // Puts the record (taken over; null is ignored) and its row at the row given (outside: at the end).
     void insertBookmarkItem(int row, BookmarkRecord* record);
     // Replaces the records and rows by those of a bookmark file. False when the file could not be read
-    // (then the panel has no records) or did not parse (then it has none either).
-    bool loadBookmarks(const QString& path);
+    // (then the panel has no records), did not parse (then it has none either) or was read only in part
+    // (then it has those read before a bound, and inPart, when given, is set).
+    bool loadBookmarks(const QString& path, bool* inPart = nullptr);
     // Empties the panel; with ask, only after the user said Yes. Emits clearAllBookItems() when the panel
     // had a record list.
     void clearBookmarks(bool ask);

@@ -158,6 +158,42 @@
         <source>Cannot save file %1: (%2)</source>
         <translation>Cannot save file %1: (%2)</translation>
     </message>
+    <message>
+        <source>The bookmark file %1 is not read: the memory left does not hold it.</source>
+        <translation>The bookmark file %1 is not read: the memory left does not hold it.</translation>
+    </message>
+    <message>
+        <source>The bookmark file %1 is not read: its encoding &quot;%2&quot; is not known.</source>
+        <translation>The bookmark file %1 is not read: its encoding &quot;%2&quot; is not known.</translation>
+    </message>
+    <message>
+        <source>The bookmark file %1 is not read: it declares a document type, which a bookmark file never holds.</source>
+        <translation>The bookmark file %1 is not read: it declares a document type, which a bookmark file never holds.</translation>
+    </message>
+    <message>
+        <source>The bookmark file %1 is not read: an element of it has more than %2 attributes.</source>
+        <translation>The bookmark file %1 is not read: an element of it has more than %2 attributes.</translation>
+    </message>
+    <message>
+        <source>The bookmark file %1: the value &quot;%2&quot; of bookmark %3 is longer than %4 characters; reading stops there, the rest is not read.</source>
+        <translation>The bookmark file %1: the value &quot;%2&quot; of bookmark %3 is longer than %4 characters; reading stops there, the rest is not read.</translation>
+    </message>
+    <message>
+        <source>The bookmark file %1 nests elements deeper than %2 levels at line %3; reading stops there, the rest is not read.</source>
+        <translation>The bookmark file %1 nests elements deeper than %2 levels at line %3; reading stops there, the rest is not read.</translation>
+    </message>
+    <message>
+        <source>The bookmark file %1 holds more than %2 bookmarks: the first %2 are read, the rest is not.</source>
+        <translation>The bookmark file %1 holds more than %2 bookmarks: the first %2 are read, the rest is not.</translation>
+    </message>
+    <message>
+        <source>The bookmark file %1 holds more than %2 values: reading stops at bookmark %3, the rest is not read.</source>
+        <translation>The bookmark file %1 holds more than %2 values: reading stops at bookmark %3, the rest is not read.</translation>
+    </message>
+    <message>
+        <source>The bookmark file %1: its pictures decode to more than %2 MiB; reading stops at the picture &quot;%3&quot; of bookmark %4, the rest is not read.</source>
+        <translation>The bookmark file %1: its pictures decode to more than %2 MiB; reading stops at the picture &quot;%3&quot; of bookmark %4, the rest is not read.</translation>
+    </message>
 </context>
 <context>
     <name>BookmarkWidget</name>
@@ -176,6 +212,10 @@
     <message>
         <source>Delete &quot;%1&quot; bookmark entry ?</source>
         <translation>Delete the bookmark &quot;%1&quot;?</translation>
+    </message>
+    <message>
+        <source>The bookmark file %1 is not shown: the memory left does not hold its bookmarks.</source>
+        <translation>The bookmark file %1 is not shown: the memory left does not hold its bookmarks.</translation>
     </message>
 </context>
 <context>
@@ -1139,6 +1179,14 @@ Writing over it loses their changes; saving as another file keeps both.</transla
     <message>
         <source>The host&apos;s views were not added: there is not enough memory for them</source>
         <translation>The host&apos;s views were not added: there is not enough memory for them</translation>
+    </message>
+    <message>
+        <source>The bookmark file %1 was read only in part when the model was opened; it is left as it is, so that what was not read is kept. The bookmarks are kept as the model&apos;s saved views.</source>
+        <translation>The bookmark file %1 was read only in part when the model was opened; it is left as it is, so that what was not read is kept. The bookmarks are kept as the model&apos;s saved views.</translation>
+    </message>
+    <message>
+        <source>The bookmark file %1 was read only in part: saving the model does not write over it.</source>
+        <translation>The bookmark file %1 was read only in part: saving the model does not write over it.</translation>
     </message>
 </context>
 <context>

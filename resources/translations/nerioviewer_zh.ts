@@ -158,6 +158,42 @@
         <source>Cannot save file %1: (%2)</source>
         <translation>无法保存文件 %1：(%2)</translation>
     </message>
+    <message>
+        <source>The bookmark file %1 is not read: the memory left does not hold it.</source>
+        <translation>书签文件 %1 未读取：剩余内存容纳不下它。</translation>
+    </message>
+    <message>
+        <source>The bookmark file %1 is not read: its encoding &quot;%2&quot; is not known.</source>
+        <translation>书签文件 %1 未读取：其编码“%2”无法识别。</translation>
+    </message>
+    <message>
+        <source>The bookmark file %1 is not read: it declares a document type, which a bookmark file never holds.</source>
+        <translation>书签文件 %1 未读取：其中声明了文档类型，而书签文件从不含文档类型。</translation>
+    </message>
+    <message>
+        <source>The bookmark file %1 is not read: an element of it has more than %2 attributes.</source>
+        <translation>书签文件 %1 未读取：其中某个元素的属性超过 %2 个。</translation>
+    </message>
+    <message>
+        <source>The bookmark file %1: the value &quot;%2&quot; of bookmark %3 is longer than %4 characters; reading stops there, the rest is not read.</source>
+        <translation>书签文件 %1：第 %3 个书签的值“%2”超过 %4 个字符；读取在此停止，其余部分未读取。</translation>
+    </message>
+    <message>
+        <source>The bookmark file %1 nests elements deeper than %2 levels at line %3; reading stops there, the rest is not read.</source>
+        <translation>书签文件 %1 在第 %3 行的元素嵌套超过 %2 层；读取在此停止，其余部分未读取。</translation>
+    </message>
+    <message>
+        <source>The bookmark file %1 holds more than %2 bookmarks: the first %2 are read, the rest is not.</source>
+        <translation>书签文件 %1 含有超过 %2 个书签：只读取前 %2 个，其余未读取。</translation>
+    </message>
+    <message>
+        <source>The bookmark file %1 holds more than %2 values: reading stops at bookmark %3, the rest is not read.</source>
+        <translation>书签文件 %1 含有超过 %2 个值：读取在第 %3 个书签处停止，其余部分未读取。</translation>
+    </message>
+    <message>
+        <source>The bookmark file %1: its pictures decode to more than %2 MiB; reading stops at the picture &quot;%3&quot; of bookmark %4, the rest is not read.</source>
+        <translation>书签文件 %1：其图片解码后超过 %2 MiB；读取在第 %4 个书签的图片“%3”处停止，其余部分未读取。</translation>
+    </message>
 </context>
 <context>
     <name>BookmarkWidget</name>
@@ -176,6 +212,10 @@
     <message>
         <source>Delete &quot;%1&quot; bookmark entry ?</source>
         <translation>删除书签“%1”吗？</translation>
+    </message>
+    <message>
+        <source>The bookmark file %1 is not shown: the memory left does not hold its bookmarks.</source>
+        <translation>书签文件 %1 未显示：剩余内存容纳不下其中的书签。</translation>
     </message>
 </context>
 <context>
@@ -1138,6 +1178,14 @@ Writing over it loses their changes; saving as another file keeps both.</source>
     <message>
         <source>The host&apos;s views were not added: there is not enough memory for them</source>
         <translation>宿主的视图未添加：没有足够的内存</translation>
+    </message>
+    <message>
+        <source>The bookmark file %1 was read only in part when the model was opened; it is left as it is, so that what was not read is kept. The bookmarks are kept as the model&apos;s saved views.</source>
+        <translation>打开模型时书签文件 %1 只读取了一部分；该文件保持不变，以保留未读取的内容。书签保存在模型的已保存视图中。</translation>
+    </message>
+    <message>
+        <source>The bookmark file %1 was read only in part: saving the model does not write over it.</source>
+        <translation>书签文件 %1 只读取了一部分：保存模型时不会覆盖它。</translation>
     </message>
 </context>
 <context>

@@ -6,8 +6,11 @@
 
 #include "app/MainWindow.h"
 #include "panels/BookmarkDialog.h"
+#include "panels/BookmarkParser.h"
 #include "panels/BookmarkWidget.h"
 #include "view/UserView.h"
+#include "support/BookmarkFiles.h"
+#include "support/FailingAllocation.h"
 #include "support/TestSupport.h"
 #include "view/PickingHandler.h"
 #include "view/SceneModel.h"
@@ -30,6 +33,8 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+
+#include <memory>
 
 using bookmark_test::savedView;
 using bookmark_test::ScriptedPrompts;
@@ -369,33 +374,76 @@ TEST(BookmarkWindow, BookmarkFileIsReadAndWrittenBesideTheModel)
     EXPECT_TRUE(w.sceneModel()->getViewManager()->GetViewByID(used.at(0).at(0).value<qint64>()));
 }
 
-TEST(BookmarkWindow, ADamagedBookmarkFileIsReportedAndNeverWrittenOver)
+// A bookmark file the window cannot take whole (damaged, past a bound, or more than the memory left
+// holds) is reported when the model opens, the model opens all the same, and no save writes over the
+// file, whatever was done to the bookmarks since: what the file holds past what was read stays.
+TEST(BookmarkWindow, AFileNotReadWholeIsReportedAndNeverWrittenOver)
 {
     if (!nerio_test::hasDisplay())
         GTEST_SKIP() << "needs an X display";
-    const QString dir = folder("bmk-damaged");
+    using namespace bookmark_file_test;
+    const QString dir = folder("bmk-not-whole");
     ASSERT_TRUE(QFile::copy(kSample, dir + "/model.dazo"));
-    const QByteArray damaged = "<NerioBookmark version=\"1.0\"><bookmarks><bookmark><Name type=\"10\">Half";
+    const QString path = dir + "/model.bmk";
+    const QString unread = "The bookmark file " + path + " could not be read when the model was opened; it is left as it is.";
+    const QString inPart = "The bookmark file " + path + " was read only in part when the model was opened; it is left as "
+                           "it is, so that what was not read is kept. The bookmarks are kept as the model's saved views.";
+    QByteArray described;
+    for (int i = 0; i < 200; ++i)
+        described += "<bookmark><Name type=\"10\">B</Name><Description type=\"10\">" + QByteArray(6000, 'd') +
+                     "</Description></bookmark>";
+    const struct
     {
-        QFile f(dir + "/model.bmk");
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(damaged);
-    }
+        const char* what;
+        QByteArray file;
+        std::size_t failing; // an allocation of this many bytes or more fails while the model opens (0: none)
+        int rows;       // the bookmark being read at a bound keeps what came before it
+        const char* level;
+        QString opened; // the end of a line logged as the model opens
+        QString saved;  // logged by the save that leaves the file alone
+    } cases[] = {
+        {"damaged", "<NerioBookmark version=\"1.0\"><bookmarks><bookmark><Name type=\"10\">Half", 0, 0, "Error",
+         "Parse error at line 1, column 71: (Premature end of document.)", unread},
+        {"one bookmark past the bound", manyBookmarks(BookmarkParser::MaxBookmarks + 1), 0, BookmarkParser::MaxBookmarks,
+         "Warning", "The bookmark file " + path + " was read only in part: saving the model does not write over it.", inPart},
+        {"a name past the bound", bookmarkFile(namedBookmark("first") + namedBookmark(QByteArray(BookmarkParser::MaxTextLength + 1, 'n'))),
+         0, 2, "Warning", "The bookmark file " + path + " was read only in part: saving the model does not write over it.", inPart},
+        {"more than the memory left", bookmarkFile(described), described.size() / 2, 0, "Error",
+         "The bookmark file " + path + " is not read: the memory left does not hold it.", unread},
+    };
     MainWindow w;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     ScriptedPrompts prompts;
-    LogCapture log;
-    ASSERT_TRUE(w.loadFile(dir + "/model.dazo"));
-    ASSERT_TRUE(waitIdle(w));
-    EXPECT_TRUE(log.lines.join(QChar(10)).contains("[Error] Parse error at line 1"));
-    prompts.run = answer("New one", "");
-    w.on_actionNewBookmark_triggered();
-    EXPECT_EQ(rows(w), QStringList{"New one"});
-    w.on_actionSaveBookmarks_triggered();
-    EXPECT_EQ(bytesOf(dir + "/model.bmk"), damaged);
-    EXPECT_TRUE(log.hasLevel("Warning", "The bookmark file " + dir
-                                           + "/model.bmk could not be read when the model was opened; it is left as it is."));
+    prompts.answer = QMessageBox::Discard; // the bookmark added is a change of the model
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.file);
+        }
+        LogCapture log;
+        {
+            std::unique_ptr<allocation_test::FailingAllocation> failing;
+            if (c.failing)
+                failing = std::make_unique<allocation_test::FailingAllocation>(1, c.failing);
+            ASSERT_TRUE(w.loadFile(dir + "/model.dazo"));
+            ASSERT_TRUE(waitIdle(w));
+            if (failing)
+                EXPECT_TRUE(failing->failed());
+        }
+        ASSERT_TRUE(w.sceneModel()->getModel() && w.sceneModel()->getModel()->asGroup()) << "the model opens";
+        EXPECT_EQ(w.bookmarkPanel()->listWidget()->count(), c.rows);
+        EXPECT_TRUE(log.hasLevel(c.level, c.opened)) << log.lines.join(QChar(10)).toStdString();
+
+        prompts.run = answer("New one", "");
+        w.on_actionNewBookmark_triggered();
+        EXPECT_EQ(rows(w), QStringList{"New one"});
+        w.on_actionSaveBookmarks_triggered();
+        EXPECT_EQ(bytesOf(path), c.file);
+        EXPECT_TRUE(log.hasLevel("Warning", c.saved)) << log.lines.join(QChar(10)).toStdString();
+    }
 }
 
 TEST(BookmarkWindow, TipsAndSelectionActionsOnceAModelIsOpen)

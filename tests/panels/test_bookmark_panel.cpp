@@ -5,8 +5,11 @@
 
 #include "panels/BookmarkDialog.h"
 #include "panels/BookmarkListWidgetItem.h"
+#include "panels/BookmarkParser.h"
 #include "panels/BookmarkWidget.h"
 #include "panels/UserViewManagerChangedListener.h"
+#include "support/BookmarkFiles.h"
+#include "support/FailingAllocation.h"
 #include "support/TestSupport.h"
 #include "vantor/view/ViewManager.h"
 
@@ -18,6 +21,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 
 using bookmark_test::savedView;
@@ -363,10 +367,75 @@ TEST(BookmarkPanel, LoadingAFileTellsWhetherItWasRead)
     good.write("<NerioBookmark version=\"1.0\"><bookmarks><bookmark><Name type=\"10\">Kept</Name>"
                "<bookmarkId type=\"5\">4294967301</bookmarkId></bookmark></bookmarks></NerioBookmark>");
     good.close();
-    EXPECT_TRUE(rig.panel.loadBookmarks(good.fileName()));
+    bool inPart = true;
+    EXPECT_TRUE(rig.panel.loadBookmarks(good.fileName(), &inPart));
+    EXPECT_FALSE(inPart);
     EXPECT_EQ(rig.rows(), QStringList{"Kept"});
     EXPECT_EQ(rig.panel.bookmarkIdAt(0), kWide);
     EXPECT_FALSE(rig.panel.recordList()->isModified());
+
+    // Read only in part: the bookmarks before the bound are shown, and the caller is told.
+    QFile many(dir + "/many.bmk");
+    many.open(QIODevice::WriteOnly);
+    many.write(bookmark_file_test::manyBookmarks(BookmarkParser::MaxBookmarks + 1));
+    many.close();
+    EXPECT_FALSE(rig.panel.loadBookmarks(many.fileName(), &inPart));
+    EXPECT_TRUE(inPart);
+    EXPECT_EQ(rig.list()->count(), BookmarkParser::MaxBookmarks);
+    EXPECT_EQ(rig.panel.recordList()->size(), BookmarkParser::MaxBookmarks);
+    EXPECT_FALSE(rig.panel.recordList()->isModified());
+}
+
+// Whatever allocation of loading a file runs out of memory, reading it or making its rows, the panel
+// shows none of it and says why; the next file loads.
+TEST(BookmarkPanel, RunningOutOfMemoryLoadingAFileShowsNoneOfIt)
+{
+    const QString dir = nerio_test::scratchDir() + "/bookmark-panel";
+    QDir().mkpath(dir);
+    const QString path = dir + "/memory.bmk";
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bookmark_file_test::bookmarkFile(bookmark_file_test::namedBookmark("A") + bookmark_file_test::namedBookmark("B")));
+    file.close();
+    PanelRig rig;
+    ASSERT_TRUE(rig.panel.loadBookmarks(path));
+    long allocations = 0;
+    {
+        LogCapture log;
+        allocation_test::FailingAllocation count(0);
+        ASSERT_TRUE(rig.panel.loadBookmarks(path));
+        allocations = count.seen();
+    }
+    const QStringList refusals{"The bookmark file " + path + " is not read: the memory left does not hold it.",
+                               "The bookmark file " + path + " is not shown: the memory left does not hold its bookmarks."};
+    QSet<QString> said;
+    for (long at = 1; at <= allocations; ++at) {
+        SCOPED_TRACE(at);
+        rig.addViews("C");
+        ASSERT_EQ(rig.list()->count(), 1);
+        LogCapture log;
+        bool loaded = true;
+        bool inPart = true;
+        {
+            allocation_test::FailingAllocation fail(at);
+            loaded = rig.panel.loadBookmarks(path, &inPart);
+            ASSERT_TRUE(fail.failed());
+        }
+        EXPECT_FALSE(loaded);
+        EXPECT_FALSE(inPart);
+        EXPECT_EQ(rig.list()->count(), 0);
+        EXPECT_FALSE(rig.panel.recordList());
+        const QStringList errors = log.lines.filter("[Error]");
+        ASSERT_EQ(errors.size(), 1) << log.lines.join('\n').toStdString();
+        for (const QString& refusal : refusals)
+            if (errors.front().endsWith(refusal))
+                said.insert(refusal);
+        rig.views->ClearAllView();
+    }
+    // Both the reader and the rows ran out somewhere.
+    EXPECT_EQ(said.size(), 2);
+    EXPECT_TRUE(rig.panel.loadBookmarks(path));
+    EXPECT_EQ(rig.rows(), (QStringList{"A", "B"}));
 }
 
 TEST(BookmarkPanel, FormAndDialogAsTheyAreBuilt)

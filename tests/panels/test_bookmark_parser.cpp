@@ -3,6 +3,8 @@
 #include "LogCapture.h"
 
 #include "panels/BookmarkParser.h"
+#include "support/BookmarkFiles.h"
+#include "support/FailingAllocation.h"
 #include "support/HostilePictures.h"
 #include "support/TestSupport.h"
 
@@ -186,7 +188,7 @@ TEST(BookmarkFile, FilesItCannotUseAreReported)
     };
     const Case cases[] = {
         {"missing.bmk", QByteArray(), false, "Cannot read file %1: (No such file or directory)"},
-        {"broken.bmk", "<NerioBookmark><bookmarks>", true, "Parse error at line 1, column 27: (unexpected end of file)"},
+        {"broken.bmk", "<NerioBookmark><bookmarks>", true, "Parse error at line 1, column 27: (Premature end of document.)"},
         {"foreign.bmk", "<Other version=\"1.0\"/>", true, "The file is not a \"Bookmark\" file !!"},
     };
     for (const Case& c : cases) {
@@ -427,5 +429,190 @@ TEST(BookmarkFile, PicturesAreBoundedByTheirDecodedBytes)
             else
                 EXPECT_TRUE(log.lines.filter("picture").isEmpty()) << log.lines.join('\n').toStdString();
         }
+    }
+}
+
+namespace {
+
+using bookmark_file_test::attributedBookmark;
+using bookmark_file_test::bookmarkFile;
+using bookmark_file_test::entityBookmarks;
+using bookmark_file_test::manyBookmarks;
+using bookmark_file_test::namedBookmark;
+using bookmark_file_test::nestedBookmark;
+using bookmark_file_test::repeated;
+
+// A bookmark whose name is `name`, between a description before it and an id after it.
+QByteArray describedBookmark(const QByteArray& name)
+{
+    return "<bookmark><Description type=\"10\">before</Description><Name type=\"10\">" + name +
+           "</Name><bookmarkId type=\"5\">1</bookmarkId></bookmark>";
+}
+
+QByteArray pictureBookmark(const QByteArray& xpm)
+{
+    return "<bookmark><Name type=\"10\">picture</Name><Thumbnail type=\"70\">" + xpm + "</Thumbnail></bookmark>";
+}
+
+} // namespace
+
+// Each bound of a bookmark file, at it, one past it and far past it: reading stops at the first thing
+// past a bound, keeps the bookmarks before it and says so; markup that costs far more than its bytes
+// (a document type's entities, an element of many attributes) is refused before anything is read.
+TEST(BookmarkFile, ReadingStopsAtTheFirstThingPastABound)
+{
+    const int N = BookmarkParser::MaxBookmarks;
+    const QString stops = QStringLiteral(", the rest is not read.");
+    const auto longer = [&](const char* key, int limit) {
+        return QStringLiteral("The bookmark file @: the value \"%1\" of bookmark 1 is longer than %2 characters; "
+                              "reading stops there").arg(key).arg(limit) + stops;
+    };
+    const QString deeper = QStringLiteral("The bookmark file @ nests elements deeper than 16 levels at line 2; reading "
+                                          "stops there") + stops;
+    const QByteArray fourPixels = "/* XPM */\nstatic char *x[]={\"4 1 1 1\",\"a c #ff0000\",\"aaaa\"";
+    const struct
+    {
+        const char* what;
+        QByteArray file;
+        int records;
+        bool inPart;
+        const char* level;   // of the line below; empty: nothing logged
+        QString message;     // @: the file's path
+        QStringList lastKeys; // of the last record read, when given
+    } cases[] = {
+        {"bookmarks at the bound", manyBookmarks(N), N, false, "", ""},
+        {"one bookmark more", manyBookmarks(N + 1), N, true, "Warning",
+         "The bookmark file @ holds more than 1000 bookmarks: the first 1000 are read, the rest is not."},
+        {"twenty times as many", manyBookmarks(20 * N), N, true, "Warning",
+         "The bookmark file @ holds more than 1000 bookmarks: the first 1000 are read, the rest is not."},
+        {"one more, then not well formed", manyBookmarks(N + 1).left(manyBookmarks(N + 1).size() - 40), N, true,
+         "Warning", "The bookmark file @ holds more than 1000 bookmarks: the first 1000 are read, the rest is not."},
+        {"values at the bound", bookmarkFile("<bookmark>" + repeated("<Name type=\"10\">v</Name>", BookmarkParser::MaxValues) + "</bookmark>"),
+         1, false, "", ""},
+        {"one value more", bookmarkFile("<bookmark><Name type=\"10\">v</Name>" + repeated("<V type=\"10\">v</V>", BookmarkParser::MaxValues) + "</bookmark>"),
+         1, true, "Warning", "The bookmark file @ holds more than 8000 values: reading stops at bookmark 1" + stops, {"Name", "V"}},
+        {"a name at the bound", bookmarkFile(describedBookmark(QByteArray(BookmarkParser::MaxTextLength, 'n')) + namedBookmark("after")),
+         2, false, "", ""},
+        {"a name one character longer", bookmarkFile(describedBookmark(QByteArray(BookmarkParser::MaxTextLength + 1, 'n')) + namedBookmark("after")),
+         1, true, "Warning", longer("Name", 16384), {"Description"}},
+        {"a name of 4 MB", bookmarkFile(describedBookmark(QByteArray(4 << 20, 'n')) + namedBookmark("after")), 1, true,
+         "Warning", longer("Name", 16384), {"Description"}},
+        {"a picture's text one character longer than the bound",
+         bookmarkFile(pictureBookmark(fourPixels + QByteArray(BookmarkParser::MaxPictureTextLength - fourPixels.size() - 1, ' ') + "};")),
+         1, true, "Warning", longer("Thumbnail", 8 << 20), {"Name"}},
+        {"pictures decoding to more than 64 MiB", bookmarkFile(repeated(pictureBookmark(picture_test::oneCharacterXpm(1024)), 17)),
+         17, true, "Warning", "The bookmark file @: its pictures decode to more than 64 MiB; reading stops at the picture "
+         "\"Thumbnail\" of bookmark 17" + stops, {"Name"}},
+        {"a value at the deepest level", bookmarkFile(nestedBookmark(BookmarkParser::MaxDepth - 4)), 2, false, "", ""},
+        {"a level deeper", bookmarkFile(nestedBookmark(BookmarkParser::MaxDepth - 3)), 1, true, "Warning", deeper, {}},
+        {"100,000 levels deeper", bookmarkFile(nestedBookmark(100000)), 1, true, "Warning", deeper, {}},
+        {"attributes at the bound", bookmarkFile(attributedBookmark(BookmarkParser::MaxAttributes)), 1, false, "", ""},
+        {"one attribute more", bookmarkFile(attributedBookmark(BookmarkParser::MaxAttributes + 1)), 0, false, "Error",
+         "The bookmark file @ is not read: an element of it has more than 64 attributes."},
+        {"100,000 attributes", bookmarkFile(attributedBookmark(100000)), 0, false, "Error",
+         "The bookmark file @ is not read: an element of it has more than 64 attributes."},
+        {"a document type whose entity a name refers to a thousand times", entityBookmarks(1000), 0, false, "Error",
+         "The bookmark file @ is not read: it declares a document type, which a bookmark file never holds."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1, %2 bytes").arg(c.what).arg(c.file.size()).toStdString());
+        const QString path = writeText("bound.bmk", c.file);
+        LogCapture log;
+        BookmarkParser parser;
+        std::unique_ptr<BookmarkRecordList> read = parser.read(path);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->size(), c.records);
+        EXPECT_EQ(parser.readInPart(), c.inPart);
+        EXPECT_FALSE(read->isModified());
+        const QString message = QString(c.message).replace('@', path);
+        const QStringList said = log.lines.filter("[Warning]") + log.lines.filter("[Error]");
+        if (message.isEmpty()) {
+            EXPECT_TRUE(said.isEmpty()) << said.join('\n').toStdString();
+            EXPECT_TRUE(parser.errorString().isEmpty());
+        } else {
+            EXPECT_TRUE(log.hasLevel(c.level, message)) << said.join('\n').toStdString();
+            EXPECT_EQ(said.size(), 1) << said.join('\n').toStdString();
+            EXPECT_EQ(parser.errorString(), QString(c.level) == "Error" ? message : QString());
+        }
+        if (!c.lastKeys.isEmpty() && read->size() > 0) {
+            QStringList keys = read->at(read->size() - 1)->keys();
+            keys.sort();
+            EXPECT_EQ(keys, c.lastKeys);
+        }
+    }
+}
+
+// What the program's own writer puts in a file reads back as before: control characters of a name as
+// they are (not XML, yet written so), carriage returns, an empty value and one of white space only.
+TEST(BookmarkFile, WhatTheWriterPutsReadsBackAsBefore)
+{
+    BookmarkRecordList list;
+    auto* r = new BookmarkRecord;
+    const QString control = QString::fromUtf8("tab\there, escape \x1b, bell \x07, start \x01, del \x7f, \xe5\x89\x8d");
+    r->insert(BookmarkKey::name(), control);
+    r->insert(BookmarkKey::description(), QStringLiteral("line\r\nother\rlast\n"));
+    r->insert("Empty", QString(""));
+    r->insert("Blank", QStringLiteral("   "));
+    list.append(r);
+    const QString path = scratch("controls.bmk");
+    BookmarkParser parser;
+    ASSERT_TRUE(parser.save(path, &list));
+    ASSERT_TRUE(readBytes(path).contains("\x1b")) << "written as it is";
+
+    LogCapture log;
+    std::unique_ptr<BookmarkRecordList> read = parser.read(path);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 1) << log.lines.join('\n').toStdString();
+    EXPECT_EQ(read->at(0)->value(BookmarkKey::name()).toString(), control);
+    EXPECT_EQ(read->at(0)->value(BookmarkKey::description()).toString(), QStringLiteral("line\r\nother\rlast\n"));
+    for (const char* key : {"Empty", "Blank"}) {
+        SCOPED_TRACE(key);
+        const QVariant value = read->at(0)->value(key);
+        EXPECT_EQ(value.userType(), QMetaType::QString);
+        EXPECT_TRUE(value.toString().isEmpty());
+    }
+    EXPECT_TRUE(parser.errorString().isEmpty());
+    EXPECT_FALSE(parser.readInPart());
+}
+
+// Whatever allocation of a read runs out of memory, the file is refused with a reason and nothing of
+// it is kept; the reader is left able to read the next file. (A file without pictures: the picture
+// reader lies in a library built without exceptions.)
+TEST(BookmarkFile, RunningOutOfMemoryAnywhereInAReadRefusesTheFile)
+{
+    const QString path = writeText("memory.bmk", bookmarkFile(describedBookmark("front") + namedBookmark("back") +
+                                                             "<ignored/>" + namedBookmark("&#x524d;")));
+    // Counted on a second read as the others go (the first also makes what lives on after it).
+    ASSERT_TRUE(BookmarkParser().read(path));
+    long allocations = 0;
+    {
+        LogCapture log;
+        BookmarkParser parser;
+        allocation_test::FailingAllocation count(0);
+        ASSERT_EQ(parser.read(path)->size(), 3);
+        allocations = count.seen();
+    }
+    ASSERT_GT(allocations, 5);
+    const QString refusal = QStringLiteral("The bookmark file %1 is not read: the memory left does not hold it.").arg(path);
+    for (long at = 1; at <= allocations; ++at) {
+        SCOPED_TRACE(at);
+        LogCapture log;
+        BookmarkParser parser;
+        std::unique_ptr<BookmarkRecordList> read;
+        bool failed = false;
+        {
+            allocation_test::FailingAllocation fail(at);
+            read = parser.read(path);
+            failed = fail.failed();
+        }
+        ASSERT_TRUE(failed);
+        EXPECT_FALSE(read);
+        EXPECT_FALSE(parser.readInPart());
+        EXPECT_EQ(parser.errorString(), refusal);
+        EXPECT_TRUE(log.hasLevel("Error", refusal)) << log.lines.join('\n').toStdString();
+        read = parser.read(path);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->size(), 3);
+        EXPECT_TRUE(parser.errorString().isEmpty());
     }
 }
