@@ -324,7 +324,7 @@ void MainWindow::newViewToModel(osg::ref_ptr<osg::Node> node)
 void MainWindow::newViewsToModel(const std::vector<osg::ref_ptr<osg::Node>>& nodes)
 {
     osg::ref_ptr<Vantor::ViewManager> manager = m_sceneModel ? m_sceneModel->getViewManager() : nullptr;
-    if (!manager)
+    if (!manager || nodes.empty())
         return;
     std::vector<osg::ref_ptr<Vantor::View>> views;
     std::vector<Vantor::UserView*> saved;
@@ -343,6 +343,8 @@ void MainWindow::newViewsToModel(const std::vector<osg::ref_ptr<osg::Node>>& nod
 
 void MainWindow::bindToModel(const std::vector<Vantor::UserView*>& views)
 {
+    if (views.empty())
+        return;
     osg::ref_ptr<Vantor::Model> top = Vantor::Model::GetTopModel(m_sceneModel->getRootSwitch());
     // Every view finds its models in one map of the model, made once.
     const Vantor::Model::ModelID2NodeMap models =

@@ -342,7 +342,7 @@ TEST(ModelCosts, ADocumentCutByItsBoundIsKeptAsStored)
         << w.documentReadInPart("note").toStdString();
     EXPECT_FALSE(w.hasUnsavedChanges());
     ASSERT_TRUE(save(w));
-    EXPECT_EQ(member(path, "note"), docs.note);
+    EXPECT_TRUE(member(path, "note") == docs.note); // as stored, byte for byte
 
     osg::ref_ptr<Vantor::Note> added = new Vantor::Note;
     added->setText("new");
@@ -350,7 +350,7 @@ TEST(ModelCosts, ADocumentCutByItsBoundIsKeptAsStored)
     ASSERT_TRUE(save(w));
     EXPECT_EQ(prompts.questions, 1); // the document read in part is kept beside the new one: said first
     EXPECT_NE(member(path, "note").find("\"new\""), std::string::npos);
-    EXPECT_EQ(member(path, "note-original"), docs.note);
+    EXPECT_TRUE(member(path, "note-original") == docs.note);
 }
 
 // A host's record adds as many notes or views as one record may and as the model has room for; the

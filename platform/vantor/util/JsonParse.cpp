@@ -4,6 +4,8 @@
 
 #include <rapidjson/error/en.h>
 
+#include <algorithm>
+
 namespace Vantor {
 
 namespace {
@@ -64,14 +66,27 @@ void JsonText::forget()
 JsonParseOutcome JsonText::parse(const char* text, std::size_t size, const JsonLimits& limits, bool exactNumbers)
 {
     // A byte of text makes at most 16 bytes of values ("0," makes one value), and the limit stops the
-    // parse before its values pass it: the pool is made that large, plus the pool's own header.
+    // parse before its values pass it: the pool is made that large, plus the pool's own header. The
+    // documents the program and its converters write make two to three times their size, so the pool
+    // is first made four times as large (a pool far larger than what is written into it costs the read
+    // fresh pages); a text whose values pass that, such as one of small numbers, is read again into
+    // the largest pool.
     const std::size_t most = size < limits.bytes / 8 ? size * 8 : limits.bytes;
-    auto once = [&](bool exactNumbers) {
+    const std::size_t likely = std::min(most, size * 4 + 4096);
+    auto attempt = [&](std::size_t pool, std::size_t bound, bool exact) {
         forget();
-        m_buffer.reset(new char[most + 256]);
-        m_pool.reset(new rapidjson::MemoryPoolAllocator<>(m_buffer.get(), most + 256));
+        m_buffer.reset(new char[pool + 256]);
+        m_pool.reset(new rapidjson::MemoryPoolAllocator<>(m_buffer.get(), pool + 256));
         m_document.reset(new Document(m_pool.get()));
-        return ParseJsonOnce(*m_document, text, size, limits, exactNumbers);
+        JsonLimits within = limits;
+        within.bytes = bound;
+        return ParseJsonOnce(*m_document, text, size, within, exact);
+    };
+    auto once = [&](bool exact) {
+        if (likely >= most)
+            return attempt(most, limits.bytes, exact);
+        const JsonParseOutcome outcome = attempt(likely, likely, exact);
+        return outcome.status == JsonParseOutcome::TooLarge ? attempt(most, limits.bytes, exact) : outcome;
     };
     JsonParseOutcome outcome;
     try {
