@@ -6,6 +6,7 @@
 // their vertices are near the part's own origin, and the placements above them are double.
 
 #include <osg/BoundingBox>
+#include <osg/BoundingSphere>
 #include <osg/Matrixd>
 #include <osg/NodeVisitor>
 
@@ -32,5 +33,10 @@ private:
 // The box of what the node draws in the frame of its parent (its own transform included), as
 // osg::ComputeBoundsVisitor gives it, but in double precision; invalid when it draws nothing.
 osg::BoundingBoxd boundsOf(osg::Node& node);
+
+// The node's bounding sphere as node.getBound() makes it (groups, transforms, the geodes' own spheres),
+// but carried through the transforms in doubles: getBound() keeps floats, whose centre rounds to whole
+// units 1e7 from the origin.
+osg::BoundingSphered boundingSphereOf(const osg::Node& node);
 
 } // namespace Vantor
