@@ -54,11 +54,9 @@ void ExtentsVisitor::apply(osg::Geode& geode)
     // result to the largest float.
     if (local.valid()) {
         osg::BoundingBoxd world(kEmptyMin, kEmptyMin, kEmptyMin, -kEmptyMin, -kEmptyMin, -kEmptyMin);
-        for (unsigned int corner = 0; corner < 8; ++corner) {
-            osg::Vec3d p = local.corner(corner) * currentMatrix;
-            p.set(double(float(p.x())), double(float(p.y())), double(float(p.z())));
-            world.expandBy(p);
-        }
+        // Kept in doubles: cut to floats, a part 5e6 from the origin would lose sides under 0.5.
+        for (unsigned int corner = 0; corner < 8; ++corner)
+            world.expandBy(local.corner(corner) * currentMatrix);
         if (world.valid()) {
             xMin = std::min(xMin, world.xMin());
             yMin = std::min(yMin, world.yMin());

@@ -9,9 +9,10 @@
 // (mask not 0), as in drawing: a PMI label switched off does not count.
 bool isMeasured(const osg::Node& node);
 
-// The world-space box of the drawables below a node, from each drawable's own bounding box. Nodes that
-// are not measured (isMeasured) are not visited, nor anything below them. The box starts empty: minima
-// at the largest single-precision value and maxima at its negative.
+// The world-space box of the drawables below a node, from each drawable's own bounding box, carried
+// through the placements in double precision. Nodes that are not measured (isMeasured) are not
+// visited, nor anything below them. The box starts empty: minima at the largest single-precision value
+// and maxima at its negative.
 class ExtentsVisitor : public osg::NodeVisitor
 {
 public:

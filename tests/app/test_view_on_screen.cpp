@@ -1,13 +1,16 @@
 // What the shown view draws, read from the GL widget without drawing another frame: the head-lights
-// after camera jumps, the projection button's mark beside the projection the view draws, and parts
-// under placements that scale or mirror lit as the same part placed plainly.
+// after camera jumps, the projection button's mark beside the projection the view draws, parts
+// under placements that scale or mirror lit as the same part placed plainly, and a small part far
+// from the origin framed as at the origin.
 
 #include "../reader/ReaderFixtures.h"
 
 #include "app/MainWindow.h"
 #include "common/Prompts.h"
 #include "osgqt/GraphicsWindowQt.h"
+#include "panels/PropertyWidget.h"
 #include "ribbonbar/SARibbonToolButton.h"
+#include "support/FarPlacement.h"
 #include "support/FrameWait.h"
 #include "support/ShownFrame.h"
 #include "support/TestSupport.h"
@@ -172,6 +175,31 @@ bool writePlacedPart(const QString& path, const std::shared_ptr<VantorSoft::Vant
     return Vantor::DazoLayout::WriteArchive(doc, {}, path.toStdString(), &error);
 }
 
+// A model file of the bed (tests/support/FarPlacement.h) as one part placed at `at`.
+bool writeFarBed(const QString& path, const osg::Vec3d& at)
+{
+    using namespace VantorSoft;
+    auto body = std::make_shared<Vantor_Body>();
+    for (const osg::Vec3& c : nerio_test::bedCorners())
+        body->PointsArray().push_back({c.x(), c.y(), c.z()});
+    auto face = std::make_shared<Vantor_Face>();
+    face->Material(reader_test::material(200, 120, 40));
+    // Two triangles a side, counter-clockwise seen from outside (corner i: x by bit 0, y by 1, z by 2).
+    const unsigned sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {1, 3, 7, 5}, {0, 4, 6, 2}};
+    for (const auto& q : sides)
+        face->PointsIndexArray().insert(face->PointsIndexArray().end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+    body->FacesArray().push_back(face);
+    auto bed = std::make_shared<Vantor_Prototype>();
+    bed->SubBodies({body});
+    auto top = reader_test::place("Top", nullptr, 0, 0, 0);
+    top->Assembly(true);
+    top->AddSubInstance(reader_test::place("Bed", bed, float(at.x()), float(at.y()), float(at.z())));
+    Vantor_Document doc;
+    doc.AddTopInstances(top);
+    std::string error;
+    return Vantor::DazoLayout::WriteArchive(doc, {}, path.toStdString(), &error);
+}
+
 // The pixels of a picture that are not the grey backdrop.
 std::vector<QPoint> coloured(const QImage& image)
 {
@@ -249,6 +277,81 @@ TEST(ViewOnScreen, APlacementThatScalesOrMirrorsDoesNotChangeTheLighting)
         EXPECT_NEAR(got, want, 2.0);
         const nerio_test::PictureDifference d = nerio_test::differenceOf(shown, expected, 8);
         EXPECT_LT(d.pixelsBeyond, int(part.size() / 100)) << "largest difference " << d.largest;
+    }
+}
+
+// The bed of 0.31 (in metres) that survey, site and plant models place millions of units from the
+// origin, opened as a user opens it: the statistics read its three sizes and its centre as worked out
+// from its vertices in doubles, and the home view frames it as it does at the origin: the same picture,
+// the whole bed inside the view. Boxed in floats, the bed at 5.2e6 read a width of 0.00 and its home
+// view was too close, the bed running off both sides.
+TEST(ViewOnScreen, ASmallPartFarFromTheOriginIsMeasuredAndFramedAsAtTheOrigin)
+{
+    if (!nerio_test::hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ShownSample s;
+    s.w.resize(1250, 850); // a view wide enough for the home view of a flat plate
+    s.w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.w));
+    s.gl = qobject_cast<osgQt::GLWidget*>(s.w.sceneView()->graphicsWidget());
+    ASSERT_TRUE(s.gl);
+    auto* stats = s.w.findChild<PropertyWidget*>(QStringLiteral("widgetStats"));
+    ASSERT_TRUE(stats);
+    // The statistics' number rows under a heading, as the panel holds them.
+    auto numbersUnder = [&](const QString& heading) {
+        std::vector<double> numbers;
+        for (int i = 0; i < stats->topLevelItemCount(); ++i)
+            if (stats->topLevelItem(i)->text(0) == heading)
+                for (int c = 0; c < stats->topLevelItem(i)->childCount(); ++c)
+                    numbers.push_back(stats->topLevelItem(i)->child(c)->data(1, Qt::UserRole).toDouble());
+        return numbers;
+    };
+
+    QImage atOrigin;
+    int n = 0;
+    for (const nerio_test::FarPlacement& row : nerio_test::farPlacements()) {
+        SCOPED_TRACE(row.name);
+        const QString file = dir.filePath(QStringLiteral("bed%1.dazo").arg(n));
+        ASSERT_TRUE(writeFarBed(file, row.at));
+        DiscardChanges discard;
+        ASSERT_TRUE(s.w.loadFile(file));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !s.w.isBusy(); }, 20000));
+        ASSERT_TRUE(s.settle());
+        const QImage shown = s.shown();
+        keepShot(shown, QStringLiteral("far_bed_%1").arg(n));
+        ++n;
+
+        const osg::BoundingBoxd box = nerio_test::placedBedBox(osg::Matrixd::translate(row.at));
+        const std::vector<double> sizes = numbersUnder(QStringLiteral("Size"));
+        const std::vector<double> centre = numbersUnder(QStringLiteral("Center Point"));
+        ASSERT_EQ(sizes.size(), 3u);
+        ASSERT_EQ(centre.size(), 3u);
+        EXPECT_NEAR(sizes[0], box.zMax() - box.zMin(), 1e-6) << "height";
+        EXPECT_NEAR(sizes[1], box.yMax() - box.yMin(), 1e-6) << "width";
+        EXPECT_NEAR(sizes[2], box.xMax() - box.xMin(), 1e-6) << "length";
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(centre[axis], box.center()[axis], 1e-6) << "centre, axis " << axis;
+        EXPECT_NEAR((s.trackball()->getCenter() - box.center()).length(), 0.0, 1e-6) << "the view looks at the centre";
+
+        // The whole bed on the screen: none of it touches the picture's edges.
+        const std::vector<QPoint> bed = coloured(shown);
+        ASSERT_GT(bed.size(), 1000u) << "the bed is not in the view";
+        QRect onScreen;
+        for (const QPoint& p : bed)
+            onScreen |= QRect(p, QSize(1, 1));
+        EXPECT_TRUE(QRect(1, 1, shown.width() - 2, shown.height() - 2).contains(onScreen))
+            << "the bed runs off the view: " << onScreen.left() << "," << onScreen.top() << " to " << onScreen.right()
+            << "," << onScreen.bottom() << " in " << shown.width() << " x " << shown.height();
+
+        if (atOrigin.isNull()) {
+            atOrigin = shown;
+            continue;
+        }
+        // Framed as at the origin: the same picture.
+        const nerio_test::PictureDifference d = nerio_test::differenceOf(shown, atOrigin, 8);
+        EXPECT_LT(d.pixelsBeyond, int(bed.size() / 100)) << "largest difference " << d.largest;
     }
 }
 

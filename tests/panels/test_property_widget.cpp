@@ -2,6 +2,7 @@
 
 #include "panels/CountsVisitor.h"
 #include "panels/PropertyWidget.h"
+#include "support/FarPlacement.h"
 #include "vantor/model/Model.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -132,6 +135,56 @@ TEST(PropertyWidget, SmallSizesAndCentresShowTheirDigits)
             if (row.startsWith("  ") && !row.startsWith("  Value"))
                 shown << row;
         EXPECT_EQ(shown, r.sizeAndCentre) << r.name << ": " << shown.join(" | ").toStdString();
+    }
+}
+
+// A bed of 0.31 in metres placed as survey and plant models place their parts: its three sizes and its
+// centre read as computed from its vertices in doubles, at every distance from the origin, in the
+// assembly's sheet as in its own. Corners cut to floats read a width of 0.00 at 5.2e6.
+TEST(PropertyWidget, APartFarFromTheOriginShowsItsSizeAndCentre)
+{
+    // The number rows under a heading of the statistics, as values and as shown.
+    auto numbersUnder = [](const PropertyWidget& sheet, const QString& heading) {
+        std::vector<std::pair<double, QString>> numbers;
+        for (int i = sheet.topLevelItemCount() - 1; i >= 0; --i) {
+            QTreeWidgetItem* item = sheet.topLevelItem(i);
+            if (item->text(0) != heading)
+                continue;
+            for (int c = 0; c < item->childCount(); ++c)
+                numbers.emplace_back(item->child(c)->data(1, Qt::UserRole).toDouble(), item->child(c)->text(1));
+            break;
+        }
+        return numbers;
+    };
+    PropertyWidget sheet;
+    for (const nerio_test::FarPlacement& row : nerio_test::farPlacements()) {
+        const osg::Matrixd placement = osg::Matrixd::translate(row.at);
+        osg::ref_ptr<Vantor::Model> assembly = new Vantor::Model;
+        osg::ref_ptr<Vantor::Model> bed = new Vantor::Model;
+        bed->setMatrix(placement);
+        bed->addChild(nerio_test::bedGeode());
+        assembly->addChild(bed);
+        const osg::BoundingBoxd box = nerio_test::placedBedBox(placement);
+        const osg::Vec3d centre = box.center();
+        const std::vector<double> sizes = {box.zMax() - box.zMin(), box.yMax() - box.yMin(), box.xMax() - box.xMin()};
+        const std::vector<double> centres = {centre.x(), centre.y(), centre.z()};
+        for (osg::Node* shown : {static_cast<osg::Node*>(bed.get()), static_cast<osg::Node*>(assembly.get())}) {
+            SCOPED_TRACE(std::string(row.name) + (shown == bed.get() ? ", the bed's sheet" : ", the assembly's sheet"));
+            sheet.setNode(shown);
+            const auto sizeRows = numbersUnder(sheet, "Size");
+            const auto centreRows = numbersUnder(sheet, "Center Point");
+            ASSERT_EQ(sizeRows.size(), 3u);
+            ASSERT_EQ(centreRows.size(), 3u);
+            const char* sizeNames[] = {"Height", "Width", "Length"};
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_NEAR(sizeRows[i].first, sizes[i], 1e-6) << sizeNames[i];
+                EXPECT_EQ(sizeRows[i].second.toStdString(), PropertyWidget::numberText(sizes[i]).toStdString())
+                    << sizeNames[i];
+                EXPECT_NEAR(centreRows[i].first, centres[i], 1e-6) << "centre, axis " << i;
+                EXPECT_EQ(centreRows[i].second.toStdString(), PropertyWidget::numberText(centres[i]).toStdString())
+                    << "centre, axis " << i;
+            }
+        }
     }
 }
 

@@ -1,3 +1,4 @@
+#include "support/FarPlacement.h"
 #include "vantor/command/MouseState.h"
 #include "vantor/command/NerioViewerManipulatorState.h"
 #include "vantor/command/OsgHelper.h"
@@ -209,4 +210,46 @@ TEST(OsgHelper, PickPointAndWindowRays)
     OsgHelper::pickPoint(view.get(), *event, hit, nullptr, path);
     EXPECT_FALSE(hit);
     EXPECT_TRUE(path.empty());
+}
+
+// A bed of 0.31 placed far from the origin, by its own placement or by a turned assembly's: the world
+// boxes that the camera, the focus, the explosion and the transform tools read keep its sides and its
+// centre as at the origin. Kept in floats they were rounded to the float spacing there (0.5 at 5.2e6:
+// a side of 0).
+TEST(OsgHelper, WorldBoxesOfASmallPartFarFromTheOriginKeepItsSides)
+{
+    for (const nerio_test::FarPlacement& row : nerio_test::farPlacements()) {
+        for (const bool byAssembly : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (byAssembly ? ", placed by a turned assembly" : ", placed itself"));
+            const osg::Matrixd far = osg::Matrixd::translate(row.at);
+            const osg::Matrixd bedPlacement = byAssembly ? osg::Matrixd::translate(0.5, 0.25, 0) : far;
+            const osg::Matrixd assemblyPlacement =
+                byAssembly ? osg::Matrixd::rotate(osg::PI / 6, osg::Z_AXIS) * far : osg::Matrixd::identity();
+            osg::ref_ptr<Model> top = new Model;
+            osg::ref_ptr<Model> assembly = new Model;
+            assembly->setMatrix(assemblyPlacement);
+            osg::ref_ptr<Model> bed = new Model;
+            bed->setMatrix(bedPlacement);
+            bed->addChild(nerio_test::bedGeode());
+            assembly->addChild(bed);
+            top->addChild(assembly);
+
+            const osg::BoundingBoxd expected = nerio_test::placedBedBox(bedPlacement * assemblyPlacement);
+            const struct
+            {
+                const char* what;
+                osg::BoundingBoxd box;
+            } boxes[] = {
+                {"the bed's world box", OsgHelper::getNodeWorldBoundingBox(bed.get())},
+                {"the whole model's", OsgHelper::getNodeWorldBoundingBox(top.get())},
+                {"the selection's", OsgHelper::computeNodesMergeWorldBoundBox({bed.get(), assembly.get()})},
+            };
+            for (const auto& b : boxes) {
+                for (int axis = 0; axis < 3; ++axis) {
+                    EXPECT_NEAR(b.box._min[axis], expected._min[axis], 1e-6) << b.what << ", axis " << axis;
+                    EXPECT_NEAR(b.box._max[axis], expected._max[axis], 1e-6) << b.what << ", axis " << axis;
+                }
+            }
+        }
+    }
 }

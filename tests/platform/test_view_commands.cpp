@@ -1,5 +1,6 @@
 // The camera commands (standard views, view directions), the camera move they share, and the walker.
 
+#include "support/FarPlacement.h"
 #include "support/RedrawCounter.h"
 #include "vantor/command/BaseViewCommand.h"
 #include "vantor/command/CameraTransition.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 using Vantor::CameraTransition;
@@ -248,6 +250,30 @@ TEST(ViewDirectionCommand, TheChosenAxisPointsUpAboutTheModelCentreAndUndoIsExac
     none->setDirection(Vantor::XDirection);
     EXPECT_FALSE(manager->DoCommand(none));
     EXPECT_FALSE(manager->CanUndo());
+}
+
+// A bed of 0.31 placed where survey and plant models place their parts: a turn keeps its centre where it
+// was, as at the origin, so the camera that looked at it still does. Turned about a centre kept in
+// floats, it went up to a unit aside at 1e7, out of the view.
+TEST(ViewDirectionCommand, APartFarFromTheOriginTurnsAboutItsOwnCentre)
+{
+    for (const nerio_test::FarPlacement& row : nerio_test::farPlacements()) {
+        for (const Vantor::ViewDirection direction : {Vantor::XDirection, Vantor::YOppositeDirection}) {
+            SCOPED_TRACE(std::string(row.name) + ", direction " + std::to_string(int(direction)));
+            auto manager = std::make_shared<Vantor::CommandManager>();
+            osg::ref_ptr<osg::MatrixTransform> model = new osg::MatrixTransform;
+            osg::ref_ptr<osg::MatrixTransform> bed = new osg::MatrixTransform(osg::Matrixd::translate(row.at));
+            bed->addChild(nerio_test::bedGeode());
+            model->addChild(bed);
+            const osg::Vec3d before = nerio_test::placedBedBox(bed->getMatrix() * model->getMatrix()).center();
+
+            auto command = std::make_shared<Vantor::ViewDirectionCommand>(model, model->getMatrix());
+            command->setDirection(direction);
+            ASSERT_TRUE(manager->DoCommand(command));
+            const osg::Vec3d after = nerio_test::placedBedBox(bed->getMatrix() * model->getMatrix()).center();
+            EXPECT_NEAR((after - before).length(), 0.0, 1e-6);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- the walker

@@ -16,12 +16,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 #include <signal.h>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace reader_test;
 
@@ -405,6 +407,166 @@ TEST(DazoWriter, WritesWhatTheUserChangedWithoutTouchingTheScene)
     EXPECT_EQ(faceColour(child(back.get(), "Right")), osg::Vec4(1, 0, 0, 1));
     EXPECT_NE(child(back.get(), "三角")->getNodeMask(), 0u);
     EXPECT_EQ(child(back.get(), "Left")->getModelID(), child(top, "Left")->getModelID());
+}
+
+// The ids an archive holds, read from its records and its material document (docs/dazo-format.md).
+struct ArchiveIds {
+    std::vector<u64> instances, instanceMaterials, placedPrototypes, bodies, faces, faceMaterials, edges;
+    std::map<u64, std::vector<int>> materials; // id -> diffuse
+};
+
+ArchiveIds idsOf(const std::string& path)
+{
+    ArchiveIds ids;
+    std::map<std::string, std::string> m = members(path);
+    auto number = [](const std::string& bytes, std::size_t at, std::size_t width) {
+        u64 v = 0;
+        std::memcpy(&v, bytes.data() + at, width); // little-endian, as the machine
+        return v;
+    };
+    const std::string& instance = m["instance"];
+    for (std::size_t at = 0; at + 104 <= instance.size(); at += 104) {
+        ids.instances.push_back(number(instance, at, 8));
+        ids.placedPrototypes.push_back(number(instance, at + 16, 8));
+        ids.instanceMaterials.push_back(number(instance, at + 32, 8));
+    }
+    const std::string &index = m["protoindex"], &mesh = m["mesh"];
+    for (std::size_t at = 0; at + 16 <= index.size(); at += 16) {
+        std::size_t p = number(index, at + 8, 4);
+        const std::size_t end = p + number(index, at + 12, 4);
+        while (p + 32 <= end) {
+            ids.bodies.push_back(number(mesh, p, 8));
+            const u64 points = number(mesh, p + 8, 4), normals = number(mesh, p + 12, 4), uvs = number(mesh, p + 16, 4);
+            const u64 edges = number(mesh, p + 20, 4), faces = number(mesh, p + 24, 4);
+            p += 32 + 12 * (points + normals + uvs);
+            for (u64 f = 0; f < faces; ++f) {
+                ids.faces.push_back(number(mesh, p, 8));
+                ids.faceMaterials.push_back(number(mesh, p + 8, 8));
+                p += 24 + 4 * number(mesh, p + 16, 4);
+            }
+            for (u64 e = 0; e < edges; ++e) {
+                ids.edges.push_back(number(mesh, p, 8));
+                p += 16 + 4 * number(mesh, p + 8, 4);
+            }
+        }
+    }
+    rapidjson::Document materials;
+    materials.Parse(m["material"].c_str());
+    if (materials.IsObject() && materials.HasMember("material")) {
+        for (const auto& entry : materials["material"].GetArray()) {
+            std::vector<int>& diffuse = ids.materials[std::stoull(entry["id"].GetString())];
+            for (const auto& channel : entry["diffuse"].GetArray())
+                diffuse.push_back(channel.GetInt());
+        }
+    }
+    return ids;
+}
+
+std::set<u64> setOf(const std::vector<u64>& ids) { return std::set<u64>(ids.begin(), ids.end()); }
+
+// What docs/dazo-format.md (section 7) promises of ids across a save. The save builds every object anew:
+// instances, bodies, faces and edges are given back the ids they were read with, unless the save has
+// written that id already; prototypes and materials get new ones, one material per colour.
+TEST(DazoWriter, ASaveKeepsTheIdsItWasReadWithAndMakesOneMaterialPerColour)
+{
+    dazo_test::ScratchDir dir;
+    auto red1 = material(200, 40, 30), red2 = material(200, 40, 30), blue = material(40, 90, 200);
+    red1->Id(601);
+    red2->Id(602);
+    blue->Id(603);
+    // P: one body, two faces of equal colour under materials of their own, an edge along the first.
+    auto p = tetrahedron(red1);
+    p->Id(201);
+    p->SubBodies()[0]->Id(301);
+    std::vector<std::shared_ptr<Vantor_Face>>& faces = p->SubBodies()[0]->FacesArray();
+    faces.resize(2);
+    faces[0]->Id(401);
+    faces[1]->Id(402);
+    faces[1]->Material(red2);
+    faces[1]->EdgesArray().clear();
+    faces[0]->EdgesArray().resize(1);
+    faces[0]->EdgesArray()[0]->Id(501);
+    auto q = triangle();
+    q->Id(202);
+    q->SubBodies()[0]->Id(302);
+    q->SubBodies()[0]->FacesArray()[0]->Id(403);
+    q->SubBodies()[0]->FacesArray()[0]->Material(blue);
+    auto top = place("Top", nullptr, 0, 0, 0);
+    top->Id(101);
+    top->Assembly(true);
+    const std::pair<const char*, std::shared_ptr<Vantor_Prototype>> parts[] = {{"A", p}, {"B", p}, {"C", q}};
+    u64 next = 102;
+    for (const auto& part : parts) {
+        auto inst = place(part.first, part.second, float(next - 102) * 3, 0, 0);
+        inst->Id(next++);
+        top->AddSubInstance(inst);
+    }
+    Vantor_Document doc;
+    doc.AddTopInstances(top);
+    const std::string file = dir.file("ids.dazo");
+    std::string error;
+    ASSERT_TRUE(Vantor::DazoLayout::WriteArchive(doc, {}, file, &error)) << error;
+
+    osg::ref_ptr<osg::Node> scene = read(file);
+    ASSERT_TRUE(scene.valid());
+    DazoWriter writer;
+    const std::string saved = dir.file("saved.dazo");
+    ASSERT_TRUE(writer.saveNode(saved, scene, {})) << writer.lastError();
+    ArchiveIds ids = idsOf(saved);
+    EXPECT_EQ(ids.instances, (std::vector<u64>{101, 102, 103, 104}));
+    EXPECT_EQ(setOf(ids.bodies), (std::set<u64>{301, 302}));
+    EXPECT_EQ(setOf(ids.faces), (std::set<u64>{401, 402, 403}));
+    EXPECT_EQ(ids.edges, (std::vector<u64>{501}));
+    EXPECT_EQ(ids.placedPrototypes[1], ids.placedPrototypes[2]) << "A and B still place one part";
+    for (u64 old : {201, 202})
+        EXPECT_EQ(setOf(ids.placedPrototypes).count(old), 0u) << "prototype " << old << " kept its id";
+    ASSERT_EQ(ids.materials.size(), 2u) << "one material per colour";
+    for (u64 old : {601, 602, 603})
+        EXPECT_EQ(ids.materials.count(old), 0u) << "material " << old << " kept its id";
+    EXPECT_EQ(ids.faceMaterials[0], ids.faceMaterials[1]) << "the two red faces name one material";
+    EXPECT_EQ(ids.materials[ids.faceMaterials[0]], (std::vector<int>{200, 40, 30, 255}));
+    EXPECT_EQ(setOf(ids.instanceMaterials), (std::set<u64>{0})) << "colours travel in the faces";
+
+    // B recoloured: its part is written a second time, its body, faces and edge under new ids.
+    child(scene.get(), "B")->setColor(osg::Vec4(0, 1, 0, 1));
+    ASSERT_TRUE(writer.saveNode(saved, scene, {})) << writer.lastError();
+    ids = idsOf(saved);
+    EXPECT_EQ(ids.instances, (std::vector<u64>{101, 102, 103, 104}));
+    ASSERT_EQ(ids.bodies.size(), 3u);
+    EXPECT_EQ(setOf(ids.bodies).size(), 3u);
+    EXPECT_TRUE(setOf(ids.bodies).count(301) && setOf(ids.bodies).count(302));
+    EXPECT_EQ(setOf(ids.faces).size(), 5u);
+    EXPECT_TRUE(setOf(ids.faces).count(401) && setOf(ids.faces).count(402) && setOf(ids.faces).count(403));
+    EXPECT_EQ(setOf(ids.edges).size(), 2u);
+    EXPECT_EQ(setOf(ids.edges).count(501), 1u);
+    EXPECT_EQ(ids.materials.size(), 3u);
+
+    // Ids numbered for each kind from 1, as some converters write them: a body or face whose id an
+    // instance already has is given a new one; the instances keep theirs.
+    auto part = triangle();
+    part->Id(1);
+    part->SubBodies()[0]->Id(1);
+    part->SubBodies()[0]->FacesArray()[0]->Id(2);
+    auto numbered = place("Top", nullptr, 0, 0, 0);
+    numbered->Id(1);
+    numbered->Assembly(true);
+    auto placed = place("Part", part, 0, 0, 0);
+    placed->Id(2);
+    numbered->AddSubInstance(placed);
+    Vantor_Document perKind;
+    perKind.AddTopInstances(numbered);
+    const std::string numberedFile = dir.file("numbered.dazo");
+    ASSERT_TRUE(Vantor::DazoLayout::WriteArchive(perKind, {}, numberedFile, &error)) << error;
+    scene = read(numberedFile);
+    ASSERT_TRUE(scene.valid());
+    ASSERT_TRUE(writer.saveNode(saved, scene, {})) << writer.lastError();
+    ids = idsOf(saved);
+    EXPECT_EQ(ids.instances, (std::vector<u64>{1, 2}));
+    ASSERT_EQ(ids.bodies.size(), 1u);
+    ASSERT_EQ(ids.faces.size(), 1u);
+    EXPECT_GT(ids.bodies[0], 2u);
+    EXPECT_GT(ids.faces[0], 2u);
+    EXPECT_NE(ids.bodies[0], ids.faces[0]);
 }
 
 TEST(DazoWriter, FailedSaveKeepsTheExistingFile)

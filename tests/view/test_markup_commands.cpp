@@ -1,6 +1,7 @@
 // Note, markup and section commands driven by synthetic events through a view and the command pump.
 
 #include "PickingRig.h"
+#include "support/FarPlacement.h"
 #include "view/CombineCommandHandler.h"
 
 #include "vantor/command/CommandListener.h"
@@ -337,6 +338,32 @@ TEST_F(CommandRig, EnterPlacesTheSectionThroughTheCentreAndASeventhIsRefused)
     EXPECT_EQ(sections->getNumChildren(), 6u) << "a seventh section is refused";
     EXPECT_EQ(commands->undoCount(), steps);
     EXPECT_NE(lastTip().find("At most 6 sections"), std::string::npos);
+}
+
+// The model placed as survey and plant models are, far from the origin: Enter still cuts through its
+// centre, and the plane's outline stands on that centre, sized by the model. Boxed in floats, the
+// centre was rounded to the float spacing there (0.5 at 5.2e6, 1 at 1e7).
+TEST_F(CommandRig, EnterCutsAModelFarFromTheOriginThroughItsCentre)
+{
+    for (const nerio_test::FarPlacement& row : nerio_test::farPlacements()) {
+        SCOPED_TRACE(row.name);
+        // To the centimetre, as real placements are: not a whole number a float holds.
+        const osg::Vec3d at = row.at + osg::Vec3d(0.37, 0.29, 0.11);
+        rig.top->setMatrix(osg::Matrixd::translate(at));
+        // The parts span x -3 .. 3, y -1 .. 7, z -1 .. 1 in the model.
+        const osg::Vec3d centre = at + osg::Vec3d(0, 3, 0);
+        const double diagonal = osg::Vec3d(6, 8, 2).length();
+        start("CreateSectionCommand");
+        const std::size_t before = sections->getNumChildren();
+        rig.queue().keyPress(osgGA::GUIEventAdapter::KEY_Return);
+        rig.traverse();
+        ASSERT_EQ(sections->getNumChildren(), before + 1);
+        osg::ref_ptr<Section> section = sections->GetAllSection().back();
+        EXPECT_NEAR(section->getPlane().distance(centre), 0.0, 1e-6);
+        sections->updateAllSectionCappingSize();
+        EXPECT_NEAR((section->getOutlineCenter() - centre).length(), 0.0, 1e-6);
+        EXPECT_NEAR(section->getOutlineSize(), 1.2 * diagonal, 1e-6);
+    }
 }
 
 TEST_F(CommandRig, ApplyToSelectedCutsOnlyTheSelectedModels)

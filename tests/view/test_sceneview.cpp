@@ -1,4 +1,5 @@
 #include "osgqt/GraphicsWindowQt.h"
+#include "support/FarPlacement.h"
 #include "support/FrameWait.h"
 #include "support/TestSupport.h"
 #include "support/ViewCamera.h"
@@ -446,6 +447,50 @@ TEST(SceneView, SceneBoundingBoxFollowsTheTopModel)
     EXPECT_NEAR(moved.zMax(), 8, 1e-5);
     EXPECT_EQ(&view.getSceneBoundingBox(), &view.getSceneBoundingBox());
     EXPECT_EQ(view.getSceneBoundingBox()._min, moved._min);
+}
+
+// A bed of 0.31 placed as survey and plant models place theirs: the home view looks at its centre from
+// the side and the distance (in bed sizes) it does at the origin, the grid lies under that centre and
+// the clip range follows the bed's size. Boxed in floats it was framed too close at 5.2e6 (a width of 0)
+// and off its centre at 1e7.
+TEST(SceneView, HomeGridAndClipRangeFrameASmallPartFarFromTheOriginAsAtTheOrigin)
+{
+    auto paths = programDataPath();
+    SceneView view;
+    SceneModel scene;
+    view.setSceneModel(&scene);
+    view.setGridShow(true);
+    for (const nerio_test::FarPlacement& row : nerio_test::farPlacements()) {
+        SCOPED_TRACE(row.name);
+        const osg::Matrixd placement = osg::Matrixd::translate(row.at);
+        osg::ref_ptr<Vantor::Model> top = new Vantor::Model;
+        osg::ref_ptr<Vantor::Model> bed = new Vantor::Model;
+        bed->setMatrix(placement);
+        bed->addChild(nerio_test::bedGeode());
+        top->addChild(bed.get());
+        scene.setModel(top.get());
+        view.resetView(); // a load homes the view
+        view.resetHome();
+        view.updateWhenSceneBoxChanged(true);
+
+        const osg::BoundingBoxd expected = nerio_test::placedBedBox(placement);
+        const osg::BoundingBoxd& box = view.getSceneBoundingBox();
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(box._min[axis], expected._min[axis], 1e-6) << "axis " << axis;
+            EXPECT_NEAR(box._max[axis], expected._max[axis], 1e-6) << "axis " << axis;
+        }
+        const double r = expected.radius();
+        osg::ref_ptr<PickingHandler> handler = view.getPickingHandler();
+        osg::Vec3d eye, centre, up;
+        handler->getTransformation(eye, centre, up);
+        EXPECT_NEAR((centre - expected.center()).length(), 0.0, 1e-6);
+        EXPECT_NEAR(((eye - centre) / r - osg::Vec3d(1.5, -3.0, 1.5)).length(), 0.0, 1e-6) << "seen from afar";
+        EXPECT_NEAR(handler->getSceneRadius() / r, 1.0, 1e-6) << "the clip range";
+        const osg::Vec3d gridAt = view.getGrid()->getMatrix().getTrans();
+        EXPECT_NEAR(gridAt.x(), expected.center().x(), 1e-6);
+        EXPECT_NEAR(gridAt.y(), expected.center().y(), 1e-6);
+        EXPECT_NEAR(gridAt.z(), expected.zMin(), 1e-6) << "the grid lies under the bed";
+    }
 }
 
 TEST(SceneView, RendersTheGradientAndShownGridAndAxis)

@@ -2,13 +2,12 @@
 
 #include "osgqt/FrameGrab.h"
 #include "vantor/command/SelectFilter.h"
+#include "vantor/math/NodeBounds.h"
 #include "vantor/math/NodeMatrix.h"
 #include "vantor/math/ScenePick.h"
 #include "vantor/model/Model.h"
 #include "vantor/util/LogHandler.h"
 #include "vantor/util/NodeSearch.h"
-
-#include <osg/ComputeBoundsVisitor>
 
 #include <QImage>
 
@@ -31,14 +30,13 @@ osg::BoundingBoxd OsgHelper::getNodeWorldBoundingBox(osg::Node* node)
     osg::BoundingBoxd result;
     if (!node)
         return result;
-    osg::ComputeBoundsVisitor visitor;
-    node->accept(visitor);
-    const osg::BoundingBox& local = visitor.getBoundingBox();
+    // In doubles: a part far from the origin keeps its size and centre (see NodeBounds.h).
+    const osg::BoundingBoxd local = boundsOf(*node);
     if (!local.valid())
         return result;
     const osg::Matrixd toWorld = parentWorldMatrixOf(node); // the node's own transform is in the local box
     for (unsigned int i = 0; i < 8; ++i)
-        result.expandBy(osg::Vec3d(local.corner(i)) * toWorld);
+        result.expandBy(local.corner(i) * toWorld);
     return result;
 }
 

@@ -1,6 +1,6 @@
 #include "vantor/command/ViewDirectionCommand.h"
 
-#include <osg/BoundingSphere>
+#include "vantor/math/NodeBounds.h"
 
 namespace Vantor {
 
@@ -31,11 +31,12 @@ bool ViewDirectionCommand::Execute()
     const bool redo = m_turned;
     if (!m_turned) {
         m_before = model->getMatrix();
-        // The centre of the content in the recorded pose, the point the turn keeps in place.
-        osg::BoundingSphere local;
+        // The centre of the content in the recorded pose, the point the turn keeps in place; in doubles,
+        // or a part far from the origin would turn about a point beside it and leave the view.
+        osg::BoundingSphered local;
         for (unsigned int i = 0; i < model->getNumChildren(); ++i)
-            local.expandBy(model->getChild(i)->getBound());
-        const osg::Vec3d pivot = local.valid() ? osg::Vec3d(local.center()) * m_modelMatrix : m_modelMatrix.getTrans();
+            local.expandBy(boundingSphereOf(*model->getChild(i)));
+        const osg::Vec3d pivot = local.valid() ? local.center() * m_modelMatrix : m_modelMatrix.getTrans();
         m_after = m_modelMatrix * osg::Matrixd::translate(-pivot) * osg::Matrixd::rotate(upRotation(m_direction)) *
                   osg::Matrixd::translate(pivot);
         m_turned = true;

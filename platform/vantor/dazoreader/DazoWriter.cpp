@@ -51,6 +51,8 @@ public:
     std::string error;
 
 private:
+    // The id the object was read with, unless this save wrote it already, for any kind of object; then
+    // a fresh one (docs/dazo-format.md, section 7: what a host can rely on across a save).
     u64 unique(u64 id)
     {
         if (id != 0 && m_ids.insert(id).second)

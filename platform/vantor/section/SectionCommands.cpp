@@ -4,6 +4,7 @@
 #include "vantor/command/CommandManager.h"
 #include "vantor/command/SelectFilter.h"
 #include "vantor/command/TempNodeManager.h"
+#include "vantor/math/NodeBounds.h"
 #include "vantor/math/NodeMatrix.h"
 #include "vantor/math/ScenePick.h"
 #include "vantor/model/Model.h"
@@ -11,7 +12,6 @@
 #include "vantor/util/StrUtil.h"
 
 #include <QCoreApplication>
-#include <osg/ComputeBoundsVisitor>
 #include <osgUtil/LineSegmentIntersector>
 
 #include <cmath>
@@ -198,17 +198,15 @@ bool CreateSectionCommand::handle(const osgGA::GUIEventAdapter& ea, osgGA::GUIAc
 
     if (ea.getEventType() == osgGA::GUIEventAdapter::KEYDOWN &&
         (ea.getKey() == osgGA::GUIEventAdapter::KEY_Return || ea.getKey() == osgGA::GUIEventAdapter::KEY_KP_Enter)) {
-        osg::ComputeBoundsVisitor bounds;
-        top->accept(bounds);
         // The top model's box is in its parent's frame, the frame of the sections.
-        const osg::BoundingBox box = bounds.getBoundingBox();
+        const osg::BoundingBoxd box = boundsOf(*top);
         if (!box.valid()) {
             showTip(StrUtil::translate("SectionCommand", "The model is empty: there is nothing to cut"));
             return true;
         }
         osg::Vec3d right, up, forward;
         viewAxes(view, toLocal, right, up, forward);
-        createAt(osg::Plane(forward, osg::Vec3d(box.center())));
+        createAt(osg::Plane(forward, box.center()));
         return true;
     }
     if (!isLeft(ea, osgGA::GUIEventAdapter::PUSH))

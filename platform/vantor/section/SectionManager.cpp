@@ -2,6 +2,7 @@
 #include "vantor/util/NodeSearch.h"
 
 #include "vantor/annotation/JsonUtil.h"
+#include "vantor/math/NodeBounds.h"
 #include "vantor/model/Model.h"
 #include "vantor/util/EntryBounds.h"
 #include "vantor/util/JsonParse.h"
@@ -10,7 +11,6 @@
 #include "vantor/command/CommandManager.h"
 #include "vantor/command/ISelectionManager.h"
 
-#include <osg/ComputeBoundsVisitor>
 #include <osg/Geode>
 #include <osg/NodeVisitor>
 
@@ -223,18 +223,15 @@ std::list<osg::observer_ptr<osg::Node>> SectionManager::getNeeClipedModel() cons
 void SectionManager::updateAllSectionCappingSize()
 {
     refreshClipping();
-    osg::BoundingBox box;
-    for (const auto& target : clipTargets()) {
-        osg::ComputeBoundsVisitor cbv;
-        target->accept(cbv);
-        box.expandBy(cbv.getBoundingBox());
-    }
+    osg::BoundingBoxd box;
+    for (const auto& target : clipTargets())
+        box.expandBy(boundsOf(*target));
     if (!box.valid())
         return;
     // A little larger than the models, so the outline frames the cut.
     const double size = 1.2 * (box._max - box._min).length();
     for (const auto& s : items())
-        s->setOutlineExtent(osg::Vec3d(box.center()), size);
+        s->setOutlineExtent(box.center(), size);
 }
 
 void SectionManager::setApplyToSelected(bool on)

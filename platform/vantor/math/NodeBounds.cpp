@@ -1,0 +1,92 @@
+#include "vantor/math/NodeBounds.h"
+
+#include <osg/Drawable>
+#include <osg/Geode>
+#include <osg/Transform>
+
+#include <algorithm>
+#include <vector>
+
+namespace Vantor {
+
+NodeBoundsVisitor::NodeBoundsVisitor(const osg::Matrixd& frame)
+    : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN), m_matrix(frame)
+{
+}
+
+void NodeBoundsVisitor::apply(osg::Drawable& drawable)
+{
+    const osg::BoundingBox& local = drawable.getBoundingBox();
+    if (!local.valid())
+        return;
+    for (unsigned int i = 0; i < 8; ++i)
+        m_box.expandBy(osg::Vec3d(local.corner(i)) * m_matrix);
+}
+
+void NodeBoundsVisitor::apply(osg::Transform& transform)
+{
+    const osg::Matrixd saved = m_matrix;
+    transform.computeLocalToWorldMatrix(m_matrix, this);
+    traverse(transform);
+    m_matrix = saved;
+}
+
+osg::BoundingBoxd boundsOf(osg::Node& node)
+{
+    NodeBoundsVisitor visitor;
+    node.accept(visitor);
+    return visitor.getBoundingBox();
+}
+
+namespace {
+
+osg::BoundingSphered groupSphereOf(const osg::Group& group)
+{
+    // As osg::Group::computeBound: the centre of the box around the children's spheres, the radius
+    // reaching the farthest of them; children placed in an absolute frame do not count.
+    osg::BoundingBoxd box;
+    std::vector<osg::BoundingSphered> spheres;
+    for (unsigned int i = 0; i < group.getNumChildren(); ++i) {
+        const osg::Node* child = group.getChild(i);
+        const osg::Transform* transform = child->asTransform();
+        if (transform && transform->getReferenceFrame() != osg::Transform::RELATIVE_RF)
+            continue;
+        spheres.push_back(boundingSphereOf(*child));
+        box.expandBy(spheres.back());
+    }
+    osg::BoundingSphered sphere;
+    if (!box.valid())
+        return sphere;
+    sphere._center = box.center();
+    sphere._radius = 0.0;
+    for (const osg::BoundingSphered& s : spheres)
+        sphere.expandRadiusBy(s);
+    return sphere;
+}
+
+} // namespace
+
+osg::BoundingSphered boundingSphereOf(const osg::Node& node)
+{
+    // A geode's and a drawable's spheres are in their own frame, near their vertices: floats do.
+    const osg::Group* group = node.asGroup();
+    if (!group || node.asGeode()) {
+        const osg::BoundingSphere& own = node.getBound();
+        return own.valid() ? osg::BoundingSphered(osg::Vec3d(own.center()), own.radius()) : osg::BoundingSphered();
+    }
+    osg::BoundingSphered sphere = groupSphereOf(*group);
+    const osg::Transform* transform = node.asTransform();
+    if (!transform || !sphere.valid())
+        return sphere;
+    // As osg::Transform::computeBound: the centre placed, the radius the longest of the three axes'.
+    osg::Matrixd toParent;
+    transform->computeLocalToWorldMatrix(toParent, nullptr);
+    const osg::Vec3d centre = sphere.center() * toParent;
+    double radius = 0.0;
+    const osg::Vec3d axes[] = {osg::X_AXIS, osg::Y_AXIS, osg::Z_AXIS};
+    for (const osg::Vec3d& axis : axes)
+        radius = std::max(radius, ((sphere.center() + axis * sphere.radius()) * toParent - centre).length());
+    return osg::BoundingSphered(centre, radius);
+}
+
+} // namespace Vantor

@@ -1,0 +1,42 @@
+#pragma once
+
+// The box of what a node draws, in double precision. A float box rounds its corners to the float
+// spacing where the part stands (0.5 at 5,200,000 from the origin, 1 at 10,000,000): a part of a few
+// tenths placed at survey coordinates would lose a whole side. The drawables' own boxes stay float:
+// their vertices are near the part's own origin, and the placements above them are double.
+
+#include <osg/BoundingBox>
+#include <osg/BoundingSphere>
+#include <osg/Matrixd>
+#include <osg/NodeVisitor>
+
+namespace Vantor {
+
+// Visits as osg::ComputeBoundsVisitor does (every child, nodes with mask 0 left out, each drawable's
+// own box carried through the transforms above it), but keeps the box and the matrices in doubles.
+class NodeBoundsVisitor : public osg::NodeVisitor
+{
+public:
+    // The box is given in `frame`: the frame of the node the visit starts at, or a frame above it.
+    explicit NodeBoundsVisitor(const osg::Matrixd& frame = osg::Matrixd::identity());
+
+    void apply(osg::Drawable& drawable) override;
+    void apply(osg::Transform& transform) override;
+
+    const osg::BoundingBoxd& getBoundingBox() const { return m_box; }
+
+private:
+    osg::Matrixd m_matrix;
+    osg::BoundingBoxd m_box;
+};
+
+// The box of what the node draws in the frame of its parent (its own transform included), as
+// osg::ComputeBoundsVisitor gives it, but in double precision; invalid when it draws nothing.
+osg::BoundingBoxd boundsOf(osg::Node& node);
+
+// The node's bounding sphere as node.getBound() makes it (groups, transforms, the geodes' own spheres),
+// but carried through the transforms in doubles: getBound() keeps floats, whose centre rounds to whole
+// units 1e7 from the origin.
+osg::BoundingSphered boundingSphereOf(const osg::Node& node);
+
+} // namespace Vantor
