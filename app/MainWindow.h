@@ -741,7 +741,7 @@ public:
     QString addNotesFromFile(int position, const QString& path) override;
     QString addNotesFromValue(int position, const QString& json) override;
     // The notes of a note document, inserted from the position on, as many as the model and one record take.
-    QString addNotes(int position, const std::string& json);
+    QString addNotes(int position, const char* json, std::size_t size);
     bool saveNoteToFile(quint64 noteId, const QString& path) override;
     bool saveAllNotesToFile(const QString& path) override;
     QString getAllNotesValue() override;

@@ -248,15 +248,17 @@ QString insertNotes(Vantor::NoteManager& target, Vantor::NoteManager& read, int 
 
 QString MainWindow::addNotesFromFile(int position, const QString& path)
 {
-    return addNotes(position, readWholeFile(path));
+    const std::string text = readWholeFile(path);
+    return addNotes(position, text.data(), text.size());
 }
 
 QString MainWindow::addNotesFromValue(int position, const QString& json)
 {
-    return addNotes(position, json.toUtf8().toStdString());
+    const QByteArray text = json.toUtf8();
+    return addNotes(position, text.constData(), std::size_t(text.size()));
 }
 
-QString MainWindow::addNotes(int position, const std::string& json)
+QString MainWindow::addNotes(int position, const char* json, std::size_t size)
 {
     osg::ref_ptr<Vantor::NoteManager> notes = m_sceneModel ? m_sceneModel->getNoteManager() : nullptr;
     if (!notes)
@@ -268,7 +270,7 @@ QString MainWindow::addNotes(int position, const std::string& json)
                                       Vantor::EntryBounds::roomFor(notes->getNumChildren(), Vantor::EntryBounds::Notes));
     try {
         osg::ref_ptr<Vantor::NoteManager> read = new Vantor::NoteManager;
-        read->fromJson(json, room);
+        read->fromJson(json, size, room);
         return insertNotes(*notes, *read, position);
     } catch (const std::bad_alloc&) {
         Vantor::LogHandler::getInstance()->reportError(tr("The host's notes were not added: there is not enough memory for them"));
@@ -355,7 +357,8 @@ QString MainWindow::addViewsFromValue(int position, const QString& json)
     // Elements that are not objects are skipped by the reader; a text that is no view list adds nothing.
     std::vector<osg::ref_ptr<Vantor::UserView>> read;
     try {
-        read = Vantor::UserView::readList(json.toUtf8().toStdString(), room);
+        const QByteArray text = json.toUtf8();
+        read = Vantor::UserView::readList(text.constData(), std::size_t(text.size()), room);
     } catch (const std::bad_alloc&) {
         Vantor::LogHandler::getInstance()->reportError(tr("The host's views were not added: there is not enough memory for them"));
         return ids;

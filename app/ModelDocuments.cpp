@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 const char* const DocumentNames[5] = {"note", "view", "section", "measure", "animation"};
 
@@ -85,18 +87,26 @@ bool covers(const rapidjson::Value& stored, const rapidjson::Value& mine, std::s
             path.resize(at);
         }
         return true;
-    case rapidjson::kObjectType:
+    case rapidjson::kObjectType: {
         if (!mine.IsObject())
             return false;
+        // Members by name, the first of each as FindMember finds it: an object of thousands of members (a
+        // saved view's models) is looked up once a member, not searched through once a member.
+        std::unordered_map<std::string_view, const rapidjson::Value*> byName;
+        byName.reserve(mine.MemberCount());
+        for (const auto& m : mine.GetObject())
+            byName.emplace(std::string_view(m.name.GetString(), m.name.GetStringLength()), &m.value);
         for (const auto& m : stored.GetObject()) {
             const std::string::size_type at = path.size();
-            path += "/" + std::string(m.name.GetString(), m.name.GetStringLength());
-            const auto found = mine.FindMember(m.name);
-            if (found == mine.MemberEnd() || !covers(m.value, found->value, path, depth + 1))
+            const std::string_view name(m.name.GetString(), m.name.GetStringLength());
+            path += "/" + std::string(name);
+            const auto found = byName.find(name);
+            if (found == byName.end() || !covers(m.value, *found->second, path, depth + 1))
                 return false;
             path.resize(at);
         }
         return true;
+    }
     }
     return false;
 }

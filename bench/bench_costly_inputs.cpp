@@ -63,6 +63,7 @@
 #include "vantor/dazoreader/DazoReaderWriter.h"
 #include "vantor/model/Model.h"
 #include "vantor/note/NoteManager.h"
+#include "vantor/util/EntryBounds.h"
 #include "view/SceneModel.h"
 
 #include "dazo/Vantor_Body.h"
@@ -233,6 +234,15 @@ std::string sizedBookmark(const std::string& size, int rows)
     for (int i = 0; i < rows; ++i)
         file += ",\"a\"";
     return file + "};</Thumbnail></bookmark></bookmarks></NerioBookmark>";
+}
+
+std::string repeatedText(const std::string& unit, std::size_t count)
+{
+    std::string out;
+    out.reserve(unit.size() * count);
+    for (std::size_t i = 0; i < count; ++i)
+        out += unit;
+    return out;
 }
 
 bool writeText(const std::string& path, const std::string& text)
@@ -459,6 +469,19 @@ int make(const std::string& dir)
                          "\"}]}", "");
     ok = ok && writeList(dir + "/note-text-64m.dazo", "note", "{\"note_list\":[{\"Text\":\"", "x", 64ull << 20,
                          "\"}]}", "");
+    // One view recording as many models as the saved views of a model may, and records of a host at the
+    // most a record may be, each a list of empty entries.
+    {
+        std::ostringstream models;
+        models << "{\"userview_list\":[{\"ViewID\":1,\"ModelState\":{";
+        for (int i = 0; i < int(Vantor::EntryBounds::SavedViewRecords); ++i)
+            models << (i ? ",\"" : "\"") << i << "\":{}";
+        models << "}}]}";
+        ok = ok && writeModel(dir + "/view-250k-models.dazo", models.str());
+        const std::size_t entries = ((128u << 20) - 40) / 3;
+        ok = ok && writeText(dir + "/host-views-128m.json", "{\"userview_list\":[" + repeatedText("{},", entries - 1) + "{}]}");
+        ok = ok && writeText(dir + "/host-notes-128m.json", "{\"note_list\":[" + repeatedText("{},", entries - 1) + "{}]}");
+    }
     // Every document at the bound a document may hold.
     ok = ok && writeFullDocuments(dir + "/documents-5x256m.dazo", Vantor::DazoLayout::MaxDocumentSize);
     const std::string zText = textPng("zTXt", 100, 7900000);
@@ -565,9 +588,10 @@ int main(int argc, char** argv)
             std::printf("%s: %s, %lld bytes; %ld MB resident after closing\n", argv[3], saved.count() ? "saved" : "not saved",
                         static_cast<long long>(QFileInfo(path).size()), residentKb() / 1024);
         } else if (argc > 3) {
-            timer.restart();
+            // The record as the host's request holds it; the time is the window's alone.
             const QString text = QString::fromStdString(readText(argv[3]));
             const bool views = text.startsWith(QLatin1String("{\"userview_list\""));
+            timer.restart();
             const QString ids = views ? window.addViewsFromValue(-1, text) : window.addNotesFromValue(-1, text);
             QApplication::processEvents();
             const double added = timer.nsecsElapsed() / 1e9;

@@ -25,7 +25,7 @@ mkdir -p "$DIR"
 [ -f "$DIR/bom.json" ] && [ -f "$DIR/views60-1bit.dazo" ] && [ -f "$DIR/picture-size.bmk" ] && [ -f "$DIR/alias3000.dazo" ] &&
   [ -f "$DIR/host30-bmp.json" ] && [ -f "$DIR/property-1g.dazo" ] && [ -f "$DIR/note-250m.dazo" ] &&
   [ -f "$DIR/documents-5x256m.dazo" ] && [ -f "$DIR/views100-surplus.dazo" ] && [ -f "$DIR/bmk-bound.bmk" ] &&
-  [ -f "$DIR/bmk-entities.bmk" ] || "$BIN" make "$DIR"
+  [ -f "$DIR/bmk-entities.bmk" ] && [ -f "$DIR/host-notes-128m.json" ] || "$BIN" make "$DIR"
 # The steps stop themselves at the limits, so that their peak is still reported; the timeout is a backstop.
 export NERIO_BENCH_RSS_LIMIT_MB=$MEMORY NERIO_BENCH_TIME_LIMIT_S=$LIMIT
 
@@ -109,6 +109,9 @@ run "view list of 128M zeros" "$DIR/view-zeros-128m.dazo" "$BIN" window "$DIR/vi
 run "measure document of 53M {\"a\":" "$DIR/measure-keys-53m.dazo" "$BIN" window "$DIR/measure-keys-53m.dazo"
 run "one note of 8 MiB of text" "$DIR/note-text-8m.dazo" "$BIN" window "$DIR/note-text-8m.dazo"
 run "one note of 64 MiB of text" "$DIR/note-text-64m.dazo" "$BIN" window "$DIR/note-text-64m.dazo"
+run "one view of 250,000 models" "$DIR/view-250k-models.dazo" "$BIN" window "$DIR/view-250k-models.dazo"
+run "128 MiB of empty views from a host" "$DIR/host-views-128m.json" "$BIN" window "$DIR/part.dazo" "$DIR/host-views-128m.json"
+run "128 MiB of empty notes from a host" "$DIR/host-notes-128m.json" "$BIN" window "$DIR/part.dazo" "$DIR/host-notes-128m.json"
 run "five documents of 256 MiB" "$DIR/documents-5x256m.dazo" "$BIN" window "$DIR/documents-5x256m.dazo"
 # Under an address-space limit of 4 GB: running out of memory must refuse a document, never end the program.
 AS="prlimit --as=4000000000 --"

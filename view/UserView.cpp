@@ -14,6 +14,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <locale>
@@ -88,9 +89,22 @@ uint64_t modelIdOfKey(const char* key, rapidjson::SizeType length)
 
 bool readNumber(const std::string& piece, double& value)
 {
+    // A piece that is a number and nothing else, as the writer writes them, is read without a stream
+    // (a stream costs some microseconds to make, and a view records thousands of numbers); from_chars
+    // then reads the same value. Anything else is read by the stream as it always was.
+    double v = 0.0;
+    const char* end = piece.data() + piece.size();
+    if (!piece.empty() && piece[0] != '+') {
+        const std::from_chars_result read = std::from_chars(piece.data(), end, v);
+        if (read.ec == std::errc() && read.ptr == end) {
+            if (!std::isfinite(v))
+                return false;
+            value = v;
+            return true;
+        }
+    }
     std::istringstream in(piece);
     in.imbue(std::locale::classic());
-    double v = 0.0;
     if (!(in >> v) || !std::isfinite(v))
         return false;
     value = v;
@@ -139,15 +153,16 @@ std::string shortestText(T value, int maxDigits)
 {
     if (!std::isfinite(value))
         return "0";
+    // "%.*g" in the C locale, as a stream with that precision writes it, and read back the same way.
+    char buffer[64];
     std::string text;
     for (int digits = 6; digits <= maxDigits; ++digits) {
-        std::ostringstream out;
-        out.imbue(std::locale::classic());
-        out.precision(digits);
-        out << double(value);
-        text = out.str();
+        const std::to_chars_result written =
+            std::to_chars(buffer, buffer + sizeof buffer, double(value), std::chars_format::general, digits);
+        text.assign(buffer, written.ptr);
         double back = 0.0;
-        if (readNumber(text, back) && T(back) == value)
+        const std::from_chars_result read = std::from_chars(buffer, written.ptr, back);
+        if (read.ec == std::errc() && read.ptr == written.ptr && T(back) == value)
             break;
     }
     return text;
@@ -613,15 +628,21 @@ std::size_t recordsIn(const rapidjson::Value& view)
 
 std::vector<osg::ref_ptr<UserView>> UserView::readList(const std::string& text, const Room& room, bool reportFailure)
 {
+    return readList(text.data(), text.size(), room, reportFailure);
+}
+
+std::vector<osg::ref_ptr<UserView>> UserView::readList(const char* text, std::size_t size, const Room& room,
+                                                       bool reportFailure)
+{
     std::vector<osg::ref_ptr<UserView>> views;
-    if (text.empty())
+    if (size == 0)
         return views;
     LogHandler* log = LogHandler::getInstance();
     JsonText json;
     JsonLimits limits;
     limits.listKey = "userview_list";
     limits.entries = room.views;
-    const JsonParseOutcome outcome = json.parse(text, limits);
+    const JsonParseOutcome outcome = json.parse(text, size, limits);
     if (!outcome.ok()) {
         if (reportFailure)
             log->reportError(said(QT_TRANSLATE_NOOP("SavedViews", "Saved views: the view list was not read: %1"))

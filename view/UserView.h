@@ -202,6 +202,8 @@ public:
     // skipped (their count logged).
     static std::vector<osg::ref_ptr<UserView>> readList(const std::string& text, const Room& room = Room(),
                                                         bool reportFailure = true);
+    static std::vector<osg::ref_ptr<UserView>> readList(const char* text, std::size_t size, const Room& room = Room(),
+                                                        bool reportFailure = true);
     // The records of this view's model, note, measure and section parts.
     std::size_t recordCount() const;
 

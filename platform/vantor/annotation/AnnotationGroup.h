@@ -196,10 +196,11 @@ protected:
     // what a parse may cost or lacks the list; `what` names the document in the log (a text of the context
     // "AnnotationDocument").
     template <typename Create>
-    bool appendFromJson(const std::string& text, const char* listKey, const char* what, std::size_t most, Create create)
+    bool appendFromJson(const char* text, std::size_t size, const char* listKey, const char* what, std::size_t most,
+                        Create create)
     {
         JsonText json;
-        const rapidjson::Value* list = JsonUtil::readList(text, listKey, most, what, json);
+        const rapidjson::Value* list = JsonUtil::readList(text, size, listKey, most, what, json);
         return list && appendItems(*list, what, create);
     }
 

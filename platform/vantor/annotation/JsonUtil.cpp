@@ -158,13 +158,13 @@ QString documentTitle(const char* what)
     return QString::fromLocal8Bit(StrUtil::translate("AnnotationDocument", what).c_str());
 }
 
-const rapidjson::Value* readList(const std::string& text, const char* key, std::size_t most, const char* what,
-                                 JsonText& json)
+const rapidjson::Value* readList(const char* text, std::size_t size, const char* key, std::size_t most,
+                                 const char* what, JsonText& json)
 {
     JsonLimits limits;
     limits.listKey = key;
     limits.entries = most;
-    const JsonParseOutcome outcome = json.parse(text, limits);
+    const JsonParseOutcome outcome = json.parse(text, size, limits);
     LogHandler* log = LogHandler::getInstance();
     if (!outcome.ok()) {
         log->reportError(QString("%1: %2").arg(documentTitle(what), outcome.reason(limits)));

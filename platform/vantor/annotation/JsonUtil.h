@@ -38,8 +38,8 @@ bool getPoints(const rapidjson::Value& object, const char* key, std::vector<osg:
 // (the rest are read but not kept, which is logged) and returns the list; null, logged, for a text
 // that is not such a document or that passes what a parse may cost. `what` names the document in the
 // log, a text of the context "AnnotationDocument".
-const rapidjson::Value* readList(const std::string& text, const char* key, std::size_t most, const char* what,
-                                 JsonText& json);
+const rapidjson::Value* readList(const char* text, std::size_t size, const char* key, std::size_t most,
+                                 const char* what, JsonText& json);
 // `what` of readList in the interface's language.
 QString documentTitle(const char* what);
 

@@ -13,7 +13,7 @@ MeasureManager::~MeasureManager() = default;
 
 bool MeasureManager::fromJson(const std::string& text)
 {
-    return appendFromJson(text, "measure_list", QT_TRANSLATE_NOOP("AnnotationDocument", "Measure document"),
+    return appendFromJson(text.data(), text.size(), "measure_list", QT_TRANSLATE_NOOP("AnnotationDocument", "Measure document"),
                           roomBelow(EntryBounds::Measures),
                           [](const rapidjson::Value& entry) { return Measure::create(entry); });
 }

@@ -25,7 +25,12 @@ osg::ref_ptr<osgViewer::View> NoteManager::getView() const
 
 bool NoteManager::fromJson(const std::string& text, std::size_t most)
 {
-    return appendFromJson(text, "note_list", QT_TRANSLATE_NOOP("AnnotationDocument", "Note document"),
+    return fromJson(text.data(), text.size(), most);
+}
+
+bool NoteManager::fromJson(const char* text, std::size_t size, std::size_t most)
+{
+    return appendFromJson(text, size, "note_list", QT_TRANSLATE_NOOP("AnnotationDocument", "Note document"),
                           std::min(most, roomBelow(EntryBounds::Notes)),
                           [](const rapidjson::Value& entry) { return Note::create(entry); });
 }

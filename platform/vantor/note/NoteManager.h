@@ -53,6 +53,7 @@ public:
     // (EntryBounds::Notes) or `most` where that is fewer. A text that does not parse, or is not a note
     // document, changes nothing and returns false; malformed entries are skipped.
     bool fromJson(const std::string& text, std::size_t most = EntryBounds::Notes);
+    bool fromJson(const char* text, std::size_t size, std::size_t most);
     // The note document of all notes: {"note_list": [note, ...]}. With `writeFile` true and a saved-JSON
     // file name set, the document is also written to that file, once: the name is then forgotten.
     rapidjson::Document toJson(bool writeFile);

@@ -303,7 +303,7 @@ bool SectionManager::fromJson(const std::string& text)
     const char* what = QT_TRANSLATE_NOOP("AnnotationDocument", "Section document");
     JsonText json;
     const rapidjson::Value* list =
-        JsonUtil::readList(text, "section_list", roomBelow(EntryBounds::Sections), what, json);
+        JsonUtil::readList(text.data(), text.size(), "section_list", roomBelow(EntryBounds::Sections), what, json);
     if (!list)
         return false;
     // The sections are all made before the options change anything, so a failure on the way changes nothing.

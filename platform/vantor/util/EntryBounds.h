@@ -19,8 +19,9 @@ constexpr std::size_t Sections = 1000;
 // Saved views, each with its picture (64 kB once decoded).
 constexpr std::size_t SavedViews = 5000;
 // What the saved views of a model record together: their models' states and their note, measure and
-// section references (some 200 bytes each).
-constexpr std::size_t SavedViewRecords = 1000000;
+// section references. Each costs some 200 bytes, and some 8 microseconds to write back and read again
+// (its matrix and colour texts): a view of the 4,000-part model records 4,000.
+constexpr std::size_t SavedViewRecords = 250000;
 constexpr std::size_t Animations = 100;
 // The keyframes of all animations of a model together.
 constexpr std::size_t Keyframes = 100000;
