@@ -4,6 +4,7 @@
 
 #include "../panels/LogCapture.h"
 #include "../reader/ReaderFixtures.h"
+#include "support/ReplacedNew.h"
 
 #include "app/MainWindow.h"
 #include "common/Prompts.h"
@@ -44,22 +45,15 @@ std::atomic<int> g_failed{0};
 thread_local bool t_mainThread = false;
 } // namespace
 
-void* operator new(std::size_t size)
+bool replaced_new::throwsFor(std::size_t size)
 {
     const std::size_t failing = g_failSize.load(std::memory_order_relaxed);
     if (failing != 0 && size == failing && (!g_onlyOffMainThread || !t_mainThread)) {
         ++g_failed;
-        throw std::bad_alloc();
+        return true;
     }
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
+    return false;
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace reader_test;
 using namespace Vantor::EntryBounds;

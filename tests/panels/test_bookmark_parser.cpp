@@ -480,19 +480,19 @@ TEST(BookmarkFile, ReadingStopsAtTheFirstThingPastABound)
         QString message;     // @: the file's path
         QStringList lastKeys; // of the last record read, when given
     } cases[] = {
-        {"bookmarks at the bound", manyBookmarks(N), N, false, "", ""},
+        {"bookmarks at the bound", manyBookmarks(N), N, false, "", "", {}},
         {"one bookmark more", manyBookmarks(N + 1), N, true, "Warning",
-         "The bookmark file @ holds more than 1000 bookmarks: the first 1000 are read, the rest is not."},
+         "The bookmark file @ holds more than 1000 bookmarks: the first 1000 are read, the rest is not.", {}},
         {"twenty times as many", manyBookmarks(20 * N), N, true, "Warning",
-         "The bookmark file @ holds more than 1000 bookmarks: the first 1000 are read, the rest is not."},
+         "The bookmark file @ holds more than 1000 bookmarks: the first 1000 are read, the rest is not.", {}},
         {"one more, then not well formed", manyBookmarks(N + 1).left(manyBookmarks(N + 1).size() - 40), N, true,
-         "Warning", "The bookmark file @ holds more than 1000 bookmarks: the first 1000 are read, the rest is not."},
+         "Warning", "The bookmark file @ holds more than 1000 bookmarks: the first 1000 are read, the rest is not.", {}},
         {"values at the bound", bookmarkFile("<bookmark>" + repeated("<Name type=\"10\">v</Name>", BookmarkParser::MaxValues) + "</bookmark>"),
-         1, false, "", ""},
+         1, false, "", "", {}},
         {"one value more", bookmarkFile("<bookmark><Name type=\"10\">v</Name>" + repeated("<V type=\"10\">v</V>", BookmarkParser::MaxValues) + "</bookmark>"),
          1, true, "Warning", "The bookmark file @ holds more than 8000 values: reading stops at bookmark 1" + stops, {"Name", "V"}},
         {"a name at the bound", bookmarkFile(describedBookmark(QByteArray(BookmarkParser::MaxTextLength, 'n')) + namedBookmark("after")),
-         2, false, "", ""},
+         2, false, "", "", {}},
         {"a name one character longer", bookmarkFile(describedBookmark(QByteArray(BookmarkParser::MaxTextLength + 1, 'n')) + namedBookmark("after")),
          1, true, "Warning", longer("Name", 16384), {"Description"}},
         {"a name of 4 MB", bookmarkFile(describedBookmark(QByteArray(4 << 20, 'n')) + namedBookmark("after")), 1, true,
@@ -503,16 +503,16 @@ TEST(BookmarkFile, ReadingStopsAtTheFirstThingPastABound)
         {"pictures decoding to more than 64 MiB", bookmarkFile(repeated(pictureBookmark(picture_test::oneCharacterXpm(1024)), 17)),
          17, true, "Warning", "The bookmark file @: its pictures decode to more than 64 MiB; reading stops at the picture "
          "\"Thumbnail\" of bookmark 17" + stops, {"Name"}},
-        {"a value at the deepest level", bookmarkFile(nestedBookmark(BookmarkParser::MaxDepth - 4)), 2, false, "", ""},
+        {"a value at the deepest level", bookmarkFile(nestedBookmark(BookmarkParser::MaxDepth - 4)), 2, false, "", "", {}},
         {"a level deeper", bookmarkFile(nestedBookmark(BookmarkParser::MaxDepth - 3)), 1, true, "Warning", deeper, {}},
         {"100,000 levels deeper", bookmarkFile(nestedBookmark(100000)), 1, true, "Warning", deeper, {}},
-        {"attributes at the bound", bookmarkFile(attributedBookmark(BookmarkParser::MaxAttributes)), 1, false, "", ""},
+        {"attributes at the bound", bookmarkFile(attributedBookmark(BookmarkParser::MaxAttributes)), 1, false, "", "", {}},
         {"one attribute more", bookmarkFile(attributedBookmark(BookmarkParser::MaxAttributes + 1)), 0, false, "Error",
-         "The bookmark file @ is not read: an element of it has more than 64 attributes."},
+         "The bookmark file @ is not read: an element of it has more than 64 attributes.", {}},
         {"100,000 attributes", bookmarkFile(attributedBookmark(100000)), 0, false, "Error",
-         "The bookmark file @ is not read: an element of it has more than 64 attributes."},
+         "The bookmark file @ is not read: an element of it has more than 64 attributes.", {}},
         {"a document type whose entity a name refers to a thousand times", entityBookmarks(1000), 0, false, "Error",
-         "The bookmark file @ is not read: it declares a document type, which a bookmark file never holds."},
+         "The bookmark file @ is not read: it declares a document type, which a bookmark file never holds.", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1, %2 bytes").arg(c.what).arg(c.file.size()).toStdString());

@@ -232,6 +232,9 @@ TEST(JsonParse, ValuesAreCountedAsTheyAreKept)
 // large text is refused, and a small one read afterwards is read.
 TEST(JsonParse, RunningOutOfMemoryRefusesTheText)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's shadow memory takes the address space, and its allocator reports instead of throwing";
+#endif
     const std::string text = zeros(40u << 20); // 80 MB of text, values of 640 MB
     const pid_t child = fork();
     ASSERT_GE(child, 0);

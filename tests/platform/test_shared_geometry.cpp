@@ -2,6 +2,8 @@
 // three tools that act on the answer: the section cap, the volume measure and one-sided drawing must
 // agree on every case. A node's world matrix; which primitives are faces and their triangles.
 
+#include "support/ReplacedNew.h"
+
 #include "vantor/effect/EffectManager.h"
 #include "vantor/feature/FeatureData.h"
 #include "vantor/feature/FeatureGeometry.h"
@@ -35,19 +37,12 @@ thread_local bool t_counting = false;
 thread_local std::size_t t_allocated = 0;
 } // namespace
 
-void* operator new(std::size_t size)
+bool replaced_new::throwsFor(std::size_t size)
 {
     if (t_counting)
         t_allocated += size;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
+    return false;
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using Vantor::SurfaceTopology;
 using Closure = SurfaceTopology::Closure;

@@ -666,8 +666,9 @@ TEST(DazoWriter, CarriedEntriesKeepTheirWholeNames)
         const auto at = std::find(names.begin(), names.end(), entries[e].first);
         EXPECT_EQ(std::count(names.begin(), names.end(), entries[e].first), 1);
         Vantor::DazoLayout::StoredEntry stored;
-        if (at != names.end() && archive.readStoredEntry(static_cast<std::size_t>(at - names.begin()), stored))
+        if (at != names.end() && archive.readStoredEntry(static_cast<std::size_t>(at - names.begin()), stored)) {
             EXPECT_EQ(stored.data, entries[e].second);
+        }
     }
     EXPECT_EQ(names.size(), std::set<std::string>(names.begin(), names.end()).size());
 

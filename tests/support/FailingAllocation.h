@@ -2,11 +2,11 @@
 
 // Makes one allocation of this thread fail as it does when the memory runs out: operator new throws
 // std::bad_alloc. Include this header in exactly one source file of a test program; it replaces the
-// program's global operator new. Qt's containers allocate with malloc and are not touched.
+// program's global operator new (ReplacedNew.h).
+
+#include "ReplacedNew.h"
 
 #include <cstddef>
-#include <cstdlib>
-#include <new>
 
 namespace allocation_test {
 
@@ -39,34 +39,12 @@ public:
 
 } // namespace allocation_test
 
-void* operator new(std::size_t size)
+bool replaced_new::throwsFor(std::size_t size)
 {
     using namespace allocation_test;
     if (t_armed && size >= t_atLeast && ++t_seen == t_failAt) {
         t_failed = true;
-        throw std::bad_alloc();
+        return true;
     }
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
+    return false;
 }
