@@ -73,7 +73,6 @@
 #include "dazo/Vantor_Prototype.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -90,7 +89,6 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <zlib.h>
 
 using namespace VantorSoft;
 
@@ -147,48 +145,11 @@ bool writeReferences(const std::string& path, const std::string& link, int width
     return Vantor::DazoLayout::WriteArchive(doc, {}, path);
 }
 
-void put32(std::string& out, quint32 v)
-{
-    for (int s = 24; s >= 0; s -= 8)
-        out += char((v >> s) & 0xff);
-}
-
-std::string chunk(const char* type, const std::string& data)
-{
-    std::string c;
-    put32(c, quint32(data.size()));
-    const std::string body = std::string(type, 4) + data;
-    c += body;
-    put32(c, quint32(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
-    return c;
-}
-
-// A PNG whose header says side by side pixels and whose data holds a 16 by 16 picture.
-std::string claimingPng(quint32 side)
-{
-    std::string header;
-    put32(header, side);
-    put32(header, side);
-    header += std::string("\x08\x02\x00\x00\x00", 5);
-    std::string raw;
-    for (int y = 0; y < 16; ++y)
-        raw += '\0' + std::string(48, '\x80');
-    uLongf size = compressBound(uLong(raw.size()));
-    std::string packed(size, '\0');
-    compress(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()));
-    packed.resize(size);
-    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", "");
-}
-
 std::string realPng(int side, QImage::Format format = QImage::Format_RGB32)
 {
     QImage image(side, side, format);
     image.fill(QColor(120, 140, 160));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png.toStdString();
+    return picture_test::pngOf(image).toStdString();
 }
 
 // A 16 by 16 PNG as the program writes it, carrying `count` text chunks of the type given (zTXt or iTXt)
@@ -393,7 +354,7 @@ int make(const std::string& dir)
             << i % 100 << "," << i / 100 << ",0,1]}";
     bom << "]}}";
     ok = ok && writeText(dir + "/bom.json", bom.str());
-    ok = ok && writeModel(dir + "/views60-claims.dazo", viewList(60, claimingPng(4096)));
+    ok = ok && writeModel(dir + "/views60-claims.dazo", viewList(60, picture_test::claimingPng(4096, 4096).toStdString()));
     ok = ok && writeModel(dir + "/views60-16bit.dazo", viewList(60, realPng(4096, QImage::Format_RGBA64)));
     ok = ok && writeModel(dir + "/views60-16bit-724.dazo", viewList(60, realPng(724, QImage::Format_RGBA64)));
     ok = ok && writeModel(dir + "/views60-1bit.dazo", viewList(60, realPng(4096, QImage::Format_Mono)));

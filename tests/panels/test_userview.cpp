@@ -6,6 +6,7 @@
 #include "support/HostilePictures.h"
 #include "support/TestSupport.h"
 #include "vantor/model/Model.h"
+#include "vantor/util/JsonParse.h"
 #include "vantor/view/ViewManager.h"
 
 #include <gtest/gtest.h>
@@ -714,8 +715,9 @@ TEST(UserViewJson, PicturesWriteNoTextBack)
         readOne("{\"ViewID\": 3, \"ImageState\": {\"image_base64\": \"" + png.toBase64().toStdString() + "\"}}");
     ASSERT_TRUE(view);
     ASSERT_FALSE(view->getImage().isNull());
-    rapidjson::Document doc;
-    doc.Parse(write(*view).c_str());
+    Vantor::JsonText json;
+    ASSERT_TRUE(json.parse(write(*view)).ok());
+    const auto& doc = json.document();
     ASSERT_TRUE(doc.IsObject() && doc.HasMember("ImageState"));
     const QByteArray written = QByteArray::fromBase64(doc["ImageState"]["image_base64"].GetString());
     QStringList types;

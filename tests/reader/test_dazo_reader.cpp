@@ -7,6 +7,7 @@
 #include "vantor/dazoreader/DazoSceneData.h"
 #include "vantor/dazoreader/DazoWriter.h"
 #include "vantor/model/PMI.h"
+#include "vantor/util/JsonParse.h"
 
 #include <gtest/gtest.h>
 
@@ -450,8 +451,9 @@ ArchiveIds idsOf(const std::string& path)
             }
         }
     }
-    rapidjson::Document materials;
-    materials.Parse(m["material"].c_str());
+    Vantor::JsonText json;
+    json.parse(m["material"]);
+    const auto& materials = json.document();
     if (materials.IsObject() && materials.HasMember("material")) {
         for (const auto& entry : materials["material"].GetArray()) {
             std::vector<int>& diffuse = ids.materials[std::stoull(entry["id"].GetString())];

@@ -207,9 +207,18 @@ protected:
     template <typename Create>
     bool appendItems(const rapidjson::Value& list, const char* what, Create create)
     {
+        std::size_t skipped = 0;
+        addMade(makeItems(list, create, skipped), skipped, what);
+        return true;
+    }
+
+    // The annotations `create` makes of the entries of a list, none added yet; `skipped` counts the
+    // entries it could not use.
+    template <typename Create>
+    std::vector<ItemPtr> makeItems(const rapidjson::Value& list, Create create, std::size_t& skipped)
+    {
         std::vector<ItemPtr> made;
         made.reserve(list.Size());
-        std::size_t skipped = 0;
         for (const auto& entry : list.GetArray()) {
             ItemPtr item = create(entry);
             if (item)
@@ -217,8 +226,7 @@ protected:
             else
                 ++skipped;
         }
-        addMade(made, skipped, what);
-        return true;
+        return made;
     }
 
     // Adds annotations made from a document, as one change; `skipped` entries of it could not be used.

@@ -307,21 +307,20 @@ bool SectionManager::fromJson(const std::string& text)
     if (!list)
         return false;
     // The sections are all made before the options change anything, so a failure on the way changes nothing.
-    std::vector<osg::ref_ptr<Section>> made;
-    made.reserve(list->Size());
     std::size_t skipped = 0;
-    for (const auto& entry : list->GetArray()) {
-        if (!entry.IsObject()) {
-            ++skipped;
-            continue;
-        }
-        osg::ref_ptr<Section> section = new Section;
-        section->fromJson(entry);
-        // An open section read from a file gets its clip-plane number in refreshClipping.
-        if (section->getOpened())
-            section->setOpenedState(true, MaxOpenSections);
-        made.push_back(section);
-    }
+    const std::vector<osg::ref_ptr<Section>> made = makeItems(
+        *list,
+        [](const rapidjson::Value& entry) -> osg::ref_ptr<Section> {
+            if (!entry.IsObject())
+                return nullptr;
+            osg::ref_ptr<Section> section = new Section;
+            section->fromJson(entry);
+            // An open section read from a file gets its clip-plane number in refreshClipping.
+            if (section->getOpened())
+                section->setOpenedState(true, MaxOpenSections);
+            return section;
+        },
+        skipped);
     const rapidjson::Value& doc = json.document();
     const auto apply = doc.FindMember("ApplyToSelected");
     const auto ids = doc.FindMember("ClipModels");
