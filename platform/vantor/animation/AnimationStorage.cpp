@@ -466,18 +466,16 @@ bool AnimationStorage::read(const std::string& text, const std::function<osg::No
     if (outcome.cut())
         LogHandler::getInstance()->reportWarning(
             say(QT_TRANSLATE_NOOP("AnimationDocument", "Animation document: %1")).arg(outcome.leftOut()));
-    if (r.tracksLeftOut > 0)
-        LogHandler::getInstance()->reportWarning(
-            say(QT_TRANSLATE_NOOP("AnimationDocument",
-                                  "Animation document: %1 tracks left out; a model's animations hold at most %2"))
-                .arg(qulonglong(r.tracksLeftOut))
-                .arg(qulonglong(EntryBounds::Keyframes)));
-    if (r.keysLeftOut > 0)
-        LogHandler::getInstance()->reportWarning(
-            say(QT_TRANSLATE_NOOP("AnimationDocument",
-                                  "Animation document: %1 keyframes left out; a model's animations hold at most %2"))
-                .arg(qulonglong(r.keysLeftOut))
-                .arg(qulonglong(EntryBounds::Keyframes)));
+    // Tracks and keyframes share one bound.
+    auto leftOutOf = [&say](std::size_t count, const char* text) {
+        if (count > 0)
+            LogHandler::getInstance()->reportWarning(
+                say(text).arg(qulonglong(count)).arg(qulonglong(EntryBounds::Keyframes)));
+    };
+    leftOutOf(r.tracksLeftOut, QT_TRANSLATE_NOOP("AnimationDocument",
+                                                 "Animation document: %1 tracks left out; a model's animations hold at most %2"));
+    leftOutOf(r.keysLeftOut, QT_TRANSLATE_NOOP("AnimationDocument",
+                                               "Animation document: %1 keyframes left out; a model's animations hold at most %2"));
     animations = loaded;
     defaultAnimation = loaded[std::size_t(index)];
     return true;
