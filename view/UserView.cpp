@@ -439,10 +439,10 @@ rapidjson::Value ImageState::toJson(rapidjson::Document::AllocatorType& allocato
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG", 20);
-        m_written = png.toBase64();
+        m_written = png;
         m_writtenKey = image.cacheKey();
     }
-    const QByteArray& text = m_written;
+    const QByteArray text = m_written.toBase64();
     rapidjson::Value object(rapidjson::kObjectType);
     object.AddMember("image_base64",
                      rapidjson::Value(text.constData(), rapidjson::SizeType(text.size()), allocator), allocator);

@@ -102,8 +102,9 @@ public:
     QImage image;
 
 private:
-    // The picture as last written, while the image is that one: every save and every look for unsaved
-    // changes writes every view, and encoding thousands of pictures each time would hold the window.
+    // The picture's PNG as last written, while the image is that one: every save and every look for
+    // unsaved changes writes every view, and encoding thousands of pictures each time would hold the
+    // window (a thumbnail's PNG takes some 10 kB).
     QByteArray m_written;
     qint64 m_writtenKey = 0;
 };

@@ -22,6 +22,7 @@
 #include "view/SceneView.h"
 #include "vantor/dazoreader/DazoArchiveLayout.h"
 #include "vantor/measure/MeasureManager.h"
+#include "vantor/note/Note.h"
 #include "vantor/note/NoteManager.h"
 #include "vantor/section/SectionManager.h"
 #include "vantor/util/EntryBounds.h"
@@ -309,11 +310,11 @@ TEST(BookmarkSaves, ASaveKeepsWhatTheBookmarkFileHeld)
         EXPECT_EQ(prompts.questions.size(), asked) << "the save asks nothing";
         const ReadBack back = readBack(dir.file("m.bmk"));
         EXPECT_TRUE(back.whole);
-        EXPECT_EQ(back.names, c.written);
+        EXPECT_EQ(back.names.join(", ").toStdString(), c.written.join(", ").toStdString());
 
         // A second save keeps them too.
         ASSERT_TRUE(save(w));
-        EXPECT_EQ(readBack(dir.file("m.bmk")).names, c.written);
+        EXPECT_EQ(readBack(dir.file("m.bmk")).names.join(", ").toStdString(), c.written.join(", ").toStdString());
         w.unLoadFile();
     }
 }
@@ -377,11 +378,12 @@ TEST(BookmarkSaves, NothingIsWrittenBeforeEveryQuestionIsAnswered)
             << prompts.questions.join("\n").toStdString();
         if (c.written) {
             EXPECT_NE(bytesOf(model), modelBefore);
-            EXPECT_EQ(readBack(bmk).names, QStringList({c.readInPart ? "Kept" : "View 0", "Added", "Foreign 1",
-                                                        "Foreign 2", "Foreign 3", "Foreign 4", "Foreign 5"}));
+            EXPECT_EQ(readBack(bmk).names.join(", ").toStdString(),
+                      std::string(c.readInPart ? "Kept" : "View 0") + ", Added, Foreign 1, Foreign 2, Foreign 3, Foreign 4, Foreign 5");
         } else {
-            EXPECT_EQ(bytesOf(model), modelBefore) << "the model is as it was";
-            EXPECT_EQ(bytesOf(bmk), bmkBefore) << "the bookmark file is as it was";
+            EXPECT_TRUE(bytesOf(model) == modelBefore) << "the model is as it was";
+            EXPECT_TRUE(bytesOf(bmk) == bmkBefore) << "the bookmark file is as it was: "
+                                                   << readBack(bmk).names.join(", ").toStdString();
         }
         w.unLoadFile();
     }
@@ -420,8 +422,8 @@ TEST(BookmarkSaves, WhatASaveWritesReadsBackWhole)
         const ReadBack back = readBack(bmk);
         EXPECT_TRUE(back.whole);
         EXPECT_EQ(back.names.size(), BookmarkParser::MaxBookmarks);
-        EXPECT_EQ(back.names.mid(back.names.size() - 5),
-                  (QStringList{"Foreign 1", "Foreign 2", "Foreign 3", "Foreign 4", "Foreign 5"}));
+        EXPECT_EQ(back.names.mid(back.names.size() - 5).join(", ").toStdString(),
+                  "Foreign 1, Foreign 2, Foreign 3, Foreign 4, Foreign 5");
         EXPECT_LE(QFileInfo(QString::fromStdString(bmk)).size(), BookmarkParser::MaxFileBytes);
 
         // Opened again, the file is read whole and the panel lists every saved view.
@@ -477,6 +479,15 @@ TEST(BookmarkSaves, AModelRefusesWhatItHasNoRoomFor)
          [](MainWindow& w) { return std::size_t(w.sceneModel()->getSectionManager()->getNumChildren()); }, Sections,
          "This model holds 1000 sections, as many as a model may hold"},
     };
+    // The user types a note's text when asked.
+    Vantor::PointNote::setTextPrompt([](std::string& text) {
+        text = "typed";
+        return true;
+    });
+    struct PromptBack
+    {
+        ~PromptBack() { Vantor::PointNote::setTextPrompt(nullptr); }
+    } promptBack;
     MainWindow w;
     w.resize(1000, 800);
     w.show();
@@ -524,9 +535,9 @@ TEST(BookmarkSaves, AModelRefusesWhatItHasNoRoomFor)
             if (action->isCheckable() && action->isChecked())
                 action->trigger(); // the tool off again
         }
-        EXPECT_EQ(c.held(w), c.bound) << "nothing past the bound is added";
         EXPECT_TRUE(QTest::qWaitFor([&] { return !log.lines.filter(c.message).isEmpty(); }, 5000))
             << log.lines.join("\n").toStdString();
+        EXPECT_EQ(c.held(w), c.bound) << "nothing past the bound is added";
         // A save asks nothing, and the model opens again with as many as it holds, read whole.
         ASSERT_TRUE(save(w));
         EXPECT_TRUE(prompts.questions.isEmpty()) << prompts.questions.join("\n").toStdString();
