@@ -17,6 +17,7 @@
 #include <osg/ref_ptr>
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QModelIndex>
@@ -27,6 +28,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -49,6 +51,7 @@ class QSlider;
 class QSpinBox;
 class QColorDialog;
 class PosterImageDialog;
+struct BookmarkSave;
 class MainWindowEffectListener;
 class QTableWidget;
 class QTableWidgetItem;
@@ -468,7 +471,10 @@ protected:
     // Collects the model and its documents now and hands them to the loader; false (nothing started)
     // when the user declined to save documents that were read only in part. A save over the open model's
     // file first has the loader look at the file (writeOverOrAsk goes on from there).
-    bool startSave(const QString& path);
+    // withBookmarks: the bookmark file beside the model is written too, once the model is.
+    bool startSave(const QString& path, bool withBookmarks = false);
+    // Hands the pending save to the loader, with the bookmark file when it goes to the open model's file.
+    void emitPendingSave();
     // The save under way goes on once the file it is to write over has been looked at: written when the
     // file is still what the window read or last wrote; else the user chooses to write over it anyway, to
     // save elsewhere or to cancel. Embedded, a changed file is not written over and the host is told.
@@ -580,6 +586,7 @@ private:
         ModelSaveRequest request;
         quint64 checkTicket = 0; // the look at the file to write over, while it is awaited
         FileIdentity written;    // the file as the save left it
+        std::shared_ptr<BookmarkSave> bookmarks; // written beside the model once the model is
     } m_pendingSave;
     // The open model's file as the window read it or last wrote it; a save over it first checks that it
     // still is. The digest comes from the loader after the load.
@@ -902,11 +909,22 @@ private:
     void initBookmarks();
     void loadBookmarksBesideModel();
     void clearBookmarkPanel();
+    // Forgets the bookmarks read from the file that stand for the model's saved views: those left live
+    // only in the file.
+    void keepFileOnlyBookmarks();
+    // What a save writes to the bookmark file beside the model at modelPath, taken now as values; null
+    // (and logged) when nothing is to be written there.
+    std::shared_ptr<BookmarkSave> bookmarksToSave(const QString& modelPath);
+    // Whether the model has room for one more saved view; if not, says so naming the bound.
+    bool roomForAView();
 
     BookmarkDialog* m_bookmarkDialog = nullptr;
     qint64 m_lastBookmarkTime = 0;
     QString m_unreadBookmarkFile; // beside the open model but unreadable: never written over
     bool m_bookmarkFileInPart = false; // that file was read only in part (past a bound)
+    // Bookmarks of the file read whole that no saved view of the model stands for: the panel shows the
+    // saved views once they change, yet the file keeps these until the user clears the bookmarks.
+    QList<QHash<QString, QVariant>> m_fileOnlyBookmarks;
     std::shared_ptr<BookmarkRefreshReceiver> m_bookmarkRefresh;
     std::shared_ptr<UserViewManagerChangedListener> m_viewListener;
 

@@ -3,6 +3,7 @@
 
 #include "app/MainWindow.h"
 
+#include "app/BookmarkSave.h"
 #include "app/DockForms.h"
 #include "common/Prompts.h"
 #include "panels/BookmarkDialog.h"
@@ -15,6 +16,7 @@
 #include "view/SceneView.h"
 #include "vantor/command/CommandManager.h"
 #include "vantor/model/Model.h"
+#include "vantor/util/EntryBounds.h"
 #include "vantor/util/LogHandler.h"
 #include "vantor/view/UserViewCommands.h"
 #include "vantor/view/ViewManager.h"
@@ -24,8 +26,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 
 #include <algorithm>
+#include <set>
 
 BookmarkWidget* MainWindow::bookmarkPanel() const
 {
@@ -52,9 +56,27 @@ void MainWindow::initBookmarks()
     connect(panel, &BookmarkWidget::removeBookItemByIndex, this, &MainWindow::on_actionRemoveBookItemByIndex_triggered);
 }
 
+bool MainWindow::roomForAView()
+{
+    osg::ref_ptr<Vantor::ViewManager> views = m_sceneModel ? m_sceneModel->getViewManager() : nullptr;
+    if (!views || views->getNumChildren() < Vantor::EntryBounds::SavedViews)
+        return true;
+    // A view past the bound would be saved, yet never read back: it is refused now.
+    const QString text = tr("This model holds %1 saved views, as many as a model may hold: delete one before adding "
+                            "another.")
+                             .arg(qulonglong(Vantor::EntryBounds::SavedViews));
+    Vantor::LogHandler::getInstance()->reportWarning(text);
+    statusBar()->showMessage(text, 10000);
+    if (!m_embedded)
+        Prompts::get().warning(this, tr("New bookmark"), text);
+    return false;
+}
+
 void MainWindow::on_actionNewBookmark_triggered()
 {
     if (!m_sceneModel || !m_sceneView)
+        return;
+    if (!roomForAView())
         return;
     if (!m_bookmarkDialog)
         m_bookmarkDialog = new BookmarkDialog(this);
@@ -76,6 +98,25 @@ void MainWindow::on_actionNewBookmark_triggered()
     view->setMeasureManager(m_sceneModel->getMeasureManager());
     view->sceneView = m_sceneView;
     view->capture();
+    // What the saved views record together has a bound too (each view records every model's state).
+    if (osg::ref_ptr<Vantor::ViewManager> views = m_sceneModel->getViewManager()) {
+        std::size_t held = view->recordCount();
+        for (const osg::ref_ptr<Vantor::View>& saved : views->GetAllView())
+            if (const auto* user = dynamic_cast<const Vantor::UserView*>(saved.get()))
+                held += user->recordCount();
+        if (held > Vantor::EntryBounds::SavedViewRecords) {
+            const QString text =
+                tr("The saved views of this model would record %1 states of models, notes, measures and sections, "
+                   "more than the %2 they may hold together: delete a view before adding another.")
+                    .arg(qulonglong(held))
+                    .arg(qulonglong(Vantor::EntryBounds::SavedViewRecords));
+            Vantor::LogHandler::getInstance()->reportWarning(text);
+            statusBar()->showMessage(text, 10000);
+            if (!m_embedded)
+                Prompts::get().warning(this, tr("New bookmark"), text);
+            return;
+        }
+    }
     // Seconds since 1970, but never the id of the view made just before: two views in one second differ.
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     m_lastBookmarkTime = std::max(now, m_lastBookmarkTime + 1);
@@ -140,6 +181,8 @@ void MainWindow::editBookmarkItem(qint64 id, const QString& name, const QString&
 
 void MainWindow::on_actionclearAllBookItems_triggered()
 {
+    // The user let every bookmark go, those only the file held too.
+    m_fileOnlyBookmarks.clear();
     if (m_sceneModel)
         if (osg::ref_ptr<Vantor::ViewManager> views = m_sceneModel->getViewManager())
             views->ClearAllView();
@@ -194,16 +237,14 @@ QString MainWindow::bookmarkFileToRead(const QString& modelPath)
     return QFileInfo::exists(shared) ? shared : QString();
 }
 
-void MainWindow::on_actionSaveBookmarks_triggered()
+std::shared_ptr<BookmarkSave> MainWindow::bookmarksToSave(const QString& modelPath)
 {
-    if (m_currentFile.isEmpty())
-        return;
     BookmarkWidget* panel = bookmarkPanel();
     BookmarkRecordList* records = panel ? panel->recordList() : nullptr;
-    const QString path = bookmarkFileToWrite(m_currentFile);
-    if (!records) {
+    const QString path = bookmarkFileToWrite(modelPath);
+    if (!records && m_fileOnlyBookmarks.isEmpty()) {
         Vantor::LogHandler::getInstance()->reportInfo(tr("No bookmarks to save in %1").arg(path));
-        return;
+        return nullptr;
     }
     if (path == m_unreadBookmarkFile) {
         // A damaged file may still be mended by hand, and what a file read in part holds past what was
@@ -215,18 +256,69 @@ void MainWindow::on_actionSaveBookmarks_triggered()
                      "that what was not read is kept. The bookmarks are kept as the model's saved views.")
                       .arg(path)
                 : tr("The bookmark file %1 could not be read when the model was opened; it is left as it is.").arg(path));
-        return;
+        return nullptr;
     }
-    Vantor::LogHandler::getInstance()->reportInfo(tr("Saving %1 ...").arg(path));
+    std::set<qulonglong> viewIds;
+    if (m_sceneModel)
+        if (osg::ref_ptr<Vantor::ViewManager> views = m_sceneModel->getViewManager())
+            for (const osg::ref_ptr<Vantor::View>& view : views->GetAllView())
+                if (view)
+                    viewIds.insert(qulonglong(view->getViewID()));
+    auto save = std::make_shared<BookmarkSave>();
+    save->path = path;
+    std::set<qulonglong> listed;
+    const auto add = [&](const BookmarkRecord& record) {
+        const QVariant id = record.value(BookmarkKey::id());
+        save->entries.push_back(bookmarkEntry(record));
+        save->firstInRoom.push_back(!id.isValid() || !viewIds.count(id.toULongLong()));
+        if (id.isValid())
+            listed.insert(id.toULongLong());
+    };
+    if (records)
+        for (const BookmarkRecord* record : records->records())
+            if (record)
+                add(*record);
+    // What the file held and the panel no longer lists, since it shows the saved views.
+    for (const BookmarkRecord& record : m_fileOnlyBookmarks) {
+        const QVariant id = record.value(BookmarkKey::id());
+        if (!id.isValid() || (!listed.count(id.toULongLong()) && !viewIds.count(id.toULongLong())))
+            add(record);
+    }
+    return save;
+}
+
+bool writeBookmarkFile(BookmarkSave& save)
+{
+    Vantor::LogHandler::getInstance()->reportInfo(MainWindow::tr("Saving %1 ...").arg(save.path));
     BookmarkParser parser;
-    if (parser.save(path, records))
-        records->setModified(false);
+    int leftOut = 0;
+    save.written = parser.saveEntries(save.path, save.entries, save.firstInRoom, &leftOut);
+    if (save.written && leftOut > 0)
+        Vantor::LogHandler::getInstance()->reportWarning(
+            MainWindow::tr("The bookmark file %1 holds the first of the bookmarks only: %n did not fit within what it "
+                           "is read back to (%2 bookmarks, %3 MiB). Those of saved views are kept in the model.",
+                           nullptr, leftOut)
+                .arg(save.path)
+                .arg(BookmarkParser::MaxBookmarks)
+                .arg(BookmarkParser::MaxFileBytes >> 20));
+    return save.written;
+}
+
+void MainWindow::on_actionSaveBookmarks_triggered()
+{
+    if (m_currentFile.isEmpty())
+        return;
+    std::shared_ptr<BookmarkSave> save = bookmarksToSave(m_currentFile);
+    if (save && writeBookmarkFile(*save))
+        if (BookmarkRecordList* records = bookmarkPanel() ? bookmarkPanel()->recordList() : nullptr)
+            records->setModified(false);
 }
 
 void MainWindow::loadBookmarksBesideModel()
 {
     m_unreadBookmarkFile.clear();
     m_bookmarkFileInPart = false;
+    m_fileOnlyBookmarks.clear();
     BookmarkWidget* panel = bookmarkPanel();
     const QString path = bookmarkFileToRead(m_currentFile);
     if (!panel || path.isEmpty())
@@ -234,6 +326,10 @@ void MainWindow::loadBookmarksBesideModel()
     bool inPart = false;
     if (panel->loadBookmarks(path, &inPart)) {
         Vantor::LogHandler::getInstance()->reportInfo(tr("Loading of %1 ...").arg(path));
+        if (BookmarkRecordList* records = panel->recordList())
+            for (const BookmarkRecord* record : records->records())
+                if (record)
+                    m_fileOnlyBookmarks.push_back(*record);
     } else {
         m_unreadBookmarkFile = path;
         m_bookmarkFileInPart = inPart;
@@ -245,11 +341,32 @@ void MainWindow::loadBookmarksBesideModel()
     }
 }
 
+void MainWindow::keepFileOnlyBookmarks()
+{
+    if (m_fileOnlyBookmarks.isEmpty() || !m_sceneModel)
+        return;
+    osg::ref_ptr<Vantor::ViewManager> views = m_sceneModel->getViewManager();
+    if (!views)
+        return;
+    std::set<qulonglong> viewIds;
+    for (const osg::ref_ptr<Vantor::View>& view : views->GetAllView())
+        if (view)
+            viewIds.insert(qulonglong(view->getViewID()));
+    // A bookmark of a saved view is the view's: deleting the view lets it go.
+    m_fileOnlyBookmarks.erase(std::remove_if(m_fileOnlyBookmarks.begin(), m_fileOnlyBookmarks.end(),
+                                             [&](const BookmarkRecord& record) {
+                                                 const QVariant id = record.value(BookmarkKey::id());
+                                                 return id.isValid() && viewIds.count(id.toULongLong());
+                                             }),
+                              m_fileOnlyBookmarks.end());
+}
+
 void MainWindow::clearBookmarkPanel()
 {
     BookmarkWidget* panel = bookmarkPanel();
     if (!panel)
         return;
+    m_fileOnlyBookmarks.clear();
     panel->listWidget()->clear();
     if (BookmarkRecordList* records = panel->recordList()) {
         records->clear();

@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 
 #include "animation/AnimationEditorUI.h"
+#include "app/BookmarkSave.h"
 #include "app/DockForms.h"
 #include "app/ProcessHeap.h"
 #include "common/Prompts.h"
@@ -158,6 +159,7 @@ void MainWindow::newLoadedModel(LoadedModel model)
     newMeasureToModel(model.measure);
     newAnimationToModel(model.animation);
     readGuarded(documentTitle("view"), [&] { newViewsToModel(model.views); });
+    keepFileOnlyBookmarks();
     newDocumentsToModel(model.documents);
 }
 
@@ -430,8 +432,7 @@ bool MainWindow::saveAndWait()
     });
     connect(m_loader, &ObjectLoader::saveFileFailed, &loop, [&] { loop.quit(); });
     connect(this, &MainWindow::saveAbandoned, &loop, &QEventLoop::quit);
-    on_actionSaveBookmarks_triggered();
-    if (!startSave(m_currentFile))
+    if (!startSave(m_currentFile, true))
         return false;
     loop.exec();
     return written;
@@ -471,7 +472,19 @@ void MainWindow::writeOverOrAsk(const FileIdentity& now)
     m_pendingSave.request.replaces = now;
     m_pendingSave.path = path;
     m_pendingSave.toCurrentFile = QFileInfo(path).absoluteFilePath() == QFileInfo(m_currentFile).absoluteFilePath();
-    emit saveDocument(path, m_pendingSave.request);
+    emitPendingSave();
+}
+
+void MainWindow::emitPendingSave()
+{
+    // The bookmark file belongs beside the open model: written when the model is, never before every
+    // question of the save was answered.
+    m_pendingSave.request.afterWrite = nullptr;
+    if (m_pendingSave.bookmarks && m_pendingSave.toCurrentFile) {
+        std::shared_ptr<BookmarkSave> bookmarks = m_pendingSave.bookmarks;
+        m_pendingSave.request.afterWrite = [bookmarks] { writeBookmarkFile(*bookmarks); };
+    }
+    emit saveDocument(m_pendingSave.path, m_pendingSave.request);
 }
 
 void MainWindow::abandonSave()
@@ -491,7 +504,7 @@ QString MainWindow::askSaveAsPath(const QString& proposed)
     return path;
 }
 
-bool MainWindow::startSave(const QString& path)
+bool MainWindow::startSave(const QString& path, bool withBookmarks)
 {
     // The UI goes first: that ends a running command, whose result then belongs to the documents.
     m_busy = true;
@@ -525,6 +538,7 @@ bool MainWindow::startSave(const QString& path)
     m_pendingSave.plan = std::move(plan);
     m_pendingSave.texts = texts;
     m_pendingSave.scene = sceneDigest(m_pendingSave.request.model.get());
+    m_pendingSave.bookmarks = withBookmarks ? bookmarksToSave(m_currentFile) : nullptr;
     if (m_pendingSave.toCurrentFile && m_openedFile.exists) {
         // Someone else may have written the file meanwhile: the loader looks at it first, off this thread
         // (the digest reads it whole), and fileIdentified() goes on with the save.
@@ -533,7 +547,7 @@ bool MainWindow::startSave(const QString& path)
                                   Q_ARG(quint64, m_pendingSave.checkTicket), Q_ARG(QString, path));
         return true;
     }
-    emit saveDocument(path, m_pendingSave.request);
+    emitPendingSave();
     return true;
 }
 
@@ -557,8 +571,7 @@ void MainWindow::on_actionSave_triggered()
     Vantor::LogHandler::getInstance()->reportInfo(tr("on_actionSave_triggered"));
     if (m_currentFile.isEmpty() || !refuseWhileBusy())
         return;
-    on_actionSaveBookmarks_triggered();
-    if (startSave(m_currentFile))
+    if (startSave(m_currentFile, true))
         onCommandTipChanged(tr("文件保存进行中，请耐心等待！").toLocal8Bit().toStdString());
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/AppSettings.h"
 #include "animation/AnimationEditorUI.h"
+#include "app/BookmarkSave.h"
 #include "app/DockForms.h"
 #include "app/MainWindowListeners.h"
 #include "view/SectionFilter.h"
@@ -252,6 +253,10 @@ void MainWindow::saveFileFinish()
         m_documentState.saved(m_pendingSave.plan, m_pendingSave.texts, m_pendingSave.scene);
         m_openedFile = m_pendingSave.written;
     }
+    if (m_pendingSave.bookmarks && m_pendingSave.bookmarks->written)
+        if (BookmarkWidget* panel = bookmarkPanel())
+            if (BookmarkRecordList* records = panel->recordList())
+                records->setModified(false);
     m_pendingSave = PendingSave();
     setDocumentUiEnabled(true);
     onCommandTipChanged(tr("保存完毕！").toLocal8Bit().toStdString());

@@ -18,6 +18,8 @@
 #include <QTextCodec>
 
 #include <algorithm>
+
+#include <zlib.h>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -397,12 +399,27 @@ DocumentState::Plan DocumentState::plan(const DocumentTexts& current) const
         plan.documents[name] = now;
         if (stored == m_stored.end() || !m_partial.count(name))
             continue;
-        // Nothing the file held is lost: the part the program could not read stays beside the new text.
+        // Nothing the file held is lost: the part the program could not read stays beside the new text,
+        // once: a file that keeps these very bytes beside the document already is not given a second copy.
+        const std::string& storedText = lookUp(m_stored, name);
+        const std::string prefix = Vantor::DazoLayout::EntryName(std::string(name) + "-original");
+        const bool keptAlready = std::any_of(entries.begin(), entries.end(), [&](const Vantor::DazoLayout::StoredEntry& e) {
+            if (e.name.compare(0, prefix.size(), prefix) != 0)
+                return false;
+            if (!e.stored)
+                return e.data == storedText;
+            // Carried over as the file stores it: its inflated size and check sum tell.
+            return e.size == storedText.size() &&
+                   e.crc == crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(storedText.data()),
+                                  uInt(storedText.size()));
+        });
+        plan.keptBeside << QString::fromLatin1(name);
+        if (keptAlready)
+            continue;
         Vantor::DazoLayout::StoredEntry kept;
         kept.name = originalName(name);
-        kept.data = lookUp(m_stored, name);
+        kept.data = storedText;
         entries.push_back(std::move(kept));
-        plan.keptBeside << QString::fromLatin1(name);
     }
     plan.entries = std::make_shared<const std::vector<Vantor::DazoLayout::StoredEntry>>(std::move(entries));
     return plan;

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -70,6 +71,9 @@ struct ModelSaveRequest {
     // checked (or the user agreed to write over); checked under the file's save lock.
     bool guarded = false;
     FileIdentity replaces;
+    // Run on the loader's thread once the model is written, before the save ends: files that belong
+    // beside the model (the bookmark file) are written only then.
+    std::function<void()> afterWrite;
 };
 
 Q_DECLARE_METATYPE(LoadedDocuments)

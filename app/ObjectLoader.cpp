@@ -318,7 +318,7 @@ void ObjectLoader::saveDocument(const QString& path, const ModelSaveRequest& req
     if (m_stopping)
         return;
     saveModel(path, request.model, request.hasMatrix ? &request.matrix : nullptr, request.documents, request.entries,
-              request.guarded ? &request.replaces : nullptr);
+              request.guarded ? &request.replaces : nullptr, request.afterWrite);
 }
 
 void ObjectLoader::removeStaleScratch(const std::string& path)
@@ -332,7 +332,7 @@ void ObjectLoader::removeStaleScratch(const std::string& path)
 
 bool ObjectLoader::saveModel(const QString& path, osg::ref_ptr<osg::Node> model, const osg::Matrixd* rootMatrix,
                              const std::map<std::string, std::string>& documents, const StoredEntries& entries,
-                             const FileIdentity* replaces)
+                             const FileIdentity* replaces, const std::function<void()>& afterWrite)
 {
     std::lock_guard<std::recursive_mutex> lock(m_stateMutex);
     const std::string target = path.toLocal8Bit().toStdString();
@@ -392,6 +392,14 @@ bool ObjectLoader::saveModel(const QString& path, osg::ref_ptr<osg::Node> model,
     // What is now on disk is what the window wrote: its next save over the file checks against that.
     if (ok)
         emit fileIdentified(0, path, written);
+    if (ok && afterWrite) {
+        try {
+            afterWrite();
+        } catch (const std::bad_alloc&) {
+            Vantor::LogHandler::getInstance()->reportError(
+                tr("The files beside %1 were not written: there is not enough memory for them").arg(path));
+        }
+    }
     onReadFinished();
     if (ok)
         emit saveFileFinish();

@@ -63,11 +63,11 @@ public:
     // Writes root (placed by rootMatrix when given), the documents (name -> the bytes to store,
     // written as they are; an empty text leaves its member out) and the carried-over entries to path.
     // With replaces, the file is replaced only while it still is that one, looked at under the file's
-    // save lock. Ends with loadFileFinish() and then saveFileFinish(), saveFileFailed() or, when the
-    // file was no longer the one given, saveFileChanged().
+    // save lock. afterWrite runs once the file is written. Ends with loadFileFinish() and then
+    // saveFileFinish(), saveFileFailed() or, when the file was no longer the one given, saveFileChanged().
     bool saveModel(const QString& path, osg::ref_ptr<osg::Node> root, const osg::Matrixd* rootMatrix,
                    const std::map<std::string, std::string>& documents, const StoredEntries& entries = nullptr,
-                   const FileIdentity* replaces = nullptr);
+                   const FileIdentity* replaces = nullptr, const std::function<void()>& afterWrite = {});
 
     // State of the last load, for tests and the embedded host; read on the loader's thread or while idle.
     QString getFilePath() const { return filePath; }

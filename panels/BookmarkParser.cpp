@@ -30,8 +30,12 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -632,7 +636,57 @@ void BookmarkParser::readStream(const QByteArray& bytes, const QString& path)
     }
 }
 
-void BookmarkParser::buildDocument(const BookmarkRecordList* list)
+// A value as it is written: its text, and what it takes of the bounds a read puts on the file.
+struct BookmarkParser::Written {
+    const BookmarkEntry* entry = nullptr;
+    QStringList texts; // one a value, in the entry's order
+};
+
+namespace {
+
+// At most the bytes a text takes in the file: the writer puts characters Latin-1 cannot hold as
+// character references and escapes markup.
+qint64 writtenBytes(const QString& text)
+{
+    qint64 bytes = 0;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u > 0xff)
+            bytes += 10;
+        else if (u == '<' || u == '>' || u == '\r')
+            bytes += 5;
+        else if (u == '&' || u == '"' || u == '\'')
+            bytes += 6;
+        else
+            ++bytes;
+    }
+    return bytes;
+}
+
+bool isPicture(int type)
+{
+    return type == QMetaType::QImage || type == QMetaType::QPixmap;
+}
+
+} // namespace
+
+BookmarkEntry bookmarkEntry(const BookmarkRecord& record)
+{
+    BookmarkEntry entry;
+    entry.values.reserve(record.size());
+    for (auto it = record.cbegin(); it != record.cend(); ++it) {
+        BookmarkEntry::Value value;
+        value.key = it.key();
+        value.type = int(it.value().type());
+        // A pixmap belongs to the window's thread; its image is what is written of it.
+        value.value = it.value().userType() == QMetaType::QPixmap ? QVariant(it.value().value<QPixmap>().toImage())
+                                                                   : it.value();
+        entry.values.push_back(std::move(value));
+    }
+    return entry;
+}
+
+void BookmarkParser::buildDocument(const QVector<Written>& written)
 {
     m_document = QDomDocument();
     m_document.appendChild(
@@ -642,11 +696,12 @@ void BookmarkParser::buildDocument(const BookmarkRecordList* list)
     root.setAttribute(QStringLiteral("xmlns:xsd"), QStringLiteral("http://www.w3.org/2001/XMLSchema"));
     root.setAttribute(QStringLiteral("version"), QLatin1String(kVersion));
     QDomElement entries = appendElement(m_document, root, QLatin1String(kListTag));
-    for (const BookmarkRecord* record : list->records()) {
+    for (const Written& w : written) {
         QDomElement entry = appendElement(m_document, entries, QLatin1String(kEntryTag));
-        for (auto it = record->cbegin(); it != record->cend(); ++it) {
-            QDomElement field = appendElement(m_document, entry, it.key(), variantToString(it.value()));
-            field.setAttribute(QLatin1String(kTypeAttribute), int(it.value().type()));
+        for (int i = 0; i < w.entry->values.size(); ++i) {
+            const BookmarkEntry::Value& value = w.entry->values.at(i);
+            QDomElement field = appendElement(m_document, entry, value.key, w.texts.at(i));
+            field.setAttribute(QLatin1String(kTypeAttribute), value.type);
         }
     }
 }
@@ -658,18 +713,127 @@ bool BookmarkParser::save(const QString& path, const BookmarkRecordList* list)
         m_error = tr("No bookmarks to save");
         return false;
     }
+    QVector<BookmarkEntry> entries;
+    entries.reserve(list->size());
+    for (const BookmarkRecord* record : list->records())
+        if (record)
+            entries.push_back(bookmarkEntry(*record));
+    int leftOut = 0;
+    return saveEntries(path, entries, QVector<bool>(), &leftOut);
+}
+
+bool BookmarkParser::saveEntries(const QString& path, const QVector<BookmarkEntry>& entries,
+                                 const QVector<bool>& firstInRoom, int* leftOut)
+{
+    m_error.clear();
+    // What a read takes whole: each bound of the reader, with room for the frame of the file.
+    int count = 0;
+    int values = 0;
+    qint64 pictureBytes = 0;
+    qint64 fileBytes = 4096;
+    QVector<Written> chosen(entries.size());
+    QVector<bool> fits(entries.size(), false);
+    int left = 0;
+    // The order room goes in; the texts of those that may fit are made beforehand on every core (a
+    // thumbnail's XPM text takes a millisecond or two, and a file holds a thousand).
+    QVector<int> order;
+    order.reserve(entries.size());
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < entries.size(); ++i)
+            if ((i < firstInRoom.size() && firstInRoom.at(i)) == (pass == 0))
+                order.push_back(i);
+    QVector<QStringList> made(entries.size());
+    {
+        const int ahead = std::min(order.size(), int(MaxBookmarks));
+        const int workers = std::max(1, std::min(8, int(std::thread::hardware_concurrency())));
+        std::atomic<int> next{0};
+        const auto work = [&] {
+            for (int k = next++; k < ahead; k = next++) {
+                QStringList texts;
+                for (const BookmarkEntry::Value& value : entries.at(order.at(k)).values)
+                    texts << variantToString(value.value);
+                made[order.at(k)] = std::move(texts);
+            }
+        };
+        std::vector<std::thread> threads;
+        try {
+            for (int t = 1; t < workers && t < ahead; ++t)
+                threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            // Fewer threads: this one does the rest.
+        }
+        work();
+        for (std::thread& t : threads)
+            t.join();
+    }
+    const auto take = [&](int i) {
+        const BookmarkEntry& entry = entries.at(i);
+        if (count == MaxBookmarks || values + entry.values.size() > MaxValues) {
+            ++left;
+            return;
+        }
+        Written w;
+        w.entry = &entry;
+        qint64 bytes = 40; // <bookmark> and </bookmark>, indented
+        qint64 pictures = 0;
+        const QStringList texts = made.at(i);
+        made[i] = QStringList();
+        for (int v = 0; v < entry.values.size(); ++v) {
+            const BookmarkEntry::Value& value = entry.values.at(v);
+            const QString text = v < texts.size() ? texts.at(v) : variantToString(value.value);
+            if (text.size() > (isPicture(value.type) ? MaxPictureTextLength : MaxTextLength)) {
+                ++left;
+                return;
+            }
+            if (isPicture(value.type)) {
+                const QImage image = value.value.value<QImage>();
+                pictures += qint64(image.width()) * image.height() * 4;
+            }
+            bytes += 32 + 2 * writtenBytes(value.key) + writtenBytes(text);
+            w.texts << text;
+        }
+        if (pictureBytes + pictures > MaxPictureBytes || fileBytes + bytes > MaxFileBytes) {
+            ++left;
+            return;
+        }
+        ++count;
+        values += entry.values.size();
+        pictureBytes += pictures;
+        fileBytes += bytes;
+        chosen[i] = std::move(w);
+        fits[i] = true;
+    };
+    for (int i : order)
+        take(i);
+    QVector<Written> written;
+    written.reserve(count);
+    for (int i = 0; i < entries.size(); ++i)
+        if (fits.at(i))
+            written.push_back(std::move(chosen[i]));
+    chosen.clear();
+    if (leftOut)
+        *leftOut = left;
+
     // Written aside and then put in place, so a failed write leaves the previous file as it was.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
         fail(tr("Cannot save file %1: (%2)").arg(path, file.errorString()));
         return false;
     }
-    buildDocument(list);
+    buildDocument(written);
+    written.clear();
     {
         QTextStream out(&file);
         out.setCodec("ISO 8859-1");
         m_document.save(out, 4, QDomNode::EncodingFromTextStream);
         out.flush();
+    }
+    m_document = QDomDocument();
+    if (file.error() == QFileDevice::NoError && file.size() > MaxFileBytes) {
+        file.cancelWriting();
+        fail(tr("Cannot save file %1: (%2)")
+                 .arg(path, tr("it would be larger than the %1 MiB a bookmark file is read to").arg(MaxFileBytes >> 20)));
+        return false;
     }
     if (file.error() != QFileDevice::NoError || !file.commit()) {
         fail(tr("Cannot save file %1: (%2)").arg(path, file.errorString()));

@@ -7,8 +7,22 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 
 #include <memory>
+
+// A bookmark as it is written, a value that any thread may write: each value in the record's order with
+// the type it is written as (a pixmap is held as its image).
+struct BookmarkEntry {
+    struct Value {
+        QString key;
+        int type = 0;
+        QVariant value;
+    };
+    QVector<Value> values;
+};
+// Made on the window's thread.
+BookmarkEntry bookmarkEntry(const BookmarkRecord& record);
 
 // Reads and writes the bookmark file that lies beside a model: XML whose root "NerioBookmark" (version
 // "1.0") holds one "bookmarks" element with one "bookmark" per record; each key of a record is an element
@@ -50,8 +64,15 @@ public:
     // type, an element of too many attributes) gives an empty list (errorString() then says why).
     std::unique_ptr<BookmarkRecordList> read(const QString& path);
     // Writes the records in list order; false for a null list or a file that cannot be written (the file
-    // is replaced only once it has been written whole).
+    // is replaced only once it has been written whole). Only what a read takes whole is written: the
+    // records past a bound are left out, as by saveEntries().
     bool save(const QString& path, const BookmarkRecordList* list);
+    // The same from any thread, of bookmarks taken as values (bookmarkEntry()). Room within the bounds
+    // goes first to the entries marked in firstInRoom, then to the others in their order; an entry
+    // that does not fit is left out, and leftOut (may be null) tells how many were. The entries written
+    // keep their order.
+    bool saveEntries(const QString& path, const QVector<BookmarkEntry>& entries, const QVector<bool>& firstInRoom,
+                     int* leftOut);
 
     // Why the last read or save failed; empty when it succeeded.
     QString errorString() const { return m_error; }
@@ -60,7 +81,8 @@ public:
 
 private:
     void readStream(const QByteArray& bytes, const QString& path);
-    void buildDocument(const BookmarkRecordList* list);
+    struct Written;
+    void buildDocument(const QVector<Written>& written);
     void fail(const QString& message);
 
     QDomDocument m_document; // the document being saved

@@ -431,13 +431,18 @@ void ModelState::copyFrom(const ModelState& other)
 
 rapidjson::Value ImageState::toJson(rapidjson::Document::AllocatorType& allocator)
 {
-    QByteArray png;
-    if (!image.isNull()) {
+    if (image.isNull()) {
+        m_written.clear();
+        m_writtenKey = 0;
+    } else if (m_written.isEmpty() || m_writtenKey != image.cacheKey()) {
+        QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG", 20);
+        m_written = png;
+        m_writtenKey = image.cacheKey();
     }
-    const QByteArray text = png.toBase64();
+    const QByteArray text = m_written.toBase64();
     rapidjson::Value object(rapidjson::kObjectType);
     object.AddMember("image_base64",
                      rapidjson::Value(text.constData(), rapidjson::SizeType(text.size()), allocator), allocator);

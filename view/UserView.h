@@ -100,6 +100,13 @@ public:
     std::string typeName() const override { return "ImageState"; }
 
     QImage image;
+
+private:
+    // The picture's PNG as last written, while the image is that one: every save and every look for
+    // unsaved changes writes every view, and encoding thousands of pictures each time would hold the
+    // window (a thumbnail's PNG takes some 10 kB).
+    QByteArray m_written;
+    qint64 m_writtenKey = 0;
 };
 
 // A note or measure reference (shown or hidden), or a section reference (open or closed).

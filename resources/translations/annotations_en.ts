@@ -355,6 +355,10 @@
         <source>The face has no radius.</source>
         <translation>The face has no radius.</translation>
     </message>
+    <message>
+        <source>This model holds %1 measures, as many as a model may hold: delete one before adding another.</source>
+        <translation>This model holds %1 measures, as many as a model may hold: delete one before adding another.</translation>
+    </message>
 </context>
 <context>
     <name>NoteCommand</name>
@@ -397,6 +401,10 @@
     <message>
         <source>Markup</source>
         <translation>Markup</translation>
+    </message>
+    <message>
+        <source>This model holds %1 notes, as many as a model may hold: delete one before adding another.</source>
+        <translation>This model holds %1 notes, as many as a model may hold: delete one before adding another.</translation>
     </message>
 </context>
 <context>
@@ -447,6 +455,10 @@
     <message>
         <source>There is no section</source>
         <translation>There is no section</translation>
+    </message>
+    <message>
+        <source>This model holds %1 sections, as many as a model may hold: delete one before adding another.</source>
+        <translation>This model holds %1 sections, as many as a model may hold: delete one before adding another.</translation>
     </message>
 </context>
 </TS>

@@ -355,6 +355,10 @@
         <source>The face has no radius.</source>
         <translation>该面没有半径。</translation>
     </message>
+    <message>
+        <source>This model holds %1 measures, as many as a model may hold: delete one before adding another.</source>
+        <translation>此模型已有 %1 个测量，已达模型可容纳的上限：请先删除一个再添加。</translation>
+    </message>
 </context>
 <context>
     <name>NoteCommand</name>
@@ -397,6 +401,10 @@
     <message>
         <source>Markup</source>
         <translation>批注</translation>
+    </message>
+    <message>
+        <source>This model holds %1 notes, as many as a model may hold: delete one before adding another.</source>
+        <translation>此模型已有 %1 个注释，已达模型可容纳的上限：请先删除一个再添加。</translation>
     </message>
 </context>
 <context>
@@ -447,6 +455,10 @@
     <message>
         <source>There is no section</source>
         <translation>没有剖切</translation>
+    </message>
+    <message>
+        <source>This model holds %1 sections, as many as a model may hold: delete one before adding another.</source>
+        <translation>此模型已有 %1 个剖面，已达模型可容纳的上限：请先删除一个再添加。</translation>
     </message>
 </context>
 </TS>

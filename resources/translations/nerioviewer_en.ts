@@ -194,6 +194,10 @@
         <source>The bookmark file %1: its pictures decode to more than %2 MiB; reading stops at the picture &quot;%3&quot; of bookmark %4, the rest is not read.</source>
         <translation>The bookmark file %1: its pictures decode to more than %2 MiB; reading stops at the picture &quot;%3&quot; of bookmark %4, the rest is not read.</translation>
     </message>
+    <message>
+        <source>it would be larger than the %1 MiB a bookmark file is read to</source>
+        <translation>it would be larger than the %1 MiB a bookmark file is read to</translation>
+    </message>
 </context>
 <context>
     <name>BookmarkWidget</name>
@@ -1188,6 +1192,21 @@ Writing over it loses their changes; saving as another file keeps both.</transla
         <source>The bookmark file %1 was read only in part: saving the model does not write over it.</source>
         <translation>The bookmark file %1 was read only in part: saving the model does not write over it.</translation>
     </message>
+    <message>
+        <source>This model holds %1 saved views, as many as a model may hold: delete one before adding another.</source>
+        <translation>This model holds %1 saved views, as many as a model may hold: delete one before adding another.</translation>
+    </message>
+    <message>
+        <source>The saved views of this model would record %1 states of models, notes, measures and sections, more than the %2 they may hold together: delete a view before adding another.</source>
+        <translation>The saved views of this model would record %1 states of models, notes, measures and sections, more than the %2 they may hold together: delete a view before adding another.</translation>
+    </message>
+    <message numerus="yes">
+        <source>The bookmark file %1 holds the first of the bookmarks only: %n did not fit within what it is read back to (%2 bookmarks, %3 MiB). Those of saved views are kept in the model.</source>
+        <translation>
+            <numerusform>The bookmark file %1 holds the first of the bookmarks only: %n did not fit within what it is read back to (%2 bookmarks, %3 MiB). Those of saved views are kept in the model.</numerusform>
+            <numerusform>The bookmark file %1 holds the first of the bookmarks only: %n did not fit within what it is read back to (%2 bookmarks, %3 MiB). Those of saved views are kept in the model.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>MeasureProperty</name>
@@ -1314,6 +1333,10 @@ Writing over it loses their changes; saving as another file keeps both.</transla
     <message>
         <source>The model&apos;s %1 document was not read: there is not enough memory for it</source>
         <translation>The model&apos;s %1 document was not read: there is not enough memory for it</translation>
+    </message>
+    <message>
+        <source>The files beside %1 were not written: there is not enough memory for them</source>
+        <translation>The files beside %1 were not written: there is not enough memory for them</translation>
     </message>
 </context>
 <context>

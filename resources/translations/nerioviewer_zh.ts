@@ -194,6 +194,10 @@
         <source>The bookmark file %1: its pictures decode to more than %2 MiB; reading stops at the picture &quot;%3&quot; of bookmark %4, the rest is not read.</source>
         <translation>书签文件 %1：其图片解码后超过 %2 MiB；读取在第 %4 个书签的图片“%3”处停止，其余部分未读取。</translation>
     </message>
+    <message>
+        <source>it would be larger than the %1 MiB a bookmark file is read to</source>
+        <translation>文件将大于书签文件可读取的 %1 MiB</translation>
+    </message>
 </context>
 <context>
     <name>BookmarkWidget</name>
@@ -1187,6 +1191,20 @@ Writing over it loses their changes; saving as another file keeps both.</source>
         <source>The bookmark file %1 was read only in part: saving the model does not write over it.</source>
         <translation>书签文件 %1 只读取了一部分：保存模型时不会覆盖它。</translation>
     </message>
+    <message>
+        <source>This model holds %1 saved views, as many as a model may hold: delete one before adding another.</source>
+        <translation>此模型已有 %1 个保存的视图，已达模型可容纳的上限：请先删除一个再添加。</translation>
+    </message>
+    <message>
+        <source>The saved views of this model would record %1 states of models, notes, measures and sections, more than the %2 they may hold together: delete a view before adding another.</source>
+        <translation>此模型保存的视图将记录 %1 个模型、注释、测量和剖面的状态，超过它们共同可容纳的 %2 个：请先删除一个视图再添加。</translation>
+    </message>
+    <message numerus="yes">
+        <source>The bookmark file %1 holds the first of the bookmarks only: %n did not fit within what it is read back to (%2 bookmarks, %3 MiB). Those of saved views are kept in the model.</source>
+        <translation>
+            <numerusform>书签文件 %1 只保存了前面的书签：有 %n 个超出了读回时的上限（%2 个书签、%3 MiB）。属于保存视图的书签由模型保存。</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>MeasureProperty</name>
@@ -1313,6 +1331,10 @@ Writing over it loses their changes; saving as another file keeps both.</source>
     <message>
         <source>The model&apos;s %1 document was not read: there is not enough memory for it</source>
         <translation>模型的 %1 文档未读取：没有足够的内存</translation>
+    </message>
+    <message>
+        <source>The files beside %1 were not written: there is not enough memory for them</source>
+        <translation>%1 旁边的文件未写入：内存不足</translation>
     </message>
 </context>
 <context>

@@ -9,9 +9,11 @@
 #include "vantor/measure/MeasureManager.h"
 #include "vantor/model/Body.h"
 #include "vantor/model/Model.h"
+#include "vantor/util/EntryBounds.h"
 #include "vantor/util/LogHandler.h"
 #include "vantor/util/StrUtil.h"
 
+#include <QCoreApplication>
 #include <osg/BlendFunc>
 #include <osg/Geode>
 #include <osg/Geometry>
@@ -214,10 +216,29 @@ bool AddMeasureCommand::Unexecute()
     return true;
 }
 
+// A measure past the bound would be saved, yet never read back: it is refused when it is added.
+static bool fullOfMeasures(const osg::ref_ptr<MeasureManager>& manager, std::string& why)
+{
+    if (!manager || manager->getNumChildren() < EntryBounds::Measures)
+        return false;
+    const QString text = QCoreApplication::translate("MeasureCommand", "This model holds %1 measures, as many as a "
+                                                                       "model may hold: delete one before adding another.")
+                             .arg(qulonglong(EntryBounds::Measures));
+    LogHandler::getInstance()->reportWarning(text);
+    why = text.toLocal8Bit().toStdString();
+    return true;
+}
+
 bool MeasureCommand::Execute()
 {
     if (getState() != STATE_IDLE)
         return true;
+    std::string full;
+    if (fullOfMeasures(findManager(), full)) {
+        say(full);
+        setState(STATE_FINISHED);
+        return false;
+    }
     // The picking leaves no step behind: only the measure it adds is undone.
     setUndoable(false);
     m_picks.clear();
@@ -357,6 +378,12 @@ void MeasureCommand::complete()
     osg::ref_ptr<MeasureManager> manager = findManager();
     if (!manager) {
         LogHandler::getInstance()->reportError(std::string("Measure: the scene has no measure manager"));
+        cancelRun();
+        return;
+    }
+    std::string full;
+    if (fullOfMeasures(manager, full)) {
+        say(full);
         cancelRun();
         return;
     }

@@ -6,6 +6,8 @@
 #include "vantor/math/NodeMatrix.h"
 #include "vantor/math/ScenePick.h"
 #include "vantor/model/Model.h"
+#include "vantor/util/EntryBounds.h"
+#include "vantor/util/LogHandler.h"
 #include "vantor/util/NodeSearch.h"
 #include "vantor/util/StrUtil.h"
 
@@ -89,6 +91,8 @@ bool NoteCommandBase::Execute()
         osg::ref_ptr<NoteManager> m = manager();
         return m && m->InsertNotations(m_note, m_position);
     }
+    if (refusedWhenFull())
+        return false;
     setState(STATE_RUNNING);
     showTip(startTip());
     return true;
@@ -127,6 +131,23 @@ void NoteCommandBase::setPreview(osg::ref_ptr<osg::Node> node)
     m_previewParent = temp.get();
 }
 
+bool NoteCommandBase::refusedWhenFull()
+{
+    // A note past the bound would be saved, yet never read back: it is refused when it is added.
+    osg::ref_ptr<NoteManager> m = manager();
+    if (!m || m->getNumChildren() < EntryBounds::Notes)
+        return false;
+    const QString text = QCoreApplication::translate("NoteCommand", "This model holds %1 notes, as many as a model "
+                                                                    "may hold: delete one before adding another.")
+                             .arg(qulonglong(EntryBounds::Notes));
+    LogHandler::getInstance()->reportWarning(text);
+    showTip(text.toLocal8Bit().toStdString());
+    setState(STATE_FINISHED);
+    if (std::shared_ptr<CommandManager> commands = getCommandManager())
+        commands->notifyCommandStateChanged(this, STATE_FINISHED);
+    return true;
+}
+
 bool NoteCommandBase::handle(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter& aa)
 {
     if (getState() != STATE_RUNNING)
@@ -141,6 +162,8 @@ bool NoteCommandBase::handle(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionA
         showTip(StrUtil::translate("NoteCommand", "There is no model to put a note on"));
         return false;
     }
+    if (refusedWhenFull())
+        return true;
     const bool escape = ea.getEventType() == osgGA::GUIEventAdapter::KEYDOWN &&
                         ea.getKey() == osgGA::GUIEventAdapter::KEY_Escape;
     const bool rightClick = ea.getEventType() == osgGA::GUIEventAdapter::PUSH &&

@@ -24,6 +24,8 @@ public:
     bool Unexecute() override;
     bool Cancel() override;
     bool handle(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter& aa) override;
+    // Ends the command, said in the tip and the log, when the model holds as many notes as it may.
+    bool refusedWhenFull();
 
     // The note added (null until the command finished).
     osg::ref_ptr<Note> getNote() const { return m_note; }

@@ -8,6 +8,7 @@
 #include "vantor/math/NodeMatrix.h"
 #include "vantor/math/ScenePick.h"
 #include "vantor/model/Model.h"
+#include "vantor/util/EntryBounds.h"
 #include "vantor/util/LogHandler.h"
 #include "vantor/util/StrUtil.h"
 
@@ -120,6 +121,13 @@ bool CreateSectionCommand::Execute()
         manager->setSelectedSection(m_section.get());
         return true;
     }
+    // A section past the bound would be saved, yet never read back: it is refused when it is added.
+    if (manager && manager->getNumChildren() >= EntryBounds::Sections)
+        return refuse(QCoreApplication::translate("SectionCommand", "This model holds %1 sections, as many as a model "
+                                                                    "may hold: delete one before adding another.")
+                          .arg(qulonglong(EntryBounds::Sections))
+                          .toLocal8Bit()
+                          .toStdString());
     if (manager && manager->getOpenCount() >= SectionManager::MaxOpenSections)
         return refuse(StrUtil::translate("SectionCommand", "At most 6 sections can cut the model at once: close or delete one first"));
     setState(STATE_RUNNING);
