@@ -280,12 +280,13 @@ TEST(OsgHelper, ASmallPartFarFromTheOriginIsDrawnAndPickedFromCloseBy)
         scene->addChild(top);
         const osg::BoundingBoxd box = nerio_test::placedBedBox(bed->getMatrix() * assemblyPlacement);
 
-        for (const osg::Node* node : {static_cast<osg::Node*>(scene.get()), static_cast<osg::Node*>(top.get()),
-                                      static_cast<osg::Node*>(bed.get())}) {
+        // The spheres in world coordinates: the scene's and the top model's.
+        const osg::Matrixd bedToWorld = bed->getMatrix() * assemblyPlacement;
+        for (const osg::Node* node : {static_cast<osg::Node*>(scene.get()), static_cast<osg::Node*>(top.get())}) {
             const osg::BoundingSphere& sphere = node->getBound();
             double farthest = 0;
-            for (unsigned int i = 0; i < 8; ++i)
-                farthest = std::max(farthest, (box.corner(i) - osg::Vec3d(sphere.center())).length());
+            for (const osg::Vec3& corner : nerio_test::bedCorners())
+                farthest = std::max(farthest, (osg::Vec3d(corner) * bedToWorld - osg::Vec3d(sphere.center())).length());
             EXPECT_LE(farthest, double(sphere.radius())) << node->className() << "'s sphere leaves a corner out";
         }
 
