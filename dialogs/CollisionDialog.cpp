@@ -10,6 +10,7 @@
 #include "vantor/collision/CollisionManager.h"
 #include "vantor/command/ISelectionManager.h"
 #include "vantor/command/OsgHelper.h"
+#include "vantor/math/NodeBounds.h"
 #include "vantor/model/Model.h"
 #include "vantor/util/LogHandler.h"
 
@@ -322,10 +323,11 @@ bool CollisionDialog::startWorker()
     std::shared_ptr<Vantor::CollisionManager> manager = m_SceneView->GetCollisionManager();
     manager->SetInterval(m_tolerance);
     if (m_mode == 2) {
-        const osg::BoundingSphere bound = top->getBound();
-        const float a = 1.5f * float(bound.radius());
-        const osg::Vec3f c = bound.center();
-        manager->InitCollisionWorld(c - osg::Vec3f(a, a, a), c + osg::Vec3f(a, a, a));
+        // In doubles: the float sphere's centre rounds by whole units far from the origin.
+        const osg::BoundingSphered bound = Vantor::boundingSphereOf(*top);
+        const double a = 1.5 * bound.radius();
+        const osg::Vec3d c = bound.center();
+        manager->InitCollisionWorld(c - osg::Vec3d(a, a, a), c + osg::Vec3d(a, a, a));
     }
 
     ++m_run;

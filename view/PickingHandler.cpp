@@ -4,6 +4,7 @@
 #include "vantor/command/ISelectionManager.h"
 #include "vantor/command/OsgHelper.h"
 #include "vantor/command/TempNodeManager.h"
+#include "vantor/math/NodeBounds.h"
 #include "vantor/math/Plane.h"
 #include "vantor/model/Model.h"
 
@@ -329,6 +330,13 @@ void PickingHandler::setNode(osg::Node* node)
     m_rotationCenterTip = nullptr;
     osg::ref_ptr<Vantor::Model> top = node ? Vantor::Model::GetTopModel(keep) : nullptr;
     osgGA::TrackballManipulator::setNode(top.get());
+    // The model's float sphere is widened far from the origin by what its centre rounds off; its size
+    // is the one its vertices give.
+    if (top.valid() && (_flags & UPDATE_MODEL_SIZE)) {
+        const osg::BoundingSphered sphere = Vantor::boundingSphereOf(*top);
+        if (sphere.valid())
+            _modelSize = sphere.radius();
+    }
 }
 
 void PickingHandler::setTransformation(const osg::Vec3d& eye, const osg::Vec3d& center, const osg::Vec3d& up)

@@ -28,10 +28,7 @@ void PickingHandler::readSectionState(std::vector<osg::Plane>& planes, Vantor::O
     osg::ref_ptr<Vantor::SectionManager> sections = model ? model->getSectionManager() : nullptr;
     if (!sections)
         return;
-    for (const osg::ref_ptr<osg::ClipPlane>& plane : sections->getOpenClipPlanes()) {
-        if (plane)
-            planes.emplace_back(plane->getClipPlane());
-    }
+    planes = sections->getOpenPlanes();
     clipped = sections->getNeeClipedModel();
 }
 

@@ -14,10 +14,7 @@ bool SectionFilter::isClipedInView(const Intersection& intersection, osg::ref_pt
     std::vector<osg::Plane> planes;
     Vantor::ObserverNodeList clipped;
     if (sections.valid()) {
-        for (const auto& clipPlane : sections->getOpenClipPlanes()) {
-            if (clipPlane.valid())
-                planes.emplace_back(clipPlane->getClipPlane());
-        }
+        planes = sections->getOpenPlanes();
         clipped = sections->getNeeClipedModel();
     }
     setClipedNodes(clipped);

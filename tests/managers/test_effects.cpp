@@ -4,6 +4,7 @@
 
 #include "vantor/command/CommandManager.h"
 #include "vantor/effect/EffectManager.h"
+#include "vantor/math/NodeBounds.h"
 #include "vantor/model/Body.h"
 #include "vantor/model/Model.h"
 #include "vantor/model/PMI.h"
@@ -610,22 +611,28 @@ TEST(Effects, WholeModelTransparencyPutsTheModelsOwnBlendingBack)
     EXPECT_EQ(ss->getAttribute(osg::StateAttribute::DEPTH), nullptr);
 }
 
+// The box drawn around the model, near the origin and where survey plans place parts (a float keeps
+// 1 at 1e7 and 4 at 3.95e7: corners kept in floats there took the unit cube's sides away).
 TEST(Effects, BoundingBoxFollowsTheModel)
 {
-    osg::ref_ptr<EffectManager> effects = new EffectManager;
-    osg::ref_ptr<Model> model = part("p", {1, 0, 0, 1});
-    model->setMatrix(osg::Matrix::translate(10, 0, 0));
-    effects->setShowBox(true);
-    EXPECT_EQ(effects->getBoxNode(), nullptr); // no model yet
-    effects->setEffectNode(model.get());
-    ASSERT_NE(effects->getBoxNode(), nullptr);
-    EXPECT_EQ(effects->getNumChildren(), 1u);
-    const osg::BoundingBox box = effects->getBoxNode()->getBoundingBox();
-    EXPECT_FLOAT_EQ(box.xMin(), 9.0f);
-    EXPECT_FLOAT_EQ(box.xMax(), 11.0f);
-    effects->setShowBox(false);
-    EXPECT_EQ(effects->getBoxNode(), nullptr);
-    EXPECT_EQ(effects->getNumChildren(), 0u);
+    for (double x : {10.0, 1e7, 3.95e7}) {
+        SCOPED_TRACE(x);
+        osg::ref_ptr<EffectManager> effects = new EffectManager;
+        osg::ref_ptr<Model> model = part("p", {1, 0, 0, 1});
+        model->setMatrix(osg::Matrix::translate(x, 3.3e6, 0));
+        effects->setShowBox(true);
+        EXPECT_EQ(effects->getBoxNode(), nullptr); // no model yet
+        effects->setEffectNode(model.get());
+        ASSERT_NE(effects->getBoxNode(), nullptr);
+        EXPECT_EQ(effects->getNumChildren(), 1u);
+        const osg::BoundingBoxd box = Vantor::boundsOf(*effects->getBoxNode());
+        EXPECT_DOUBLE_EQ(box.xMin(), x - 1);
+        EXPECT_DOUBLE_EQ(box.xMax(), x + 1);
+        EXPECT_DOUBLE_EQ(box.yMax() - box.yMin(), 2.0);
+        effects->setShowBox(false);
+        EXPECT_EQ(effects->getBoxNode(), nullptr);
+        EXPECT_EQ(effects->getNumChildren(), 0u);
+    }
 }
 
 // Material command

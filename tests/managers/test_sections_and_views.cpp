@@ -111,9 +111,9 @@ TEST(Sections, OpenSectionsClipTheModelsBesideTheManagers)
     EXPECT_EQ(s.clipped(), (std::vector<unsigned>{0, 1}));
     EXPECT_EQ(a->getNodeMask(), 0xFFFFFFFFu);
     EXPECT_EQ(b->getClipPlaneNum(), 1);
-    auto planes = s.sections->getOpenClipPlanes();
+    auto planes = s.sections->getOpenPlanes();
     ASSERT_EQ(planes.size(), 2u);
-    EXPECT_EQ(planes[1]->getClipPlane(), osg::Vec4d(0, 0, 1, -2));
+    EXPECT_EQ(planes[1].asVec4(), osg::Vec4d(0, 0, 1, -2));
     auto models = s.sections->getNeeClipedModel();
     ASSERT_EQ(models.size(), 1u);
     EXPECT_EQ(models.front().get(), s.model.get());

@@ -1,3 +1,4 @@
+#include "support/CullScene.h"
 #include "support/FarPlacement.h"
 #include "vantor/command/MouseState.h"
 #include "vantor/command/NerioViewerManipulatorState.h"
@@ -10,6 +11,8 @@
 #include <osg/Geode>
 #include <osg/Geometry>
 #include <osgGA/EventQueue>
+#include <osgUtil/IntersectionVisitor>
+#include <osgUtil/LineSegmentIntersector>
 
 #include <algorithm>
 #include <cmath>
@@ -251,5 +254,64 @@ TEST(OsgHelper, WorldBoxesOfASmallPartFarFromTheOriginKeepItsSides)
                 }
             }
         }
+    }
+}
+
+// The bed placed by a turned assembly as above, and at 3.95e7 too (a float keeps 4 there): the sphere a
+// view culls by and a pick first tests holds the bed, a view from close by draws it, a ray through it
+// meets it where it stands. Kept in floats, the sphere's centre rounded by up to half the spacing and its
+// radius read 0 or a whole spacing: the bed was culled from close by and picks passed it by.
+TEST(OsgHelper, ASmallPartFarFromTheOriginIsDrawnAndPickedFromCloseBy)
+{
+    std::vector<nerio_test::FarPlacement> rows = nerio_test::farPlacements();
+    rows.push_back({"at 3.95e7", {39500000, 3300000, 120}});
+    for (const nerio_test::FarPlacement& row : rows) {
+        SCOPED_TRACE(row.name);
+        const osg::Matrixd assemblyPlacement = osg::Matrixd::rotate(osg::PI / 6, osg::Z_AXIS) * osg::Matrixd::translate(row.at);
+        osg::ref_ptr<osg::Group> scene = new osg::Group;
+        osg::ref_ptr<Model> top = new Model;
+        osg::ref_ptr<Model> assembly = new Model;
+        assembly->setMatrix(assemblyPlacement);
+        osg::ref_ptr<Model> bed = new Model;
+        bed->setMatrix(osg::Matrixd::translate(0.5, 0.25, 0));
+        bed->addChild(nerio_test::bedGeode());
+        assembly->addChild(bed);
+        top->addChild(assembly);
+        scene->addChild(top);
+        const osg::BoundingBoxd box = nerio_test::placedBedBox(bed->getMatrix() * assemblyPlacement);
+
+        // The spheres in world coordinates: the scene's and the top model's.
+        const osg::Matrixd bedToWorld = bed->getMatrix() * assemblyPlacement;
+        for (const osg::Node* node : {static_cast<osg::Node*>(scene.get()), static_cast<osg::Node*>(top.get())}) {
+            const osg::BoundingSphere& sphere = node->getBound();
+            double farthest = 0;
+            for (const osg::Vec3& corner : nerio_test::bedCorners())
+                farthest = std::max(farthest, (osg::Vec3d(corner) * bedToWorld - osg::Vec3d(sphere.center())).length());
+            EXPECT_LE(farthest, double(sphere.radius())) << node->className() << "'s sphere leaves a corner out";
+        }
+
+        // Seen from 0.15 above the bed's top, a 200 pixel view with small features culled below 10 pixels.
+        const osg::Vec3d centre = box.center();
+        const osg::Vec3d eye = centre + osg::Vec3d(0.05, -0.1, 0.15);
+        const osg::ref_ptr<osgUtil::StateGraph> drawn =
+            nerio_test::cullScene(scene.get(), eye, centre, 200, osg::CullSettings::DEFAULT_CULLING, 10.0f);
+        size_t leaves = 0;
+        std::vector<osgUtil::StateGraph*> open{drawn.get()};
+        while (!open.empty()) {
+            osgUtil::StateGraph* graph = open.back();
+            open.pop_back();
+            leaves += graph->_leaves.size();
+            for (auto& child : graph->_children)
+                open.push_back(child.second.get());
+        }
+        EXPECT_GT(leaves, 0u) << "the bed was culled";
+
+        osg::ref_ptr<osgUtil::LineSegmentIntersector> ray = new osgUtil::LineSegmentIntersector(eye, centre + (centre - eye));
+        osgUtil::IntersectionVisitor visitor(ray.get());
+        scene->accept(visitor);
+        ASSERT_TRUE(ray->containsIntersections()) << "the ray passed the bed by";
+        const osg::Vec3d hit = ray->getFirstIntersection().getWorldIntersectPoint();
+        EXPECT_NEAR(hit.z(), box.zMax(), 1e-6) << "the ray meets the bed's top";
+        EXPECT_NEAR(((hit - eye) ^ (centre - eye)).length() / (centre - eye).length(), 0.0, 1e-6) << "on the ray";
     }
 }

@@ -1,5 +1,6 @@
 #include "PickingRig.h"
 
+#include "vantor/math/NodeBounds.h"
 #include "vantor/math/Plane.h"
 
 #include <gtest/gtest.h>
@@ -377,7 +378,7 @@ TEST(PickingHandler, ParallelEyeStandsThreePointFiveModelSizesBack)
     Rig r;
     r.handler->setNode(r.sceneGroup.get());
     const double size = r.handler->getSceneRadius();
-    ASSERT_NEAR(size, r.top->getBound().radius(), 1e-9); // the model's size, not the scene's
+    ASSERT_NEAR(size, Vantor::boundingSphereOf(*r.top).radius(), 1e-9); // the model's size, not the scene's
     r.handler->setPerpectiveCamera(false);
     for (double distance : {0.5, 20.0, 400.0}) {
         r.handler->setDistance(distance);

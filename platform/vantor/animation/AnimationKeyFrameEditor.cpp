@@ -5,6 +5,7 @@
 #include "vantor/command/CommandManagerChangedListener.h"
 #include "vantor/command/ISelectionManager.h"
 #include "vantor/command/SelectionListener.h"
+#include "vantor/math/NodeBounds.h"
 #include "vantor/measure/MeasureManager.h"
 #include "vantor/model/Model.h"
 #include "vantor/note/NoteManager.h"
@@ -631,8 +632,9 @@ void AnimationKeyFrameEditor::updateTracker(osg::Node* node)
         path.push_back(node->getParent(0));
         parentWorld = osg::computeLocalToWorld(path);
     }
-    // The part's centre in its own frame, carried through each keyframe's placement.
-    const osg::Vec3d centre = osg::Vec3d(node->getBound().center()) * osg::Matrixd::inverse(mt->getMatrix());
+    // The part's centre in its own frame, carried through each keyframe's placement; worked out in
+    // doubles, as the float sphere's centre rounds by whole units far from the origin.
+    const osg::Vec3d centre = boundingSphereOf(*node).center() * osg::Matrixd::inverse(mt->getMatrix());
     osg::ref_ptr<osg::Vec3Array> points = new osg::Vec3Array;
     for (const auto& key : keys)
         points->push_back(osg::Vec3(centre * key->value().matrix * parentWorld));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <osg/Node>
-#include <osg/Vec3f>
+#include <osg/Vec3d>
 #include <osg/ref_ptr>
 
 #include <list>
@@ -19,9 +19,10 @@ enum class CollisionType
 };
 
 // A point of a result in world coordinates, with the signed distance found there (negative inside).
+// Kept in doubles: a float rounds it by up to 2 units 3.95e7 from the origin.
 struct CollisionPoint
 {
-    osg::Vec3f position;
+    osg::Vec3d position;
     float distance = 0.0f;
 };
 

@@ -147,16 +147,23 @@ void CollisionInfoDecorator::Decorator(CollisionInfo& info, osg::ref_ptr<osg::No
     }
     if (info.contacts.empty())
         return;
+    // Drawn about the first point: world coordinates in floats would snap them by up to 2 units far
+    // from the origin.
+    const osg::Vec3d origin = info.contacts.front().position;
     osg::ref_ptr<osg::Vec3Array> positions = new osg::Vec3Array;
     for (const CollisionPoint& point : info.contacts)
-        positions->push_back(point.position);
+        positions->push_back(osg::Vec3(point.position - origin));
     osg::ref_ptr<osg::Geometry> points = new osg::Geometry;
     points->setName("CollisionPoints");
     points->setVertexArray(positions.get());
     points->addPrimitiveSet(new osg::DrawArrays(GL_POINTS, 0, static_cast<GLsizei>(positions->size())));
     points->setStateSet(m_pointState.get());
     points->setCullingActive(false);
-    addChild(points.get());
+    osg::ref_ptr<osg::MatrixTransform> placed = new osg::MatrixTransform(osg::Matrixd::translate(origin));
+    placed->setName("CollisionPoints");
+    placed->setCullingActive(false);
+    placed->addChild(points.get());
+    addChild(placed.get());
 }
 
 void CollisionInfoDecorator::Clear()
@@ -186,13 +193,18 @@ std::vector<osg::ref_ptr<osg::Node>> CollisionInfoDecorator::shownNodes() const
     return nodes;
 }
 
-std::vector<osg::Vec3f> CollisionInfoDecorator::shownPoints() const
+std::vector<osg::Vec3d> CollisionInfoDecorator::shownPoints() const
 {
-    std::vector<osg::Vec3f> points;
-    for (unsigned int i = 0; i < getNumChildren(); ++i)
-        if (const osg::Geometry* geometry = getChild(i)->asGeometry())
+    std::vector<osg::Vec3d> points;
+    for (unsigned int i = 0; i < getNumChildren(); ++i) {
+        const osg::MatrixTransform* placed = getChild(i)->asTransform() ? getChild(i)->asTransform()->asMatrixTransform() : nullptr;
+        if (!placed || dynamic_cast<const PartHighlight*>(placed) || placed->getNumChildren() == 0)
+            continue;
+        if (const osg::Geometry* geometry = placed->getChild(0)->asGeometry())
             if (auto* positions = dynamic_cast<const osg::Vec3Array*>(geometry->getVertexArray()))
-                points.insert(points.end(), positions->begin(), positions->end());
+                for (const osg::Vec3& p : *positions)
+                    points.push_back(osg::Vec3d(p) * placed->getMatrix());
+    }
     return points;
 }
 

@@ -34,7 +34,7 @@ public:
     // The parts shown now, in the order given.
     std::vector<osg::ref_ptr<osg::Node>> shownNodes() const;
     // The points shown now (world coordinates).
-    std::vector<osg::Vec3f> shownPoints() const;
+    std::vector<osg::Vec3d> shownPoints() const;
 
     void traverse(osg::NodeVisitor& nv) override;
 

@@ -187,13 +187,13 @@ bool testPair(const PartMesh& a, const fcl::CollisionObjectd& oa, const PartMesh
         if (depth.inside && depth.depth > numericZero) {
             signedDistance = -depth.depth;
             const fcl::Vector3d& p = depth.deepest;
-            points.push_back({osg::Vec3f(p.x(), p.y(), p.z()), static_cast<float>(signedDistance)});
+            points.push_back({osg::Vec3d(p.x(), p.y(), p.z()), static_cast<float>(signedDistance)});
         }
         std::vector<fcl::Contactd> contacts;
         result.getContacts(contacts);
         const std::size_t step = std::max<std::size_t>(1, contacts.size() / kShownContacts);
         for (std::size_t i = 0; i < contacts.size() && points.size() <= kShownContacts; i += step)
-            points.push_back({osg::Vec3f(contacts[i].pos.x(), contacts[i].pos.y(), contacts[i].pos.z()), 0.0f});
+            points.push_back({osg::Vec3d(contacts[i].pos.x(), contacts[i].pos.y(), contacts[i].pos.z()), 0.0f});
     } else {
         if (interval <= 0.0)
             return false;
@@ -204,7 +204,7 @@ bool testPair(const PartMesh& a, const fcl::CollisionObjectd& oa, const PartMesh
             return false;
         signedDistance = std::max(0.0, distance.min_distance);
         for (const fcl::Vector3d& p : distance.nearest_points)
-            points.push_back({osg::Vec3f(p.x(), p.y(), p.z()), static_cast<float>(signedDistance)});
+            points.push_back({osg::Vec3d(p.x(), p.y(), p.z()), static_cast<float>(signedDistance)});
     }
 
     if (signedDistance < 0.0 && (interval <= 0.0 || -signedDistance > contactLimit))
@@ -216,7 +216,7 @@ bool testPair(const PartMesh& a, const fcl::CollisionObjectd& oa, const PartMesh
     else
         info.type = CollisionType::Clearance;
     if (points.empty())
-        points.push_back({osg::Vec3f(), static_cast<float>(signedDistance)});
+        points.push_back({osg::Vec3d(), static_cast<float>(signedDistance)});
     info.node1 = a.node;
     info.node2 = b.node;
     info.contacts = std::move(points);
@@ -238,7 +238,7 @@ float CollisionManager::GetInterval() const
     return m_interval;
 }
 
-void CollisionManager::InitCollisionWorld(osg::Vec3f min, osg::Vec3f max)
+void CollisionManager::InitCollisionWorld(osg::Vec3d min, osg::Vec3d max)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_hasWorld = min.x() < max.x() && min.y() < max.y() && min.z() < max.z();
@@ -274,7 +274,7 @@ std::shared_ptr<CollisionInfoList> CollisionManager::detect(NodeList list1, Node
     const Clock::time_point start = Clock::now();
     const double interval = m_interval;
     bool hasWorld;
-    osg::Vec3f worldMin, worldMax;
+    osg::Vec3d worldMin, worldMax;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         hasWorld = m_hasWorld;

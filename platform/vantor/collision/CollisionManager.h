@@ -4,7 +4,8 @@
 #include "vantor/collision/CollisionInfo.h"
 
 #include <osg/Node>
-#include <osg/Vec3f>
+#include <osg/Vec3d>
+#include <osg/Vec3d>
 #include <osg/ref_ptr>
 
 #include <atomic>
@@ -41,7 +42,7 @@ public:
     float GetInterval() const;
 
     // The region the next self check works in (a spatial hash over it); an empty box clears it.
-    void InitCollisionWorld(osg::Vec3f min, osg::Vec3f max);
+    void InitCollisionWorld(osg::Vec3d min, osg::Vec3d max);
 
     // Every part of list1 against every part of list2: a node never against itself, and each
     // unordered pair once, also when a node is in both lists.
@@ -76,8 +77,8 @@ private:
     std::atomic<unsigned int> m_threads{0};
     mutable std::mutex m_mutex;
     bool m_hasWorld = false;
-    osg::Vec3f m_worldMin;
-    osg::Vec3f m_worldMax;
+    osg::Vec3d m_worldMin;
+    osg::Vec3d m_worldMax;
     Statistics m_statistics;
 };
 

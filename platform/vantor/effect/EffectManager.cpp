@@ -1,9 +1,10 @@
 #include "vantor/effect/EffectManager.h"
 
+#include "vantor/math/NodeBounds.h"
+
 #include <osg/BlendColor>
 #include <osg/BlendFunc>
 #include <osg/ColorMask>
-#include <osg/ComputeBoundsVisitor>
 #include <osg/CullFace>
 #include <osg/Depth>
 #include <osg/Geometry>
@@ -32,11 +33,13 @@ private:
     bool m_edge;
 };
 
-osg::ref_ptr<osg::Geode> boxAround(const osg::BoundingBox& box)
+// Drawn about its centre: corners kept in floats in the model's frame would round by whole units far
+// from the origin.
+osg::ref_ptr<osg::MatrixTransform> boxAround(const osg::BoundingBoxd& box)
 {
     osg::ref_ptr<osg::Vec3Array> corners = new osg::Vec3Array;
     for (unsigned int i = 0; i < 8; ++i)
-        corners->push_back(box.corner(i));
+        corners->push_back(osg::Vec3(box.corner(i) - box.center()));
     static const GLushort edges[] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 2, 1, 3, 4, 6, 5, 7, 0, 4, 1, 5, 2, 6, 3, 7};
     osg::ref_ptr<osg::Geometry> g = new osg::Geometry;
     g->setVertexArray(corners.get());
@@ -48,7 +51,11 @@ osg::ref_ptr<osg::Geode> boxAround(const osg::BoundingBox& box)
     geode->setName("EffectBoundingBox");
     geode->addDrawable(g.get());
     geode->getOrCreateStateSet()->setMode(GL_LIGHTING, osg::StateAttribute::OFF | osg::StateAttribute::PROTECTED);
-    return geode;
+    osg::ref_ptr<osg::MatrixTransform> placed = new osg::MatrixTransform(osg::Matrixd::translate(box.center()));
+    placed->setName("EffectBoundingBox");
+    placed->setComputeBoundingSphereCallback(new PlacedSphereCallback);
+    placed->addChild(geode.get());
+    return placed;
 }
 
 osg::ref_ptr<osg::StateSet> cullState(osg::CullFace::Mode side)
@@ -248,11 +255,10 @@ void EffectManager::updateBox()
     if (!m_showBox || !node)
         return;
     // The manager is the model's sibling: the box in the model's parent frame lands in place.
-    osg::ComputeBoundsVisitor bounds;
-    node->accept(bounds);
-    if (!bounds.getBoundingBox().valid())
+    const osg::BoundingBoxd bounds = boundsOf(*node);
+    if (!bounds.valid())
         return;
-    m_box = boxAround(bounds.getBoundingBox());
+    m_box = boxAround(bounds);
     addChild(m_box.get());
 }
 

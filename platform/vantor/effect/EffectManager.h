@@ -1,6 +1,7 @@
 #pragma once
 
 #include <osg/Geode>
+#include <osg/MatrixTransform>
 #include <osg/Group>
 #include <osg/Matrix>
 #include <osg/Node>
@@ -93,7 +94,7 @@ public:
     bool facesDrawn() const;
     bool edgesDrawn() const;
     // The bounding-box geode while it is shown, else null.
-    osg::Geode* getBoxNode() const { return m_box.get(); }
+    osg::MatrixTransform* getBoxNode() const { return m_box.get(); }
 
     struct Switches : osg::Referenced
     {
@@ -160,7 +161,7 @@ private:
         std::string binName;
         osg::StateSet::RenderBinMode binMode = osg::StateSet::INHERIT_RENDERBIN_DETAILS;
     } m_savedBlend;
-    osg::ref_ptr<osg::Geode> m_box;
+    osg::ref_ptr<osg::MatrixTransform> m_box;
 };
 
 } // namespace Vantor

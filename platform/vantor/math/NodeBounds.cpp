@@ -5,6 +5,8 @@
 #include <osg/Transform>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace Vantor {
@@ -87,6 +89,65 @@ osg::BoundingSphered boundingSphereOf(const osg::Node& node)
     for (const osg::Vec3d& axis : axes)
         radius = std::max(radius, ((sphere.center() + axis * sphere.radius()) * toParent - centre).length());
     return osg::BoundingSphered(centre, radius);
+}
+
+osg::BoundingSphere floatSphereAround(const osg::BoundingSphered& sphere)
+{
+    if (!sphere.valid())
+        return osg::BoundingSphere();
+    const osg::Vec3f centre(sphere.center());
+    const double needed = sphere.radius() + (osg::Vec3d(centre) - sphere.center()).length();
+    float radius = float(needed);
+    while (double(radius) < needed)
+        radius = std::nextafter(radius, std::numeric_limits<float>::infinity());
+    return osg::BoundingSphere(centre, radius);
+}
+
+osg::BoundingSphere PlacedSphereCallback::computeBound(const osg::Node& node) const
+{
+    const osg::Transform* transform = node.asTransform();
+    if (!transform || transform->getReferenceFrame() != osg::Transform::RELATIVE_RF)
+        return node.computeBound();
+    return placedSphereOf(*transform);
+}
+
+osg::BoundingSphere placedSphereOf(const osg::Transform& transform)
+{
+    // The children's float spheres hold what they draw (a transform below made its own this way);
+    // joined as osg::Group::computeBound joins them, in doubles.
+    osg::BoundingBoxd box;
+    for (unsigned int i = 0; i < transform.getNumChildren(); ++i) {
+        const osg::Node* child = transform.getChild(i);
+        const osg::Transform* below = child->asTransform();
+        if (below && below->getReferenceFrame() != osg::Transform::RELATIVE_RF)
+            continue;
+        const osg::BoundingSphere& s = child->getBound();
+        if (s.valid())
+            box.expandBy(osg::BoundingSphered(osg::Vec3d(s.center()), s.radius()));
+    }
+    if (!box.valid())
+        return osg::BoundingSphere();
+    const osg::Vec3d centre = box.center();
+    double radius = 0.0;
+    for (unsigned int i = 0; i < transform.getNumChildren(); ++i) {
+        const osg::Node* child = transform.getChild(i);
+        const osg::Transform* below = child->asTransform();
+        if (below && below->getReferenceFrame() != osg::Transform::RELATIVE_RF)
+            continue;
+        const osg::BoundingSphere& s = child->getBound();
+        if (s.valid())
+            radius = std::max(radius, (osg::Vec3d(s.center()) - centre).length() + double(s.radius()));
+    }
+    osg::Matrixd toParent;
+    if (!transform.computeLocalToWorldMatrix(toParent, nullptr))
+        return floatSphereAround(osg::BoundingSphered(centre, radius));
+    // As osg::Transform::computeBound: the centre placed, the radius the longest of the three axes'.
+    const osg::Vec3d placed = centre * toParent;
+    double placedRadius = 0.0;
+    const osg::Vec3d axes[] = {osg::X_AXIS, osg::Y_AXIS, osg::Z_AXIS};
+    for (const osg::Vec3d& axis : axes)
+        placedRadius = std::max(placedRadius, ((centre + axis * radius) * toParent - placed).length());
+    return floatSphereAround(osg::BoundingSphered(placed, placedRadius));
 }
 
 } // namespace Vantor

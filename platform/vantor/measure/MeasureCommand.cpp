@@ -1,5 +1,7 @@
 #include "vantor/measure/MeasureCommand.h"
 
+#include "vantor/math/NodeBounds.h"
+
 #include "vantor/annotation/Drawing.h"
 #include "vantor/command/CommandManager.h"
 #include "vantor/command/SelectFilter.h"
@@ -72,7 +74,9 @@ double worldPerPixel(osgViewer::View* view, const osg::Vec3d& point)
         }
     }
     osg::Node* scene = view ? view->getSceneData() : nullptr;
-    return scene ? scene->getBound().radius() * 0.002 : 0.01;
+    // The scene's size from its vertices: its float sphere is widened far from the origin.
+    const osg::BoundingSphered sphere = scene ? boundingSphereOf(*scene) : osg::BoundingSphered();
+    return sphere.valid() && sphere.radius() > 0.0 ? sphere.radius() * 0.002 : 0.01;
 }
 
 void addTriangles(osg::Geode* geode, const std::vector<osg::Vec3d>& triangles, const osg::Vec4& colour)

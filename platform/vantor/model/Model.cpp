@@ -1,5 +1,6 @@
 #include "vantor/model/Model.h"
 #include "vantor/math/MeshPrimitives.h"
+#include "vantor/math/NodeBounds.h"
 #include "vantor/util/NodeSearch.h"
 
 #include "vantor/model/NodeFlags.h"
@@ -66,6 +67,13 @@ bool firstFaceColour(const osg::Group& model, osg::Vec4f& colour)
 } // namespace
 
 Model::Model() : m_modelId(GenerateModelID()) {}
+
+osg::BoundingSphere Model::computeBound() const
+{
+    if (getReferenceFrame() != RELATIVE_RF)
+        return osg::MatrixTransform::computeBound();
+    return placedSphereOf(*this);
+}
 
 Model::Model(const Model& other, const osg::CopyOp& copyop)
     : osg::MatrixTransform(other, copyop), SelectEffect(), m_modelId(GenerateModelID()), m_plcId(other.m_plcId),

@@ -97,6 +97,10 @@ public:
     // Also lets the selection highlights draw.
     void traverse(osg::NodeVisitor& nv) override;
 
+    // As the transform's, but placed in doubles and widened by what the float centre rounds off, so
+    // that it holds the model wherever it stands (see Vantor::placedSphereOf).
+    osg::BoundingSphere computeBound() const override;
+
 protected:
     ~Model() override;
 

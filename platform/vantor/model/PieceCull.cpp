@@ -1,5 +1,7 @@
 #include "vantor/model/PieceCull.h"
 
+#include "vantor/math/NodeBounds.h"
+
 #include <osg/CullStack>
 #include <osg/NodeVisitor>
 
@@ -24,7 +26,9 @@ osg::BoundingSphere movedSphere(const osg::BoundingSphere& sphere, const osg::Ma
     const double scale = std::max({osg::Vec3d(matrix(0, 0), matrix(0, 1), matrix(0, 2)).length(),
                                    osg::Vec3d(matrix(1, 0), matrix(1, 1), matrix(1, 2)).length(),
                                    osg::Vec3d(matrix(2, 0), matrix(2, 1), matrix(2, 2)).length()});
-    return osg::BoundingSphere(sphere.center() * matrix, float(sphere.radius() * scale));
+    // Moved in doubles and widened by what the float centre rounds off: far from the origin it rounds
+    // by more than a small body's radius.
+    return floatSphereAround(osg::BoundingSphered(osg::Vec3d(sphere.center()) * matrix, sphere.radius() * scale));
 }
 
 } // namespace Vantor

@@ -1,6 +1,7 @@
 #include "vantor/section/Section.h"
 
 #include "vantor/annotation/JsonUtil.h"
+#include "vantor/math/NodeBounds.h"
 #include "vantor/section/SectionManager.h"
 
 #include <osg/BlendFunc>
@@ -53,6 +54,7 @@ private:
 
 Section::Section()
     : m_plane(0.0, 0.0, 1.0, 0.0)
+    , m_clipFrame(new osg::MatrixTransform)
     , m_clipNode(new osg::ClipNode)
     , m_clipPlane(new osg::ClipPlane(0, m_plane))
     , m_outline(new osg::MatrixTransform)
@@ -63,7 +65,9 @@ Section::Section()
     // The clip node only places the plane; the models of the scene enable it (see SectionManager).
     m_clipNode->addClipPlane(m_clipPlane.get());
     m_clipNode->setCullingActive(false);
-    addChild(m_clipNode.get());
+    m_clipFrame->setCullingActive(false);
+    m_clipFrame->addChild(m_clipNode.get());
+    addChild(m_clipFrame.get());
 
     osg::ref_ptr<osg::Geode> geode = new osg::Geode;
     osg::ref_ptr<osg::Vec3Array> corners = new osg::Vec3Array;
@@ -90,6 +94,7 @@ Section::Section()
     ss->setRenderingHint(osg::StateSet::TRANSPARENT_BIN);
     m_outline->addChild(geode.get());
     m_outline->setCullCallback(new OutlineCullCallback(this));
+    m_outline->setComputeBoundingSphereCallback(new PlacedSphereCallback);
     addChild(m_outline.get());
     m_capping->setName("SectionCapping");
     addChild(m_capping.get());
@@ -103,6 +108,7 @@ Section::Section(const Section& other, const osg::CopyOp& copyop)
     : osg::Group(other, copyop)
     , AnnotationInfo(other)
     , m_plane(other.m_plane)
+    , m_clipFrame(other.m_clipFrame)
     , m_clipNode(other.m_clipNode)
     , m_clipPlane(other.m_clipPlane)
     , m_outline(other.m_outline)
@@ -144,7 +150,6 @@ void Section::setPlane(const osg::Plane& plane)
         return;
     m_plane = plane;
     m_plane.makeUnitLength();
-    m_clipPlane->setClipPlane(m_plane);
     updateOutline();
 }
 
@@ -185,6 +190,9 @@ void Section::updateOutline()
                      osg::Matrixd::rotate(osg::Vec3d(0.0, 0.0, 1.0), normal) * osg::Matrixd::translate(onPlane);
     m_outline->setMatrix(m);
     m_capping->setCapMatrix(m);
+    // The same plane, given in a frame whose origin lies on it where the outline is centred.
+    m_clipFrame->setMatrix(osg::Matrixd::translate(onPlane));
+    m_clipPlane->setClipPlane(osg::Plane(normal, m_plane[3] + normal * onPlane));
 }
 
 void Section::reverse()

@@ -72,6 +72,10 @@ protected:
     void updateOutlineLook();
 
     osg::Plane m_plane;
+    // The clip node stands in a frame on the plane near the clipped models: a plane kept in the
+    // manager's frame carries an offset of millions of units far from the origin, which the GL turns
+    // into eye coordinates in floats, and the cut landed anywhere within a unit or more.
+    osg::ref_ptr<osg::MatrixTransform> m_clipFrame;
     osg::ref_ptr<osg::ClipNode> m_clipNode;
     osg::ref_ptr<osg::ClipPlane> m_clipPlane;
     osg::ref_ptr<osg::MatrixTransform> m_outline;

@@ -1,5 +1,6 @@
 #include "vantor/section/SectionCapping.h"
 
+#include "vantor/math/NodeBounds.h"
 #include "vantor/math/SurfaceTopology.h"
 
 #include <osg/ColorMask>
@@ -26,6 +27,7 @@ SectionCapping::SectionCapping()
     , m_capQuad(new osg::Geometry)
 {
     setCullingActive(false);
+    m_cap->setComputeBoundingSphereCallback(new PlacedSphereCallback);
 
     // Bodies: no colour, no depth, every fragment flips the stencil; back faces count as well.
     osg::ref_ptr<osg::Stencil> flip = new osg::Stencil;

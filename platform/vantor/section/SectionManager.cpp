@@ -200,12 +200,12 @@ void SectionManager::refreshClipping()
     }
 }
 
-std::vector<osg::ref_ptr<osg::ClipPlane>> SectionManager::getOpenClipPlanes() const
+std::vector<osg::Plane> SectionManager::getOpenPlanes() const
 {
-    std::vector<osg::ref_ptr<osg::ClipPlane>> planes;
+    std::vector<osg::Plane> planes;
     for (const auto& s : items()) {
         if (s->getOpened())
-            planes.emplace_back(s->getClipPlane());
+            planes.push_back(s->getPlane());
     }
     return planes;
 }
@@ -213,7 +213,7 @@ std::vector<osg::ref_ptr<osg::ClipPlane>> SectionManager::getOpenClipPlanes() co
 std::list<osg::observer_ptr<osg::Node>> SectionManager::getNeeClipedModel() const
 {
     std::list<osg::observer_ptr<osg::Node>> list;
-    if (getOpenClipPlanes().empty())
+    if (getOpenCount() == 0)
         return list;
     for (const auto& target : clipTargets())
         list.emplace_back(target.get());

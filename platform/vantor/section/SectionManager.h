@@ -71,8 +71,9 @@ public:
     // models too (ids not found among the models are dropped, logged).
     rapidjson::Document toJson(bool flag);
 
-    // The clip planes of the open sections, in section order.
-    std::vector<osg::ref_ptr<osg::ClipPlane>> getOpenClipPlanes() const;
+    // The planes of the open sections in the manager's frame, in section order (their clip planes
+    // are kept in frames of their own near the models).
+    std::vector<osg::Plane> getOpenPlanes() const;
     // The models the open sections cut (empty while no section is open).
     std::list<osg::observer_ptr<osg::Node>> getNeeClipedModel() const;
     // Sizes every plane outline to the clipped models and re-applies the clipping to them (the models may

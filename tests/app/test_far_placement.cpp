@@ -1,0 +1,450 @@
+// A part of a few centimetres placed where survey plans put theirs (eastings up to 3.95e7) is
+// orbited, zoomed, panned, picked, measured and sectioned as the same part at the origin: the same
+// pictures step by step, the same points plus the placement. A float keeps 0.5 there at 5.2e6 and 4
+// at 3.95e7, so whatever rounds a world position to a float loses the part.
+//
+// NERIO_FAR_TABLE=<file> appends each step's figures to that file as markdown rows (bench/far_placement.sh).
+
+#include "../reader/ReaderFixtures.h"
+#include "ViewEvents.h"
+
+#include "app/MainWindow.h"
+#include "common/Prompts.h"
+#include "osgqt/GraphicsWindowQt.h"
+#include "support/FrameWait.h"
+#include "support/ShownFrame.h"
+#include "support/TestSupport.h"
+#include "view/PickingHandler.h"
+#include "view/SceneModel.h"
+#include "view/SceneView.h"
+#include "vantor/command/CommandManager.h"
+#include "vantor/collision/CollisionInfoDecorator.h"
+#include "vantor/collision/CollisionManager.h"
+#include "vantor/command/ISelectionManager.h"
+#include "vantor/measure/Measure.h"
+#include "vantor/measure/MeasureCommand.h"
+#include "vantor/measure/MeasureManager.h"
+#include "vantor/model/Model.h"
+#include "vantor/section/SectionManager.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Placement
+{
+    const char* name;
+    osg::Vec3d at; // every figure a float keeps exactly, as the file stores placements
+};
+
+const std::vector<Placement>& placements()
+{
+    static const std::vector<Placement> rows = {
+        {"origin", {0, 0, 0}},
+        {"5.2e6", {5200000, 3300000, 120}},
+        {"1e7", {10000000, 3300000, 120}},
+        {"3.95e7", {39500000, 3300000, 120}},
+    };
+    return rows;
+}
+
+// Two blocks in the part's own frame, off its origin: a base 30 x 20 x 10 mm and a peg 7 x 7 x 12 mm
+// standing on it off centre, so that the way the part is turned shows.
+struct Block
+{
+    osg::Vec3 lo, hi;
+};
+const Block kBlocks[] = {{{0.004f, -0.003f, 0.002f}, {0.034f, 0.017f, 0.012f}},
+                         {{0.024f, 0.009f, 0.012f}, {0.031f, 0.016f, 0.024f}}};
+// Where the second part of an overlapping pair stands from the first.
+const osg::Vec3d kOtherAt(0.025, 0.012, 0.004);
+// The part's centre in its own frame: the middle of the base.
+const osg::Vec3d kCentre(0.019, 0.007, 0.007);
+
+// The part as a prototype: every side of a block a face of its own colour.
+std::shared_ptr<VantorSoft::Vantor_Prototype> part()
+{
+    using namespace VantorSoft;
+    auto body = std::make_shared<Vantor_Body>();
+    // Side: normal axis, its sign; corner i: x by bit 0, y by bit 1, z by bit 2.
+    const unsigned sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {1, 3, 7, 5}, {0, 4, 6, 2}};
+    const int colours[6][3] = {{200, 60, 50}, {60, 170, 70}, {60, 90, 200}, {210, 180, 40}, {170, 60, 190}, {50, 180, 190}};
+    for (const Block& b : kBlocks) {
+        const unsigned first = unsigned(body->PointsArray().size());
+        for (int i = 0; i < 8; ++i)
+            body->PointsArray().push_back({(i & 1) ? b.hi.x() : b.lo.x(), (i & 2) ? b.hi.y() : b.lo.y(),
+                                           (i & 4) ? b.hi.z() : b.lo.z()});
+        for (int s = 0; s < 6; ++s) {
+            auto face = std::make_shared<Vantor_Face>();
+            face->Material(reader_test::material(colours[s][0], colours[s][1], colours[s][2]));
+            const unsigned* q = sides[s];
+            for (unsigned c : {q[0], q[1], q[2], q[0], q[2], q[3]})
+                face->PointsIndexArray().push_back(first + c);
+            body->FacesArray().push_back(face);
+        }
+    }
+    auto proto = std::make_shared<Vantor_Prototype>();
+    proto->SubBodies({body});
+    return proto;
+}
+
+// A model of the part placed at `at`; with `pair`, a second one overlapping it by some millimetres.
+bool writeFarPart(const QString& path, const osg::Vec3d& at, bool pair = false)
+{
+    auto proto = part();
+    auto top = reader_test::place("Top", nullptr, 0, 0, 0);
+    top->Assembly(true);
+    if (pair) {
+        // A site assembly where the plan puts it, the two parts placed within it: a float keeps no
+        // millimetres at these eastings.
+        auto site = reader_test::place("Site", nullptr, float(at.x()), float(at.y()), float(at.z()));
+        site->Assembly(true);
+        site->AddSubInstance(reader_test::place("Part", proto, 0, 0, 0));
+        site->AddSubInstance(reader_test::place("Other", proto, float(kOtherAt.x()), float(kOtherAt.y()), float(kOtherAt.z())));
+        top->AddSubInstance(site);
+    } else {
+        top->AddSubInstance(reader_test::place("Part", proto, float(at.x()), float(at.y()), float(at.z())));
+    }
+    VantorSoft::Vantor_Document doc;
+    doc.AddTopInstances(top);
+    std::string error;
+    return Vantor::DazoLayout::WriteArchive(doc, {}, path.toStdString(), &error);
+}
+
+struct DiscardChanges : Prompts
+{
+    DiscardChanges() { Prompts::set(this); }
+    ~DiscardChanges() override { Prompts::set(nullptr); }
+    QMessageBox::StandardButton question(QWidget*, const QString&, const QString&, QMessageBox::StandardButtons) override
+    {
+        return QMessageBox::Discard;
+    }
+};
+
+void keepShot(const QImage& image, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("NERIO_KEEP_SHOTS");
+    if (!dir.isEmpty())
+        image.save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
+void tableRow(const std::string& row)
+{
+    const QString file = qEnvironmentVariable("NERIO_FAR_TABLE");
+    if (file.isEmpty())
+        return;
+    QFile out(file);
+    if (out.open(QIODevice::Append | QIODevice::Text))
+        out.write((row + "\n").c_str());
+}
+
+std::string fixed(double v, int digits)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", digits, v);
+    return text;
+}
+
+struct Shown
+{
+    MainWindow w;
+    osgQt::GLWidget* gl = nullptr;
+
+    bool open(const QString& file)
+    {
+        DiscardChanges discard;
+        if (!w.loadFile(file) || !QTest::qWaitFor([&] { return !w.isBusy(); }, 20000))
+            return false;
+        gl = qobject_cast<osgQt::GLWidget*>(w.sceneView()->graphicsWidget());
+        return gl && settle();
+    }
+    bool settle() { return nerio_test::waitFrames(*w.sceneView(), 3) && nerio_test::waitUntilResting(*w.sceneView(), 10000); }
+    QImage shown() { return nerio_test::shownFrame(*gl); }
+    PickingHandler* trackball() const { return w.sceneView()->getPickingHandler().get(); }
+    QPoint centre() const { return QPoint(gl->width() / 2, gl->height() / 2); }
+
+    void drag(Qt::MouseButton button, QPoint from, QPoint by)
+    {
+        QTest::mouseMove(gl, from);
+        settle();
+        QTest::mousePress(gl, button, Qt::NoModifier, from);
+        settle();
+        for (int i = 1; i <= 8; ++i) {
+            QMouseEvent move(QEvent::MouseMove, from + by * i / 8, gl->mapToGlobal(from + by * i / 8), Qt::NoButton,
+                             button, Qt::NoModifier);
+            QCoreApplication::sendEvent(gl, &move);
+            settle();
+        }
+        QTest::mouseRelease(gl, button, Qt::NoModifier, from + by);
+        settle();
+    }
+    void wheel(QPoint at, int steps)
+    {
+        QTest::mouseMove(gl, at);
+        settle();
+        for (int i = 0; i < steps; ++i) {
+            QWheelEvent event(QPointF(at), QPointF(gl->mapToGlobal(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(gl, &event);
+            settle();
+        }
+    }
+    void trigger(const char* action)
+    {
+        w.getAction(QString::fromLatin1(action))->trigger();
+        settle();
+    }
+};
+
+// Where on the view (normalised) the steps press and measure: all on the part at the origin.
+const QPoint kCloseOrbits[8] = {{40, 30}, {-50, 20}, {30, -40}, {-20, -30}, {60, 10}, {-40, 40}, {10, 50}, {-60, -10}};
+const QPoint kCloseDrags[8] = {{40, 0}, {0, 40}, {-40, 0}, {0, -40}, {30, 30}, {-30, 30}, {-30, -30}, {30, -30}};
+
+} // namespace
+
+// The mouse sequence of home, an orbit, a zoom in close, eight close orbits, a pan and a fit gives the
+// origin's picture at every step and every placement; the orbits turn about the point pressed, the
+// origin's plus the placement; a click selects the part, a two-point distance measure takes the
+// origin's points plus the placement, and a section through the part's centre cuts it where it cuts
+// the part at the origin.
+TEST(FarPlacement, TheMouseSequencePicksMeasuresAndSectionsAsAtTheOrigin)
+{
+    if (!nerio_test::hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Shown s;
+    s.w.resize(1000, 800);
+    s.w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.w));
+
+    std::vector<QImage> atOrigin;
+    std::vector<osg::Vec3d> originCentres, originMeasure;
+    std::vector<osg::Vec2d> measureSpots;
+    for (const Placement& row : placements()) {
+        SCOPED_TRACE(row.name);
+        const QString file = dir.filePath(QStringLiteral("part_%1.dazo").arg(QString::fromLatin1(row.name)));
+        ASSERT_TRUE(writeFarPart(file, row.at));
+        ASSERT_TRUE(s.open(file));
+        const bool origin = atOrigin.empty();
+        std::vector<QImage> shots;
+        std::vector<std::string> steps;
+        std::vector<osg::Vec3d> centres;
+        auto shot = [&](const std::string& step) {
+            s.settle();
+            shots.push_back(s.shown());
+            steps.push_back(step);
+            keepShot(shots.back(), QStringLiteral("far_%1_%2_%3")
+                                       .arg(QString::fromLatin1(row.name))
+                                       .arg(shots.size(), 2, 10, QLatin1Char('0'))
+                                       .arg(QString::fromStdString(step).replace(' ', '_')));
+        };
+
+        const QPoint c = s.centre();
+        s.trigger("Basic_Home");
+        shot("home");
+        s.drag(Qt::LeftButton, c + QPoint(5, 5), QPoint(80, 30));
+        centres.push_back(s.trackball()->getRotationCenter());
+        shot("orbit");
+        s.wheel(c + QPoint(10, -5), 16);
+        shot("zoom in");
+        for (int i = 0; i < 8; ++i) {
+            s.drag(Qt::LeftButton, c + kCloseOrbits[i], kCloseDrags[i]);
+            centres.push_back(s.trackball()->getRotationCenter());
+            shot("close orbit " + std::to_string(i + 1));
+        }
+        s.drag(Qt::MiddleButton, c + QPoint(-10, 10), QPoint(60, -40));
+        shot("pan");
+        s.w.sceneView()->getSelectionManager()->clearSelection();
+        s.trigger("Basic_Adapt");
+        shot("fit");
+
+        // Close up again: a click on the part selects it; two clicks of the point-to-point measure.
+        s.wheel(c, 12);
+        QTest::mouseClick(s.gl, Qt::LeftButton, Qt::NoModifier, c + QPoint(20, 10));
+        s.settle();
+        const NodePtrList& selected = s.w.sceneView()->getSelectionManager()->getSelectedList();
+        const bool selectedPart = selected.size() == 1 && selected.front()->getName() == "Part";
+        EXPECT_TRUE(selectedPart) << "the click selected " << selected.size() << " nodes";
+        const osg::Vec3d clicked = s.trackball()->getRotationCenter();
+        s.w.sceneView()->getSelectionManager()->clearSelection();
+        s.settle();
+
+        osgViewer::View* view = s.w.sceneView()->getView();
+        CombineCommandHandler* pump = view_events::pumpOf(s.w.sceneView());
+        ASSERT_TRUE(pump);
+        s.w.on_actionPntToPnt_triggered(true);
+        view_events::send(pump, view, osgGA::GUIEventAdapter::FRAME);
+        auto command = std::dynamic_pointer_cast<Vantor::MeasureCommand>(
+            s.w.sceneView()->getCommandManager()->getCurrentCommand());
+        ASSERT_TRUE(command);
+        // Two spots on the part at the origin, taken for every placement.
+        if (origin)
+            measureSpots = view_events::spotsOnModel(view);
+        ASSERT_GE(measureSpots.size(), 2u);
+        for (const osg::Vec2d& at : {measureSpots.front(), measureSpots.back()}) {
+            view_events::send(pump, view, osgGA::GUIEventAdapter::MOVE, at);
+            view_events::send(pump, view, osgGA::GUIEventAdapter::PUSH, at);
+            view_events::send(pump, view, osgGA::GUIEventAdapter::RELEASE, at);
+        }
+        EXPECT_TRUE(command->isFinished()) << command->tip();
+        osg::ref_ptr<Vantor::MeasureManager> measures = s.w.sceneModel()->getMeasureManager();
+        s.w.on_actionPntToPnt_triggered(false);
+        std::vector<osg::Vec3d> measured;
+        if (measures->GetAllMeasure().size() == 1)
+            measured = measures->GetAllMeasure().front()->getPoints();
+        EXPECT_EQ(measured.size(), 2u) << "the measure took " << measured.size() << " points";
+        centres.push_back(clicked);
+        measured.resize(2);
+
+        // A section through the part's centre, seen from home.
+        measures->ClearAllMasure();
+        osg::ref_ptr<Vantor::SectionManager> sections = s.w.sceneModel()->getSectionManager();
+        ASSERT_TRUE(sections.valid());
+        osg::ref_ptr<Vantor::Section> section = new Vantor::Section;
+        osg::Vec3d normal(1.0, 0.4, 0.25);
+        normal.normalize();
+        section->setPlane(osg::Plane(normal, row.at + kCentre));
+        section->setShowPlane(false);
+        sections->InsertSection(section, -1);
+        sections->OpenSection(section);
+        sections->updateAllSectionCappingSize();
+        s.trigger("Basic_Home");
+        shot("section");
+        sections->CloseSection(section);
+        sections->RemoveSectionByID(section->getId());
+        s.settle();
+
+        if (origin) {
+            atOrigin = shots;
+            originCentres = centres;
+            originMeasure = measured;
+            ASSERT_TRUE(selectedPart) << "the sequence must press on the part at the origin";
+            ASSERT_EQ(measured.size(), 2u);
+            tableRow("| step | " + std::string("share of the view unlike the origin's, at ") + row.name + " |");
+            continue;
+        }
+        ASSERT_EQ(shots.size(), atOrigin.size());
+        const double pixels = double(shots.front().width()) * shots.front().height();
+        for (size_t i = 0; i < shots.size(); ++i) {
+            const nerio_test::PictureDifference d = nerio_test::differenceOf(shots[i], atOrigin[i], 8);
+            const double share = d.pixelsBeyond / pixels;
+            tableRow(std::string("| ") + row.name + " | " + steps[i] + " | " + fixed(100.0 * share, 2) + " % |");
+            EXPECT_LE(share, 0.01) << steps[i] << ": " << d.pixelsBeyond << " pixels unlike the origin's";
+        }
+        double centreOff = 0;
+        for (size_t i = 0; i < centres.size() && i < originCentres.size(); ++i)
+            centreOff = std::max(centreOff, (centres[i] - row.at - originCentres[i]).length());
+        EXPECT_LT(centreOff, 1e-5) << "the orbits turn about a point off the origin's by " << centreOff;
+        double measureOff = 0;
+        for (size_t i = 0; i < 2; ++i)
+            measureOff = std::max(measureOff, (measured[i] - row.at - originMeasure[i]).length());
+        EXPECT_LT(measureOff, 1e-5) << "measured points off the origin's by " << measureOff;
+        tableRow(std::string("| ") + row.name + " | picked points (rotation centres, click) off the origin's plus the placement | " +
+                 fixed(centreOff, 9) + " |");
+        tableRow(std::string("| ") + row.name + " | click selects the part | " + (selectedPart ? "yes" : "no") + " |");
+        tableRow(std::string("| ") + row.name + " | measured points off the origin's plus the placement | " +
+                 fixed(measureOff, 9) + " |");
+    }
+}
+
+// Two parts overlapping by a few millimetres, checked for interference and shown as the interference
+// panel shows a result: the same depth, the marks where the origin's are plus the placement, and the
+// same picture. Kept as float world points, the marks moved by centimetres at 5e5 and by up to 2 units
+// at 3.95e7, out of the view.
+TEST(FarPlacement, InterferenceMarksStandWhereThePartsClash)
+{
+    if (!nerio_test::hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Shown s;
+    s.w.resize(1000, 800);
+    s.w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.w));
+
+    QImage originShot;
+    std::vector<osg::Vec3d> originMarks;
+    double originDepth = 0;
+    for (const Placement& row : placements()) {
+        SCOPED_TRACE(row.name);
+        const QString file = dir.filePath(QStringLiteral("pair_%1.dazo").arg(QString::fromLatin1(row.name)));
+        ASSERT_TRUE(writeFarPart(file, row.at, true));
+        ASSERT_TRUE(s.open(file));
+        osg::ref_ptr<Vantor::Model> top = Vantor::Model::GetTopModel(s.w.sceneModel()->getRootSwitch());
+        ASSERT_TRUE(top && top->getModelChildrenNum() == 1);
+        Vantor::Model* site = top->getModelChild(0);
+        ASSERT_TRUE(site && site->getModelChildrenNum() == 2);
+        Vantor::CollisionManager::NodeList first{site->getModelChild(0)}, second{site->getModelChild(1)};
+        std::shared_ptr<Vantor::CollisionManager> manager = s.w.sceneView()->GetCollisionManager();
+        manager->SetInterval(0.0f);
+        const std::shared_ptr<Vantor::CollisionInfoList> found = manager->DetectMultiToMulti(first, second, nullptr);
+        ASSERT_TRUE(found && found->size() == 1u);
+        Vantor::CollisionInfo info = found->front();
+        ASSERT_FALSE(info.contacts.empty());
+        const double depth = info.minDistance();
+        osg::ref_ptr<Vantor::CollisionInfoDecorator> marks = s.w.sceneView()->GetCollisionInfoDecoratorManager();
+        marks->Decorator(info, s.w.sceneModel()->getRootSwitch(), false);
+        s.trigger("Basic_Home");
+        s.settle();
+        const QImage shot = s.shown();
+        keepShot(shot, QStringLiteral("far_%1_interference").arg(QString::fromLatin1(row.name)));
+        std::vector<osg::Vec3d> shown;
+        for (const auto& p : marks->shownPoints())
+            shown.push_back(osg::Vec3d(p));
+        marks->Clear();
+        ASSERT_FALSE(shown.empty());
+        if (originShot.isNull()) {
+            originShot = shot;
+            originMarks = shown;
+            originDepth = depth;
+            continue;
+        }
+        EXPECT_NEAR(depth, originDepth, 1e-6);
+        // The deepest point (the first mark) in the clash, where the two parts' boxes overlap: the depth
+        // search may settle on another point of the same depth than at the origin. The other marks, the
+        // contacts of the crossing triangles, are the origin's plus the placement.
+        osg::BoundingBoxd one, other;
+        for (const Block& b : kBlocks) {
+            one.expandBy(osg::Vec3d(b.lo) + row.at);
+            one.expandBy(osg::Vec3d(b.hi) + row.at);
+            other.expandBy(osg::Vec3d(b.lo) + row.at + kOtherAt);
+            other.expandBy(osg::Vec3d(b.hi) + row.at + kOtherAt);
+        }
+        const osg::BoundingBoxd clash = one.intersect(other);
+        ASSERT_LT(info.contacts.front().distance, 0.0f) << "the deepest point comes first";
+        double outside = 0, off = 0;
+        for (int axis = 0; axis < 3; ++axis)
+            outside = std::max({outside, clash._min[axis] - shown.front()[axis], shown.front()[axis] - clash._max[axis]});
+        for (size_t i = 1; i < shown.size(); ++i) {
+            double nearest = std::numeric_limits<double>::max();
+            for (const osg::Vec3d& o : originMarks)
+                nearest = std::min(nearest, (shown[i] - row.at - o).length());
+            off = std::max(off, nearest);
+        }
+        EXPECT_LT(off, 1e-6) << "the contact marks stand off the origin's by " << off;
+        EXPECT_LT(outside, 1e-6) << "a mark stands outside the clash by " << outside;
+        tableRow(std::string("| ") + row.name + " | interference: deepest mark outside the clash | " + fixed(outside, 9) + " |");
+        const nerio_test::PictureDifference d = nerio_test::differenceOf(shot, originShot, 8);
+        const double share = d.pixelsBeyond / (double(shot.width()) * shot.height());
+        EXPECT_LE(share, 0.01) << d.pixelsBeyond << " pixels unlike the origin's";
+        tableRow(std::string("| ") + row.name + " | interference: contact marks off the origin's plus the placement | " +
+                 fixed(off, 9) + " |");
+        tableRow(std::string("| ") + row.name + " | interference: depth, origin's " + fixed(originDepth, 6) + " | " +
+                 fixed(depth, 6) + " |");
+        tableRow(std::string("| ") + row.name + " | interference: share of the view unlike the origin's | " +
+                 fixed(100.0 * share, 2) + " % |");
+    }
+}
