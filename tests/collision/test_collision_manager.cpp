@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +25,7 @@ class RecordingCallback : public CollisionCallback
 public:
     std::vector<std::string> calls;
     std::function<void(RecordingCallback&)> onProgressHook;
+    std::function<void(RecordingCallback&)> onPairHook; // told while the pairs' queries run
 
     void onResultsChanged() override { calls.push_back("results"); }
     void onProgressReset() override { calls.push_back("reset"); }
@@ -32,7 +36,11 @@ public:
             onProgressHook(*this);
     }
     void onFinished() override { calls.push_back("finished"); }
-    void onPairChecked(const std::string&, const std::string&) override {}
+    void onPairChecked(const std::string&, const std::string&) override
+    {
+        if (onPairHook)
+            onPairHook(*this);
+    }
     int count(const std::string& name) const { return int(std::count(calls.begin(), calls.end(), name)); }
 };
 
@@ -299,4 +307,137 @@ TEST(CollisionManager, StopFlagEndsTheRunEarly)
         EXPECT_FALSE(callback.IsCompleted());
         EXPECT_LT(manager.GetLastStatistics().pairsTested, 59u);
     }
+}
+
+namespace {
+
+// Two round parts of some 40,000 triangles each, as scanned parts come, the second `gap` along x
+// from touching the first (negative: overlapping), both placed at `at`; in the given unit.
+struct RoundPair
+{
+    static constexpr double kRadius = 110.0;  // millimetres
+    Scene scene;
+    Vantor::Model* first;
+    Vantor::Model* second;
+
+    RoundPair(double unit, double gap, const osg::Vec3d& at = osg::Vec3d(), double noise = 0.0,
+              const osg::Vec3d& along = osg::X_AXIS)
+    {
+        osg::ref_ptr<osg::Geometry> sphere = sphereGeometry(kRadius * unit, 100, 200, noise);
+        first = scene.add(part("First", sphere.get(), osg::Matrixd::translate(at)));
+        second = scene.add(part("Second", sphere.get(), osg::Matrixd::translate(at + along * ((2 * kRadius + gap) * unit))));
+    }
+};
+
+struct Timed
+{
+    std::shared_ptr<CollisionInfoList> results;
+    double seconds;
+};
+
+Timed check(RoundPair& pair, float interval, CollisionCallback* callback = nullptr)
+{
+    CollisionManager manager;
+    manager.SetInterval(interval);
+    const auto start = std::chrono::steady_clock::now();
+    Timed timed;
+    timed.results = manager.DetectMultiToMulti({pair.first}, {pair.second}, callback);
+    timed.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return timed;
+}
+
+} // namespace
+
+// Large round parts in each relation, at the origin and placed far out in micrometres. An overlap's
+// depth search costs about what the parts' search trees do, as a clearance check of the same parts
+// does, not the points it tries times the triangles; far out in small units it ends, with the depth
+// found at the origin. The vertices at the tips of the spheres' facets meet the other sphere's
+// skin, so the true depth lies within the facets' sag (about 0.014 mm here) of twice the radius less
+// the distance of the centres.
+TEST(CollisionManager, LargeRoundPartsInEveryRelation)
+{
+    const double sag = RoundPair::kRadius * (1.0 - std::cos(M_PI / 100));
+    // The clearance check of the same pair: the search trees and one distance query.
+    RoundPair apart(1.0, 5.0);
+    const Timed clearance = check(apart, 10.0f);
+    ASSERT_EQ(clearance.results->size(), 1u);
+    EXPECT_EQ(clearance.results->front().type, CollisionType::Clearance);
+    EXPECT_NEAR(clearance.results->front().minDistance(), 5.0f, 1e-3f);
+
+    struct Case
+    {
+        const char* what;
+        double unit;      // of the model, in millimetres
+        double gap;       // in millimetres
+        osg::Vec3d at;    // in the model's unit
+        float interval;   // in the model's unit
+        CollisionType type;
+        double distance;  // in millimetres
+        double below, above; // how far the distance found may lie from it
+    };
+    const double tenMillionMetres = 1e7 * 1e6; // in micrometres
+    const Case cases[] = {
+        {"overlapping", 1.0, -20.0, {}, 0.0f, CollisionType::Interference, -20.0, CollisionManager::DepthAccuracy, sag},
+        {"overlapping, micrometres", 1e-3, -20.0, {}, 0.0f, CollisionType::Interference, -20.0, 1e-5, sag},
+        {"overlapping, micrometres, 1e7 m out", 1e-3, -20.0, {tenMillionMetres, tenMillionMetres, 3e8}, 0.0f,
+         CollisionType::Interference, -20.0, 1e-2, sag},
+        {"touching", 1.0, 0.0, {}, CollisionManager::ContactAccuracy, CollisionType::Contact, 0.0, 0.0, 0.0},
+        {"clear by 5, checked at 10", 1.0, 5.0, {}, 10.0f, CollisionType::Clearance, 5.0, 1e-3, 1e-3},
+    };
+    std::vector<double> depths;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RoundPair pair(1.0 / c.unit, c.gap, c.at);
+        RecordingCallback callback;
+        const Timed timed = check(pair, c.interval, &callback);
+        EXPECT_TRUE(callback.IsCompleted());
+        ASSERT_EQ(timed.results->size(), 1u);
+        const CollisionInfo& info = timed.results->front();
+        EXPECT_EQ(typeName(info.type), std::string(typeName(c.type)));
+        const double found = double(info.minDistance()) * c.unit;
+        EXPECT_GE(found, c.distance - c.below);
+        EXPECT_LE(found, c.distance + c.above);
+        // The overlap's marks: the deepest point first, then where the surfaces cross.
+        if (c.type == CollisionType::Interference) {
+            depths.push_back(found);
+            EXPECT_GE(info.contacts.size(), 2u);
+            EXPECT_FLOAT_EQ(info.contacts.front().distance, info.minDistance());
+        }
+        EXPECT_LT(timed.seconds, 10 * clearance.seconds + 1.0) << "the clearance check took " << clearance.seconds << " s";
+    }
+    // Far out the depth is the one found at the origin, to what doubles resolve there.
+    ASSERT_EQ(depths.size(), 3u);
+    EXPECT_NEAR(depths[2], depths[1], 1e-2);
+}
+
+// Stop asked inside a long pair's depth search ends the run soon, without the pair, and not completed.
+TEST(CollisionManager, StopInsideAPairEndsTheRunSoon)
+{
+    // Rough as a scan and side by side along the diagonal: much of both surfaces lies in the
+    // boxes' overlap, a long search.
+    osg::Vec3d diagonal(1, 1, 1);
+    diagonal.normalize();
+    RoundPair pair(1.0, -20.0, {}, 0.003, diagonal);
+    const Timed whole = check(pair, 0.0f);
+    ASSERT_EQ(whole.results->size(), 1u);
+    EXPECT_EQ(whole.results->front().type, CollisionType::Interference);
+
+    RecordingCallback callback;
+    std::chrono::steady_clock::time_point stoppedAt;
+    callback.onPairHook = [&](RecordingCallback& cb) {
+        if (!cb.IsStopped()) {
+            stoppedAt = std::chrono::steady_clock::now();
+            cb.Stop();
+        }
+    };
+    CollisionManager manager;
+    auto results = manager.DetectMultiToMulti({pair.first}, {pair.second}, &callback);
+    ASSERT_TRUE(callback.IsStopped());
+    const double afterStop = std::chrono::duration<double>(std::chrono::steady_clock::now() - stoppedAt).count();
+    const CollisionManager::Statistics stats = manager.GetLastStatistics();
+    EXPECT_FALSE(callback.IsCompleted());
+    EXPECT_TRUE(results->empty());
+    EXPECT_EQ(stats.pairsTested, 0u);
+    EXPECT_EQ(callback.calls.back(), "finished");
+    EXPECT_LT(afterStop, 0.25 * whole.seconds) << "the whole check took " << whole.seconds << " s";
 }

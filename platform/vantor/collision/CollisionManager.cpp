@@ -155,9 +155,9 @@ void runParallel(std::size_t count, unsigned int threads, const std::function<vo
         std::rethrow_exception(failure);
 }
 
-// What one pair is, or false when it is not to be reported.
+// What one pair is, or false when it is not to be reported (also when stop() ended it early).
 bool testPair(const PartMesh& a, const fcl::CollisionObjectd& oa, const PartMesh& b, const fcl::CollisionObjectd& ob,
-              double interval, CollisionInfo& info)
+              double interval, const std::function<bool()>& stop, CollisionInfo& info)
 {
     const double contactLimit = std::min<double>(interval, CollisionManager::ContactAccuracy);
     const double size = std::max(a.worldBox.radius(), b.worldBox.radius());
@@ -179,7 +179,10 @@ bool testPair(const PartMesh& a, const fcl::CollisionObjectd& oa, const PartMesh
     std::vector<CollisionPoint> points;
     double signedDistance = 0.0;
     if (overlapping) {
-        const collision::Penetration depth = collision::penetration(a, oa, b, ob, CollisionManager::DepthAccuracy, kDepthPoints);
+        const double accuracy = collision::attainableAccuracy(a, b, CollisionManager::DepthAccuracy);
+        const collision::Penetration depth = collision::penetration(a, oa, b, ob, accuracy, kDepthPoints, stop);
+        if (depth.stopped)
+            return false;
         if (!depth.withinAccuracy)
             LogHandler::getInstance()->reportWarning("Interference depth of " + a.name + " and " + b.name
                                                      + " may be short of the true depth by more than the"
@@ -412,7 +415,10 @@ std::shared_ptr<CollisionInfoList> CollisionManager::detect(NodeList list1, Node
                 [&](std::size_t i) {
                     latest = i;
                     const Candidate& c = candidates[i];
-                    if (testPair(parts[c.a], *objects[c.a], parts[c.b], *objects[c.b], interval, found[i])) {
+                    const bool report = testPair(parts[c.a], *objects[c.a], parts[c.b], *objects[c.b], interval, stopped, found[i]);
+                    if (stopped())
+                        return; // the pair may have been cut short
+                    if (report) {
                         reported[i] = 1;
                         if (callback)
                             callback->addResult(found[i]);

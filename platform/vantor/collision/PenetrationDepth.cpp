@@ -40,12 +40,15 @@ bool rayHitsTriangle(const Vec& origin, const Vec& a, const Vec& b, const Vec& c
     return e2.dot(q) * inv > 1e-12;
 }
 
+// Ray parity over the triangles whose boxes the ray passes: the same hits as testing every triangle.
 bool containsLocal(const MeshData& mesh, const Vec& local)
 {
     bool inside = false;
-    for (const fcl::Triangle& t : mesh.triangles)
+    mesh.rayTree().alongRay(local, kRay, [&](std::uint32_t i) {
+        const fcl::Triangle& t = mesh.triangles[i];
         if (rayHitsTriangle(local, mesh.vertices[t[0]], mesh.vertices[t[1]], mesh.vertices[t[2]]))
             inside = !inside;
+    });
     return inside;
 }
 
@@ -128,9 +131,9 @@ class DeepestPointSearch
 {
 public:
     DeepestPointSearch(const PartMesh& into, const fcl::CollisionObjectd& intoObject, double accuracy,
-                       std::size_t maxPoints, Penetration& best)
+                       std::size_t maxPoints, const std::function<bool()>& stop, Penetration& best)
         : m_into(*into.mesh), m_object(intoObject), m_toWorld(into.toWorld), m_toLocal(into.toWorld.inverse()),
-          m_accuracy(accuracy), m_maxPoints(maxPoints), m_best(best)
+          m_accuracy(accuracy), m_maxPoints(maxPoints), m_stop(stop), m_best(best)
     {
     }
 
@@ -144,13 +147,25 @@ public:
             push({corners[0], corners[i], corners[i + 1]});
     }
 
-    // False when the point budget ran out before the accuracy was reached.
+    // Asks the stop function every few hundred points; once stopped, stays so.
+    bool stopping()
+    {
+        if (!m_best.stopped && m_stop && m_points >= m_nextStopCheck) {
+            m_nextStopCheck = m_points + kStopCheckEvery;
+            m_best.stopped = m_stop();
+        }
+        return m_best.stopped;
+    }
+
+    // False when the point budget ran out before the accuracy was reached, or the search was stopped.
     bool run()
     {
         while (!m_queue.empty()) {
             if (m_queue.top().bound <= m_best.depth + m_accuracy)
                 return true; // nothing left can beat the deepest point found by more than the accuracy
             if (m_points >= m_maxPoints)
+                return false;
+            if (stopping())
                 return false;
             Triangle t = m_queue.top();
             m_queue.pop();
@@ -242,34 +257,54 @@ private:
     const fcl::CollisionObjectd& m_object;
     const fcl::Transform3d m_toWorld;
     const fcl::Transform3d m_toLocal;
+    static constexpr std::size_t kStopCheckEvery = 256; // a few milliseconds of points
     const double m_accuracy;
     const std::size_t m_maxPoints;
+    const std::function<bool()>& m_stop;
     Penetration& m_best;
     std::size_t m_points = 0;
+    std::size_t m_nextStopCheck = 0;
     std::priority_queue<Triangle> m_queue;
 };
 
 } // namespace
 
+double attainableAccuracy(const PartMesh& a, const PartMesh& b, double accuracy)
+{
+    // Some 500 times the spacing of doubles there: far above the rounding of a distance worked out
+    // at that place, and below a 0.001 of a part at the origin up to a few kilometres in millimetres.
+    constexpr double kRelative = 1e-13;
+    double farthest = 0.0;
+    for (const osg::BoundingBoxd* box : {&a.worldBox, &b.worldBox})
+        if (box->valid())
+            for (int k = 0; k < 3; ++k)
+                farthest = std::max({farthest, std::abs(box->_min[k]), std::abs(box->_max[k])});
+    return std::max(accuracy, kRelative * farthest);
+}
+
 Penetration penetration(const PartMesh& a, const fcl::CollisionObjectd& objectA, const PartMesh& b,
-                        const fcl::CollisionObjectd& objectB, double accuracy, std::size_t maxPoints)
+                        const fcl::CollisionObjectd& objectB, double accuracy, std::size_t maxPoints,
+                        const std::function<bool()>& stop)
 {
     Penetration best;
     osg::BoundingBoxd box = a.worldBox.intersect(b.worldBox);
     if (!box.valid())
         return best;
-    const double pad = 1e-9 * std::max(1.0, box.radius());
+    // Grown so pieces on its faces stay in; far out by more than the doubles' spacing there.
+    const double pad = std::max(1e-9 * std::max(1.0, box.radius()), attainableAccuracy(a, b, 0.0));
     box._min -= osg::Vec3d(pad, pad, pad);
     box._max += osg::Vec3d(pad, pad, pad);
     // Both surfaces share the deepest point found so far, so either search prunes with the other's.
-    DeepestPointSearch intoB(b, objectB, accuracy, maxPoints, best);
-    DeepestPointSearch intoA(a, objectA, accuracy, maxPoints, best);
+    DeepestPointSearch intoB(b, objectB, accuracy, maxPoints, stop, best);
+    DeepestPointSearch intoA(a, objectA, accuracy, maxPoints, stop, best);
     for (const Polygon& piece : surfaceInBox(a, box))
-        intoB.addPiece(piece);
+        if (!intoB.stopping())
+            intoB.addPiece(piece);
     for (const Polygon& piece : surfaceInBox(b, box))
-        intoA.addPiece(piece);
+        if (!intoA.stopping())
+            intoA.addPiece(piece);
     const bool doneB = intoB.run();
-    const bool doneA = intoA.run();
+    const bool doneA = !best.stopped && intoA.run();
     best.withinAccuracy = doneA && doneB;
     return best;
 }
