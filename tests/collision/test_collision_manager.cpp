@@ -351,43 +351,46 @@ Timed check(RoundPair& pair, float interval, CollisionCallback* callback = nullp
 // Large round parts in each relation, at the origin and placed far out in micrometres. An overlap's
 // depth search costs about what the parts' search trees do, as a clearance check of the same parts
 // does, not the points it tries times the triangles; far out in small units it ends, with the depth
-// found at the origin. The vertices at the tips of the spheres' facets meet the other sphere's
-// skin, so the true depth lies within the facets' sag (about 0.014 mm here) of twice the radius less
-// the distance of the centres.
+// found at the origin. The overlapping parts are rough as scans (each vertex up to 0.33 mm in or
+// out) and side by side along the diagonal, so much of both surfaces lies in the boxes' overlap:
+// their depth is 20 mm give or take twice that roughness. The smooth ones meet at the vertices on
+// their x axis.
 TEST(CollisionManager, LargeRoundPartsInEveryRelation)
 {
-    const double sag = RoundPair::kRadius * (1.0 - std::cos(M_PI / 100));
-    // The clearance check of the same pair: the search trees and one distance query.
+    // The clearance check of the same size of parts: the search trees and one distance query.
     RoundPair apart(1.0, 5.0);
     const Timed clearance = check(apart, 10.0f);
     ASSERT_EQ(clearance.results->size(), 1u);
-    EXPECT_EQ(clearance.results->front().type, CollisionType::Clearance);
-    EXPECT_NEAR(clearance.results->front().minDistance(), 5.0f, 1e-3f);
 
+    osg::Vec3d diagonal(1, 1, 1);
+    diagonal.normalize();
+    const double rough = 0.003;
     struct Case
     {
         const char* what;
         double unit;      // of the model, in millimetres
         double gap;       // in millimetres
         osg::Vec3d at;    // in the model's unit
+        double noise;
+        osg::Vec3d along;
         float interval;   // in the model's unit
         CollisionType type;
         double distance;  // in millimetres
-        double below, above; // how far the distance found may lie from it
+        double within;
     };
     const double tenMillionMetres = 1e7 * 1e6; // in micrometres
     const Case cases[] = {
-        {"overlapping", 1.0, -20.0, {}, 0.0f, CollisionType::Interference, -20.0, CollisionManager::DepthAccuracy, sag},
-        {"overlapping, micrometres", 1e-3, -20.0, {}, 0.0f, CollisionType::Interference, -20.0, 1e-5, sag},
-        {"overlapping, micrometres, 1e7 m out", 1e-3, -20.0, {tenMillionMetres, tenMillionMetres, 3e8}, 0.0f,
-         CollisionType::Interference, -20.0, 1e-2, sag},
-        {"touching", 1.0, 0.0, {}, CollisionManager::ContactAccuracy, CollisionType::Contact, 0.0, 0.0, 0.0},
-        {"clear by 5, checked at 10", 1.0, 5.0, {}, 10.0f, CollisionType::Clearance, 5.0, 1e-3, 1e-3},
+        {"overlapping", 1.0, -20.0, {}, rough, diagonal, 0.0f, CollisionType::Interference, -20.0, 0.7},
+        {"overlapping, micrometres", 1e-3, -20.0, {}, rough, diagonal, 0.0f, CollisionType::Interference, -20.0, 0.7},
+        {"overlapping, micrometres, 1e7 m out", 1e-3, -20.0, {tenMillionMetres, tenMillionMetres, 3e8}, rough, diagonal,
+         0.0f, CollisionType::Interference, -20.0, 0.7},
+        {"touching", 1.0, 0.0, {}, 0.0, osg::X_AXIS, CollisionManager::ContactAccuracy, CollisionType::Contact, 0.0, 0.0},
+        {"clear by 5, checked at 10", 1.0, 5.0, {}, 0.0, osg::X_AXIS, 10.0f, CollisionType::Clearance, 5.0, 1e-3},
     };
     std::vector<double> depths;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RoundPair pair(1.0 / c.unit, c.gap, c.at);
+        RoundPair pair(1.0 / c.unit, c.gap, c.at, c.noise, c.along);
         RecordingCallback callback;
         const Timed timed = check(pair, c.interval, &callback);
         EXPECT_TRUE(callback.IsCompleted());
@@ -395,8 +398,7 @@ TEST(CollisionManager, LargeRoundPartsInEveryRelation)
         const CollisionInfo& info = timed.results->front();
         EXPECT_EQ(typeName(info.type), std::string(typeName(c.type)));
         const double found = double(info.minDistance()) * c.unit;
-        EXPECT_GE(found, c.distance - c.below);
-        EXPECT_LE(found, c.distance + c.above);
+        EXPECT_NEAR(found, c.distance, c.within);
         // The overlap's marks: the deepest point first, then where the surfaces cross.
         if (c.type == CollisionType::Interference) {
             depths.push_back(found);
@@ -405,9 +407,11 @@ TEST(CollisionManager, LargeRoundPartsInEveryRelation)
         }
         EXPECT_LT(timed.seconds, 10 * clearance.seconds + 1.0) << "the clearance check took " << clearance.seconds << " s";
     }
-    // Far out the depth is the one found at the origin, to what doubles resolve there.
+    // Far out the depth is the one found at the origin, to what doubles resolve there (some 1.4
+    // micrometres at 1e13).
     ASSERT_EQ(depths.size(), 3u);
-    EXPECT_NEAR(depths[2], depths[1], 1e-2);
+    EXPECT_NEAR(depths[1], depths[0], 2 * CollisionManager::DepthAccuracy);
+    EXPECT_NEAR(depths[2], depths[1], 0.005);
 }
 
 // Stop asked inside a long pair's depth search ends the run soon, without the pair, and not completed.

@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <queue>
+#include <unordered_map>
 
 namespace Vantor {
 namespace collision {
@@ -141,8 +144,13 @@ public:
     {
         std::vector<Corner> corners;
         corners.reserve(polygon.size());
-        for (const Vec& p : polygon)
-            corners.push_back(evaluate(p));
+        // A vertex is a corner of some six pieces: evaluated once, it gives each the same corner.
+        for (const Vec& p : polygon) {
+            auto [known, isNew] = m_corners.try_emplace(CornerKey(p));
+            if (isNew)
+                known->second = evaluate(p);
+            corners.push_back(known->second);
+        }
         for (std::size_t i = 1; i + 1 < corners.size(); ++i)
             push({corners[0], corners[i], corners[i + 1]});
     }
@@ -190,6 +198,20 @@ private:
         double distance; // to the other part's surface
         int nearest;     // the other part's triangle at that distance
         Side side;
+    };
+    // A point by its bits: one vertex placed by one transform always gives the same bits.
+    struct CornerKey
+    {
+        std::uint64_t bits[3];
+        explicit CornerKey(const Vec& p) { std::memcpy(bits, p.data(), sizeof bits); }
+        bool operator==(const CornerKey& o) const { return std::memcmp(bits, o.bits, sizeof bits) == 0; }
+    };
+    struct CornerHash
+    {
+        std::size_t operator()(const CornerKey& k) const
+        {
+            return std::size_t((k.bits[0] * 0x9E3779B97F4A7C15ull) ^ (k.bits[1] * 0xC2B2AE3D27D4EB4Full) ^ k.bits[2]);
+        }
     };
     struct Triangle
     {
@@ -265,6 +287,7 @@ private:
     std::size_t m_points = 0;
     std::size_t m_nextStopCheck = 0;
     std::priority_queue<Triangle> m_queue;
+    std::unordered_map<CornerKey, Corner, CornerHash> m_corners; // the pieces' corners evaluated
 };
 
 } // namespace
