@@ -2,8 +2,11 @@
 
 #include "vantor/collision/CollisionCallback.h"
 #include "vantor/collision/CollisionManager.h"
+#include "vantor/util/LogHandler.h"
 
 #include <gtest/gtest.h>
+
+#include <QStringList>
 
 #include <chrono>
 #include <cmath>
@@ -444,4 +447,49 @@ TEST(CollisionManager, StopInsideAPairEndsTheRunSoon)
     EXPECT_EQ(stats.pairsTested, 0u);
     EXPECT_EQ(callback.calls.back(), "finished");
     EXPECT_LT(afterStop, 0.25 * whole.seconds) << "the whole check took " << whole.seconds << " s";
+}
+
+// The depth of a bolt through a plate, in millimetres and in micrometres, at the origin and placed
+// 1e7 m out (1e13 micrometres, where doubles are 0.002 apart, more than the depth accuracy): the
+// search reaches the accuracy it can there without running out of points, and finds the depth.
+TEST(CollisionManager, DepthFarOutInSmallUnitsEndsAtWhatDoublesResolve)
+{
+    struct Case
+    {
+        const char* what;
+        double scale; // model units per millimetre
+        osg::Vec3d at;
+        double accuracy; // what the depth may lie short of the true one, in model units
+    };
+    const Case cases[] = {
+        {"millimetres at the origin", 1.0, {}, CollisionManager::DepthAccuracy},
+        {"micrometres at the origin", 1e3, {}, CollisionManager::DepthAccuracy},
+        {"micrometres 1e7 m out", 1e3, {1e13, 1e13, 3e8}, 2.0},
+    };
+    QStringList log;
+    Vantor::LogHandler::getInstance()->startEmission(true);
+    auto logging = QObject::connect(Vantor::LogHandler::getInstance(), &Vantor::LogHandler::newMessage,
+                                    [&log](const QString& line) { log << line; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        Scene scene;
+        const float k = float(c.scale);
+        osg::ref_ptr<osg::Geometry> plateGeometry = boxGeometry({0, 0, 0}, {200 * k, 120 * k, 10 * k});
+        Vantor::Model* plate = scene.add(part("Plate", plateGeometry.get(), osg::Matrixd::translate(c.at)));
+        Vantor::Model* bolt = scene.add(part("Bolt", cylinderGeometry(0, 0, 5 * k, -20 * k, 10 * k, 32).get(),
+                                             osg::Matrixd::translate(c.at + osg::Vec3d(15, 15, 0) * c.scale)));
+        CollisionManager manager;
+        RecordingCallback callback;
+        auto results = manager.DetectMultiToMulti({plate}, {bolt}, &callback);
+        EXPECT_TRUE(callback.IsCompleted());
+        ASSERT_EQ(results->size(), 1u);
+        EXPECT_EQ(results->front().type, CollisionType::Interference);
+        const double depth = -double(results->front().minDistance());
+        EXPECT_LE(depth, 5 * c.scale + 1e-3 * c.accuracy);
+        EXPECT_GE(depth, 5 * c.scale - c.accuracy - 1e-6 * 5 * c.scale); // the float the result keeps
+        for (const QString& line : log)
+            EXPECT_FALSE(line.contains("may be short")) << line.toStdString();
+    }
+    QObject::disconnect(logging);
 }
