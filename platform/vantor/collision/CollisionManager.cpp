@@ -157,7 +157,7 @@ void runParallel(std::size_t count, unsigned int threads, const std::function<vo
 
 // What one pair is, or false when it is not to be reported (also when stop() ended it early).
 bool testPair(const PartMesh& a, const fcl::CollisionObjectd& oa, const PartMesh& b, const fcl::CollisionObjectd& ob,
-              double interval, const std::function<bool()>& stop, CollisionInfo& info)
+              double interval, const std::function<bool()>& stop, unsigned threads, CollisionInfo& info)
 {
     const double contactLimit = std::min<double>(interval, CollisionManager::ContactAccuracy);
     const double size = std::max(a.worldBox.radius(), b.worldBox.radius());
@@ -180,7 +180,7 @@ bool testPair(const PartMesh& a, const fcl::CollisionObjectd& oa, const PartMesh
     double signedDistance = 0.0;
     if (overlapping) {
         const double accuracy = collision::attainableAccuracy(a, b, CollisionManager::DepthAccuracy);
-        const collision::Penetration depth = collision::penetration(a, oa, b, ob, accuracy, kDepthPoints, stop);
+        const collision::Penetration depth = collision::penetration(a, oa, b, ob, accuracy, kDepthPoints, stop, threads);
         if (depth.stopped)
             return false;
         if (!depth.withinAccuracy)
@@ -409,13 +409,15 @@ std::shared_ptr<CollisionInfoList> CollisionManager::detect(NodeList list1, Node
         reported.assign(candidates.size(), 0);
         std::atomic<std::size_t> latest{0};
         std::atomic<std::size_t> tested{0};
+        // Threads the pairs leave idle help with each pair's depth search.
+        const unsigned depthThreads = std::max(1u, threads / unsigned(std::clamp<std::size_t>(candidates.size(), 1, threads)));
         if (!stopped()) {
             runParallel(
                 candidates.size(), threads,
                 [&](std::size_t i) {
                     latest = i;
                     const Candidate& c = candidates[i];
-                    const bool report = testPair(parts[c.a], *objects[c.a], parts[c.b], *objects[c.b], interval, stopped, found[i]);
+                    const bool report = testPair(parts[c.a], *objects[c.a], parts[c.b], *objects[c.b], interval, stopped, depthThreads, found[i]);
                     if (stopped())
                         return; // the pair may have been cut short
                     if (report) {

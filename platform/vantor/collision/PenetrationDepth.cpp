@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <atomic>
 #include <queue>
+#include <thread>
 #include <unordered_map>
 
 namespace Vantor {
@@ -140,16 +142,50 @@ public:
     {
     }
 
+    // Works out the distances of the pieces' corners ahead, on up to `threads` threads: they are
+    // independent of each other and most of the cost of the pieces.
+    void prepare(const std::vector<Polygon>& pieces, unsigned threads)
+    {
+        std::vector<Vec> points;
+        for (const Polygon& polygon : pieces)
+            for (const Vec& p : polygon)
+                if (m_corners.try_emplace(CornerKey(p)).second)
+                    points.push_back(p);
+        std::vector<Known> known(points.size());
+        threads = std::max(1u, std::min<unsigned>(threads, unsigned(points.size() / kPointsPerThread)));
+        std::atomic<bool> stopped{false};
+        const auto work = [&](std::size_t first, std::size_t last) {
+            for (std::size_t i = first; i < last && !stopped; ++i) {
+                if (m_stop && (i - first) % kStopCheckEvery == kStopCheckEvery - 1 && m_stop())
+                    stopped = true;
+                known[i].distance = distanceToSurface(m_object, points[i], known[i].nearest);
+            }
+        };
+        std::vector<std::thread> helpers;
+        const std::size_t share = (points.size() + threads - 1) / threads;
+        for (unsigned t = 1; t < threads; ++t)
+            helpers.emplace_back(work, std::min(points.size(), t * share), std::min(points.size(), (t + 1) * share));
+        work(0, std::min(points.size(), share));
+        for (std::thread& helper : helpers)
+            helper.join();
+        if (stopped)
+            m_best.stopped = true;
+        for (std::size_t i = 0; i < points.size(); ++i)
+            m_corners[CornerKey(points[i])] = known[i];
+    }
+
     void addPiece(const Polygon& polygon)
     {
         std::vector<Corner> corners;
         corners.reserve(polygon.size());
         // A vertex is a corner of some six pieces: evaluated once, it gives each the same corner.
         for (const Vec& p : polygon) {
-            auto [known, isNew] = m_corners.try_emplace(CornerKey(p));
-            if (isNew)
-                known->second = evaluate(p);
-            corners.push_back(known->second);
+            Known& known = m_corners[CornerKey(p)];
+            if (!known.evaluated) {
+                known.corner = evaluate(p, known.distance >= 0.0 ? &known : nullptr);
+                known.evaluated = true;
+            }
+            corners.push_back(known.corner);
         }
         for (std::size_t i = 1; i + 1 < corners.size(); ++i)
             push({corners[0], corners[i], corners[i + 1]});
@@ -227,11 +263,17 @@ private:
         return c.side;
     }
 
-    Corner evaluate(const Vec& p)
+    struct Known;
+    Corner evaluate(const Vec& p, const Known* ahead = nullptr)
     {
         ++m_points;
         Corner c{p, 0.0, -1, Side::Unknown};
-        c.distance = distanceToSurface(m_object, p, c.nearest);
+        if (ahead) {
+            c.distance = ahead->distance;
+            c.nearest = ahead->nearest;
+        } else {
+            c.distance = distanceToSurface(m_object, p, c.nearest);
+        }
         if ((!m_best.inside || c.distance > m_best.depth) && side(c) == Side::Inside) {
             m_best.depth = c.distance;
             m_best.deepest = p;
@@ -287,7 +329,16 @@ private:
     std::size_t m_points = 0;
     std::size_t m_nextStopCheck = 0;
     std::priority_queue<Triangle> m_queue;
-    std::unordered_map<CornerKey, Corner, CornerHash> m_corners; // the pieces' corners evaluated
+    // A corner of the pieces: its distance worked out ahead (negative until then), then the corner.
+    struct Known
+    {
+        double distance = -1.0;
+        int nearest = -1;
+        bool evaluated = false;
+        Corner corner{};
+    };
+    static constexpr std::size_t kPointsPerThread = 2048;
+    std::unordered_map<CornerKey, Known, CornerHash> m_corners;
 };
 
 } // namespace
@@ -307,7 +358,7 @@ double attainableAccuracy(const PartMesh& a, const PartMesh& b, double accuracy)
 
 Penetration penetration(const PartMesh& a, const fcl::CollisionObjectd& objectA, const PartMesh& b,
                         const fcl::CollisionObjectd& objectB, double accuracy, std::size_t maxPoints,
-                        const std::function<bool()>& stop)
+                        const std::function<bool()>& stop, unsigned threads)
 {
     Penetration best;
     osg::BoundingBoxd box = a.worldBox.intersect(b.worldBox);
@@ -320,10 +371,20 @@ Penetration penetration(const PartMesh& a, const fcl::CollisionObjectd& objectA,
     // Both surfaces share the deepest point found so far, so either search prunes with the other's.
     DeepestPointSearch intoB(b, objectB, accuracy, maxPoints, stop, best);
     DeepestPointSearch intoA(a, objectA, accuracy, maxPoints, stop, best);
-    for (const Polygon& piece : surfaceInBox(a, box))
+    // The inside tests' trees of the two parts, side by side when there are threads to spare.
+    if (threads > 1 && a.mesh != b.mesh) {
+        std::thread helper([&a] { a.mesh->rayTree(); });
+        b.mesh->rayTree();
+        helper.join();
+    }
+    const std::vector<Polygon> piecesA = surfaceInBox(a, box);
+    const std::vector<Polygon> piecesB = surfaceInBox(b, box);
+    intoB.prepare(piecesA, threads);
+    intoA.prepare(piecesB, threads);
+    for (const Polygon& piece : piecesA)
         if (!intoB.stopping())
             intoB.addPiece(piece);
-    for (const Polygon& piece : surfaceInBox(b, box))
+    for (const Polygon& piece : piecesB)
         if (!intoA.stopping())
             intoA.addPiece(piece);
     const bool doneB = intoB.run();

@@ -25,10 +25,11 @@ struct Penetration
 // boxes overlap. The result lies at most `accuracy` below the true depth unless a search needed more
 // than `maxPoints` points (then it is the deepest found, and withinAccuracy is false).
 // Needs closed meshes to tell inside from outside. `stop`, when given, is asked every few hundred
-// points; once it says so the search ends at once with `stopped` set.
+// points; once it says so the search ends at once with `stopped` set. The distances of the pieces'
+// corners are worked out on up to `threads` threads; the result does not depend on their number.
 Penetration penetration(const PartMesh& a, const fcl::CollisionObjectd& objectA, const PartMesh& b,
                         const fcl::CollisionObjectd& objectB, double accuracy, std::size_t maxPoints,
-                        const std::function<bool()>& stop = {});
+                        const std::function<bool()>& stop = {}, unsigned threads = 1);
 
 // The finest accuracy a depth or distance between two parts can be found to: the given one, or a
 // small fraction of the farthest coordinate of the parts' boxes (their size and place) when that is
