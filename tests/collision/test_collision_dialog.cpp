@@ -439,12 +439,14 @@ TEST(CollisionDialog, CancelAndCloseDuringARun)
 // later check that goes through shows its pairs without it.
 TEST(CollisionDialog, CancelInsideAPairStopsAtOnceAndTheListSaysSo)
 {
-    // Two round parts of 40,000 triangles each, rough as scans, side by side along the diagonal.
+    // Two round parts of some 57,000 triangles each, rough as scans, side by side along the diagonal,
+    // checked on one thread: a long search.
     SceneView view;
+    view.GetCollisionManager()->SetThreadCount(1);
     SceneModel scene;
     osg::ref_ptr<Vantor::Model> top = new Vantor::Model;
     top->setName("Top");
-    osg::ref_ptr<osg::Geometry> sphere = sphereGeometry(110.0, 100, 200, 0.003);
+    osg::ref_ptr<osg::Geometry> sphere = sphereGeometry(110.0, 120, 240, 0.003);
     osg::ref_ptr<Vantor::Model> first = part("First", sphere.get());
     osg::ref_ptr<Vantor::Model> second = part("Second", sphere.get(), osg::Matrixd::translate(osg::Vec3d(1, 1, 1) * (200.0 / std::sqrt(3.0))));
     top->addChild(first.get());

@@ -324,9 +324,9 @@ struct RoundPair
     Vantor::Model* second;
 
     RoundPair(double unit, double gap, const osg::Vec3d& at = osg::Vec3d(), double noise = 0.0,
-              const osg::Vec3d& along = osg::X_AXIS)
+              const osg::Vec3d& along = osg::X_AXIS, int bands = 100)
     {
-        osg::ref_ptr<osg::Geometry> sphere = sphereGeometry(kRadius * unit, 100, 200, noise);
+        osg::ref_ptr<osg::Geometry> sphere = sphereGeometry(kRadius * unit, bands, 2 * bands, noise);
         first = scene.add(part("First", sphere.get(), osg::Matrixd::translate(at)));
         second = scene.add(part("Second", sphere.get(), osg::Matrixd::translate(at + along * ((2 * kRadius + gap) * unit))));
     }
@@ -338,9 +338,10 @@ struct Timed
     double seconds;
 };
 
-Timed check(RoundPair& pair, float interval, CollisionCallback* callback = nullptr)
+Timed check(RoundPair& pair, float interval, CollisionCallback* callback = nullptr, unsigned threads = 0)
 {
     CollisionManager manager;
+    manager.SetThreadCount(threads);
     manager.SetInterval(interval);
     const auto start = std::chrono::steady_clock::now();
     Timed timed;
@@ -420,12 +421,12 @@ TEST(CollisionManager, LargeRoundPartsInEveryRelation)
 // Stop asked inside a long pair's depth search ends the run soon, without the pair, and not completed.
 TEST(CollisionManager, StopInsideAPairEndsTheRunSoon)
 {
-    // Rough as a scan and side by side along the diagonal: much of both surfaces lies in the
-    // boxes' overlap, a long search.
+    // Rough as a scan, some 57,000 triangles each, side by side along the diagonal: much of both
+    // surfaces lies in the boxes' overlap, a long search, on one thread.
     osg::Vec3d diagonal(1, 1, 1);
     diagonal.normalize();
-    RoundPair pair(1.0, -20.0, {}, 0.003, diagonal);
-    const Timed whole = check(pair, 0.0f);
+    RoundPair pair(1.0, -20.0, {}, 0.003, diagonal, 120);
+    const Timed whole = check(pair, 0.0f, nullptr, 1);
     ASSERT_EQ(whole.results->size(), 1u);
     EXPECT_EQ(whole.results->front().type, CollisionType::Interference);
 
@@ -438,6 +439,7 @@ TEST(CollisionManager, StopInsideAPairEndsTheRunSoon)
         }
     };
     CollisionManager manager;
+    manager.SetThreadCount(1);
     auto results = manager.DetectMultiToMulti({pair.first}, {pair.second}, &callback);
     ASSERT_TRUE(callback.IsStopped());
     const double afterStop = std::chrono::duration<double>(std::chrono::steady_clock::now() - stoppedAt).count();
