@@ -334,6 +334,7 @@ bool CollisionDialog::startWorker()
     m_callback = makeCallback(m_run);
     m_cancelDialog->setCallback(m_callback);
     m_tableHoldsResults = false;
+    m_runStopped = false;
     m_running = true;
     const bool self = m_mode == 2;
     std::shared_ptr<Vantor::CollisionCallback> callback = m_callback;
@@ -348,8 +349,14 @@ bool CollisionDialog::startWorker()
 
 void CollisionDialog::finishRun()
 {
+    // Asked for by the cancel or close button; stopAndWait sets the flag of a finished run too.
+    const bool stopAsked = m_callback && m_callback->IsStopped();
     stopAndWait();
     m_cancelDialog->setCallback(nullptr);
+    if (stopAsked && m_callback && !m_callback->IsCompleted()) {
+        m_runStopped = true;
+        refreshResults(m_callback->GetResults()); // the worker is done: these are its last results
+    }
 }
 
 void CollisionDialog::stopAndWait()
@@ -433,6 +440,14 @@ void CollisionDialog::refreshResults(std::shared_ptr<const Vantor::CollisionInfo
         auto* none = new QTableWidgetItem(tr("无"));
         none->setTextAlignment(Qt::AlignCenter);
         m_resultTable->setItem(0, 0, none);
+        m_tableHoldsResults = false;
+    } else if (m_runStopped) {
+        // Under the pairs found before the stop; a click on it shows nothing.
+        const int row = m_resultTable->rowCount();
+        m_resultTable->insertRow(row);
+        auto* stopped = new QTableWidgetItem(tr("检查已停止"));
+        stopped->setTextAlignment(Qt::AlignCenter);
+        m_resultTable->setItem(row, 0, stopped);
         m_tableHoldsResults = false;
     }
 }

@@ -145,4 +145,6 @@ private:
     // The result table holds the rows of m_results (not the "none" row), so a longer list of the
     // same run only appends.
     bool m_tableHoldsResults = false;
+    // The latest check was stopped by the user before its end: the table says so under its rows.
+    bool m_runStopped = false;
 };

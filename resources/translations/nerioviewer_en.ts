@@ -474,6 +474,10 @@
         <source>无</source>
         <translation>None</translation>
     </message>
+    <message>
+        <source>检查已停止</source>
+        <translation>Check stopped</translation>
+    </message>
 </context>
 <context>
     <name>CombineProcessDialog</name>

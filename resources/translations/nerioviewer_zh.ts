@@ -474,6 +474,10 @@
         <source>无</source>
         <translation>无</translation>
     </message>
+    <message>
+        <source>检查已停止</source>
+        <translation>检查已停止</translation>
+    </message>
 </context>
 <context>
     <name>CombineProcessDialog</name>

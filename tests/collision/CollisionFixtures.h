@@ -55,6 +55,42 @@ inline osg::ref_ptr<osg::Geometry> cylinderGeometry(float cx, float cy, float ra
     return geometry;
 }
 
+// A closed sphere around the origin in latitude rings, 2 * around * (bands - 1) triangles facing
+// outwards. With even counts a vertex stands at (radius, 0, 0) and one at (-radius, 0, 0). `noise`
+// moves every other vertex in or out by up to that fraction of the radius, as a scan's are.
+inline osg::ref_ptr<osg::Geometry> sphereGeometry(double radius, int bands, int around, double noise = 0.0)
+{
+    unsigned state = 12345;
+    const auto jitter = [&state, noise] {
+        state = state * 1103515245u + 12345u;
+        return 1.0 + noise * (double((state >> 8) & 0xffff) / 32767.5 - 1.0);
+    };
+    osg::ref_ptr<osg::Geometry> geometry = new osg::Geometry;
+    auto* v = new osg::Vec3Array;
+    v->push_back(osg::Vec3(0, 0, float(radius)));
+    for (int i = 1; i < bands; ++i)
+        for (int j = 0; j < around; ++j) {
+            const double theta = M_PI * i / bands, phi = 2.0 * M_PI * j / around;
+            const double r = (i + j) % 2 ? radius * jitter() : radius;
+            v->push_back(osg::Vec3(float(r * std::sin(theta) * std::cos(phi)), float(r * std::sin(theta) * std::sin(phi)),
+                                   float(r * std::cos(theta))));
+        }
+    v->push_back(osg::Vec3(0, 0, float(-radius)));
+    geometry->setVertexArray(v);
+    const auto ring = [around](int i, int j) { return unsigned(1 + (i - 1) * around + j % around); };
+    const unsigned south = unsigned(v->size() - 1);
+    auto* elements = new osg::DrawElementsUInt(GL_TRIANGLES);
+    for (int j = 0; j < around; ++j)
+        for (unsigned index : {0u, ring(1, j), ring(1, j + 1), south, ring(bands - 1, j + 1), ring(bands - 1, j)})
+            elements->push_back(index);
+    for (int i = 1; i + 1 < bands; ++i)
+        for (int j = 0; j < around; ++j)
+            for (unsigned index : {ring(i, j), ring(i + 1, j), ring(i + 1, j + 1), ring(i, j), ring(i + 1, j + 1), ring(i, j + 1)})
+                elements->push_back(index);
+    geometry->addPrimitiveSet(elements);
+    return geometry;
+}
+
 inline osg::ref_ptr<Vantor::Model> part(const std::string& name, osg::Geometry* geometry,
                                         const osg::Matrixd& placement = osg::Matrixd())
 {

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
@@ -431,6 +432,76 @@ TEST(CollisionDialog, CancelAndCloseDuringARun)
         EXPECT_EQ(computed.count(), 1);
         EXPECT_EQ(dialog.currentRun(), 1);
     }
+}
+
+// Cancel and the close button pressed while a long pair is searched: the check ends in a small part
+// of its whole time, and the list says it was stopped under the pairs found before (none here). A
+// later check that goes through shows its pairs without it.
+TEST(CollisionDialog, CancelInsideAPairStopsAtOnceAndTheListSaysSo)
+{
+    // Two round parts of some 57,000 triangles each, rough as scans, side by side along the diagonal,
+    // checked on one thread: a long search.
+    SceneView view;
+    view.GetCollisionManager()->SetThreadCount(1);
+    SceneModel scene;
+    osg::ref_ptr<Vantor::Model> top = new Vantor::Model;
+    top->setName("Top");
+    osg::ref_ptr<osg::Geometry> sphere = sphereGeometry(110.0, 120, 240, 0.003);
+    osg::ref_ptr<Vantor::Model> first = part("First", sphere.get());
+    osg::ref_ptr<Vantor::Model> second = part("Second", sphere.get(), osg::Matrixd::translate(osg::Vec3d(1, 1, 1) * (200.0 / std::sqrt(3.0))));
+    top->addChild(first.get());
+    top->addChild(second.get());
+    view.setSceneModel(&scene);
+    scene.setModel(top.get());
+
+    CollisionDialog dialog;
+    QTableWidget table;
+    dialog.setSceneView(&view);
+    dialog.setResultTable(&table);
+    dialog.modeSelector()->setCurrentIndex(2);
+    view.getSelectionManager()->clearSelection();
+    view.getSelectionManager()->addSelected(first.get());
+    view.getSelectionManager()->addSelected(second.get());
+    dialog.on_ButtonOneAdd_checked();
+
+    QElapsedTimer clock;
+    clock.start();
+    computeAndWait(dialog);
+    const double whole = clock.nsecsElapsed() / 1e9;
+    ASSERT_EQ(table.rowCount(), 1);
+    EXPECT_EQ(table.item(0, 0)->text(), QString::fromUtf8("干涉"));
+
+    for (const bool byClose : {false, true}) {
+        SCOPED_TRACE(byClose ? "closed" : "cancelled");
+        // The pair's name reaches the progress dialog only while the pairs' queries run.
+        qint64 pressedAt = -1;
+        QMetaObject::Connection pressing = QObject::connect(&dialog, &CollisionDialog::UpdateCollisonPair, &dialog, [&] {
+            if (pressedAt >= 0)
+                return;
+            pressedAt = clock.nsecsElapsed();
+            if (byClose)
+                dialog.progressDialog()->reject();
+            else
+                dialog.progressDialog()->form().pushButton->click();
+        });
+        clock.restart();
+        computeAndWait(dialog);
+        const double afterPress = (clock.nsecsElapsed() - pressedAt) / 1e9;
+        QObject::disconnect(pressing);
+        ASSERT_GE(pressedAt, 0);
+        EXPECT_FALSE(dialog.callback()->IsCompleted());
+        EXPECT_LT(afterPress, 0.25 * whole) << "the whole check took " << whole << " s";
+        QCoreApplication::processEvents(); // calls the worker queued before it ended change nothing
+        EXPECT_TRUE(dialog.results().empty());
+        ASSERT_EQ(table.rowCount(), 1);
+        EXPECT_EQ(table.item(0, 0)->text(), QString::fromUtf8("检查已停止"));
+        EXPECT_EQ(table.item(0, 0)->textAlignment(), int(Qt::AlignCenter));
+        dialog.showCollisionInfo(0); // not a pair: nothing to show
+    }
+
+    computeAndWait(dialog);
+    ASSERT_EQ(table.rowCount(), 1);
+    EXPECT_EQ(table.item(0, 0)->text(), QString::fromUtf8("干涉"));
 }
 
 // Calls of an earlier check that arrive late change nothing.

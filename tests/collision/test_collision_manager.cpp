@@ -2,9 +2,15 @@
 
 #include "vantor/collision/CollisionCallback.h"
 #include "vantor/collision/CollisionManager.h"
+#include "vantor/util/LogHandler.h"
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +28,7 @@ class RecordingCallback : public CollisionCallback
 public:
     std::vector<std::string> calls;
     std::function<void(RecordingCallback&)> onProgressHook;
+    std::function<void(RecordingCallback&)> onPairHook; // told while the pairs' queries run
 
     void onResultsChanged() override { calls.push_back("results"); }
     void onProgressReset() override { calls.push_back("reset"); }
@@ -32,7 +39,11 @@ public:
             onProgressHook(*this);
     }
     void onFinished() override { calls.push_back("finished"); }
-    void onPairChecked(const std::string&, const std::string&) override {}
+    void onPairChecked(const std::string&, const std::string&) override
+    {
+        if (onPairHook)
+            onPairHook(*this);
+    }
     int count(const std::string& name) const { return int(std::count(calls.begin(), calls.end(), name)); }
 };
 
@@ -299,4 +310,188 @@ TEST(CollisionManager, StopFlagEndsTheRunEarly)
         EXPECT_FALSE(callback.IsCompleted());
         EXPECT_LT(manager.GetLastStatistics().pairsTested, 59u);
     }
+}
+
+namespace {
+
+// Two round parts of some 40,000 triangles each, as scanned parts come, the second `gap` along x
+// from touching the first (negative: overlapping), both placed at `at`; in the given unit.
+struct RoundPair
+{
+    static constexpr double kRadius = 110.0;  // millimetres
+    Scene scene;
+    Vantor::Model* first;
+    Vantor::Model* second;
+
+    RoundPair(double unit, double gap, const osg::Vec3d& at = osg::Vec3d(), double noise = 0.0,
+              const osg::Vec3d& along = osg::X_AXIS, int bands = 100)
+    {
+        osg::ref_ptr<osg::Geometry> sphere = sphereGeometry(kRadius * unit, bands, 2 * bands, noise);
+        first = scene.add(part("First", sphere.get(), osg::Matrixd::translate(at)));
+        second = scene.add(part("Second", sphere.get(), osg::Matrixd::translate(at + along * ((2 * kRadius + gap) * unit))));
+    }
+};
+
+struct Timed
+{
+    std::shared_ptr<CollisionInfoList> results;
+    double seconds;
+};
+
+Timed check(RoundPair& pair, float interval, CollisionCallback* callback = nullptr, unsigned threads = 0)
+{
+    CollisionManager manager;
+    manager.SetThreadCount(threads);
+    manager.SetInterval(interval);
+    const auto start = std::chrono::steady_clock::now();
+    Timed timed;
+    timed.results = manager.DetectMultiToMulti({pair.first}, {pair.second}, callback);
+    timed.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return timed;
+}
+
+} // namespace
+
+// Large round parts in each relation, at the origin and placed far out in micrometres. An overlap's
+// depth search costs about what the parts' search trees do, as a clearance check of the same parts
+// does, not the points it tries times the triangles; far out in small units it ends, with the depth
+// found at the origin. The overlapping parts are rough as scans (each vertex up to 0.33 mm in or
+// out) and side by side along the diagonal, so much of both surfaces lies in the boxes' overlap:
+// their depth is 20 mm give or take twice that roughness. The smooth ones meet at the vertices on
+// their x axis.
+TEST(CollisionManager, LargeRoundPartsInEveryRelation)
+{
+    // The clearance check of the same size of parts: the search trees and one distance query.
+    RoundPair apart(1.0, 5.0);
+    const Timed clearance = check(apart, 10.0f);
+    ASSERT_EQ(clearance.results->size(), 1u);
+
+    osg::Vec3d diagonal(1, 1, 1);
+    diagonal.normalize();
+    const double rough = 0.003;
+    struct Case
+    {
+        const char* what;
+        double unit;      // of the model, in millimetres
+        double gap;       // in millimetres
+        osg::Vec3d at;    // in the model's unit
+        double noise;
+        osg::Vec3d along;
+        float interval;   // in the model's unit
+        CollisionType type;
+        double distance;  // in millimetres
+        double within;
+    };
+    const double tenMillionMetres = 1e7 * 1e6; // in micrometres
+    const Case cases[] = {
+        {"overlapping", 1.0, -20.0, {}, rough, diagonal, 0.0f, CollisionType::Interference, -20.0, 0.7},
+        {"overlapping, micrometres", 1e-3, -20.0, {}, rough, diagonal, 0.0f, CollisionType::Interference, -20.0, 0.7},
+        {"overlapping, micrometres, 1e7 m out", 1e-3, -20.0, {tenMillionMetres, tenMillionMetres, 3e8}, rough, diagonal,
+         0.0f, CollisionType::Interference, -20.0, 0.7},
+        {"touching", 1.0, 0.0, {}, 0.0, osg::X_AXIS, CollisionManager::ContactAccuracy, CollisionType::Contact, 0.0, 0.0},
+        {"clear by 5, checked at 10", 1.0, 5.0, {}, 0.0, osg::X_AXIS, 10.0f, CollisionType::Clearance, 5.0, 1e-3},
+    };
+    std::vector<double> depths;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RoundPair pair(1.0 / c.unit, c.gap, c.at, c.noise, c.along);
+        RecordingCallback callback;
+        const Timed timed = check(pair, c.interval, &callback);
+        EXPECT_TRUE(callback.IsCompleted());
+        ASSERT_EQ(timed.results->size(), 1u);
+        const CollisionInfo& info = timed.results->front();
+        EXPECT_EQ(typeName(info.type), std::string(typeName(c.type)));
+        const double found = double(info.minDistance()) * c.unit;
+        EXPECT_NEAR(found, c.distance, c.within);
+        // The overlap's marks: the deepest point first, then where the surfaces cross.
+        if (c.type == CollisionType::Interference) {
+            depths.push_back(found);
+            EXPECT_GE(info.contacts.size(), 2u);
+            EXPECT_FLOAT_EQ(info.contacts.front().distance, info.minDistance());
+        }
+        EXPECT_LT(timed.seconds, 10 * clearance.seconds + 1.0) << "the clearance check took " << clearance.seconds << " s";
+    }
+    // Far out the depth is the one found at the origin, to what doubles resolve there (some 1.4
+    // micrometres at 1e13).
+    ASSERT_EQ(depths.size(), 3u);
+    EXPECT_NEAR(depths[1], depths[0], 2 * CollisionManager::DepthAccuracy);
+    EXPECT_NEAR(depths[2], depths[1], 0.005);
+}
+
+// Stop asked inside a long pair's depth search ends the run soon, without the pair, and not completed.
+TEST(CollisionManager, StopInsideAPairEndsTheRunSoon)
+{
+    // Rough as a scan, some 57,000 triangles each, side by side along the diagonal: much of both
+    // surfaces lies in the boxes' overlap, a long search, on one thread.
+    osg::Vec3d diagonal(1, 1, 1);
+    diagonal.normalize();
+    RoundPair pair(1.0, -20.0, {}, 0.003, diagonal, 120);
+    const Timed whole = check(pair, 0.0f, nullptr, 1);
+    ASSERT_EQ(whole.results->size(), 1u);
+    EXPECT_EQ(whole.results->front().type, CollisionType::Interference);
+
+    RecordingCallback callback;
+    std::chrono::steady_clock::time_point stoppedAt;
+    callback.onPairHook = [&](RecordingCallback& cb) {
+        if (!cb.IsStopped()) {
+            stoppedAt = std::chrono::steady_clock::now();
+            cb.Stop();
+        }
+    };
+    CollisionManager manager;
+    manager.SetThreadCount(1);
+    auto results = manager.DetectMultiToMulti({pair.first}, {pair.second}, &callback);
+    ASSERT_TRUE(callback.IsStopped());
+    const double afterStop = std::chrono::duration<double>(std::chrono::steady_clock::now() - stoppedAt).count();
+    const CollisionManager::Statistics stats = manager.GetLastStatistics();
+    EXPECT_FALSE(callback.IsCompleted());
+    EXPECT_TRUE(results->empty());
+    EXPECT_EQ(stats.pairsTested, 0u);
+    EXPECT_EQ(callback.calls.back(), "finished");
+    EXPECT_LT(afterStop, 0.25 * whole.seconds) << "the whole check took " << whole.seconds << " s";
+}
+
+// The depth of a bolt through a plate, in millimetres and in micrometres, at the origin and placed
+// 1e7 m out (1e13 micrometres, where doubles are 0.002 apart, more than the depth accuracy): the
+// search reaches the accuracy it can there without running out of points, and finds the depth.
+TEST(CollisionManager, DepthFarOutInSmallUnitsEndsAtWhatDoublesResolve)
+{
+    struct Case
+    {
+        const char* what;
+        double scale; // model units per millimetre
+        osg::Vec3d at;
+        double accuracy; // what the depth may lie short of the true one, in model units
+    };
+    const Case cases[] = {
+        {"millimetres at the origin", 1.0, {}, CollisionManager::DepthAccuracy},
+        {"micrometres at the origin", 1e3, {}, CollisionManager::DepthAccuracy},
+        {"micrometres 1e7 m out", 1e3, {1e13, 1e13, 3e8}, 2.0},
+    };
+    QStringList log;
+    Vantor::LogHandler::getInstance()->startEmission(true);
+    auto logging = QObject::connect(Vantor::LogHandler::getInstance(), &Vantor::LogHandler::newMessage,
+                                    [&log](const QString& line) { log << line; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        Scene scene;
+        const float k = float(c.scale);
+        osg::ref_ptr<osg::Geometry> plateGeometry = boxGeometry({0, 0, 0}, {200 * k, 120 * k, 10 * k});
+        Vantor::Model* plate = scene.add(part("Plate", plateGeometry.get(), osg::Matrixd::translate(c.at)));
+        Vantor::Model* bolt = scene.add(part("Bolt", cylinderGeometry(0, 0, 5 * k, -20 * k, 10 * k, 32).get(),
+                                             osg::Matrixd::translate(c.at + osg::Vec3d(15, 15, 0) * c.scale)));
+        CollisionManager manager;
+        RecordingCallback callback;
+        auto results = manager.DetectMultiToMulti({plate}, {bolt}, &callback);
+        EXPECT_TRUE(callback.IsCompleted());
+        ASSERT_EQ(results->size(), 1u);
+        EXPECT_EQ(results->front().type, CollisionType::Interference);
+        const double depth = -double(results->front().minDistance());
+        EXPECT_LE(depth, 5 * c.scale + 1e-3 * c.accuracy);
+        EXPECT_GE(depth, 5 * c.scale - c.accuracy - 1e-6 * 5 * c.scale); // the float the result keeps
+        for (const QString& line : log)
+            EXPECT_FALSE(line.contains("may be short")) << line.toStdString();
+    }
+    QObject::disconnect(logging);
 }

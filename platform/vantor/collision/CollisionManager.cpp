@@ -155,9 +155,71 @@ void runParallel(std::size_t count, unsigned int threads, const std::function<vo
         std::rethrow_exception(failure);
 }
 
-// What one pair is, or false when it is not to be reported.
+// Builds the meshes' search trees on helper threads while the calling thread calls tick(done) every
+// few tens of milliseconds. Once stop() says so it returns at once, false: a helper still building a
+// tree (a large part's takes seconds) finishes it on its own, holding the mesh, and takes no more.
+bool buildTrees(std::vector<std::shared_ptr<collision::MeshData>> meshes, unsigned int threads,
+                const std::function<bool()>& stop, const std::function<void(std::size_t)>& tick)
+{
+    struct Shared
+    {
+        std::vector<std::shared_ptr<collision::MeshData>> meshes;
+        std::atomic<std::size_t> next{0};
+        std::atomic<std::size_t> done{0};
+        std::atomic<bool> abort{false};
+        std::mutex mutex;
+        std::condition_variable finished;
+        unsigned int running = 0;
+        std::exception_ptr failure;
+    };
+    auto shared = std::make_shared<Shared>();
+    shared->meshes = std::move(meshes);
+    const std::size_t count = shared->meshes.size();
+    if (count == 0)
+        return true;
+    threads = std::max(1u, std::min<unsigned int>(threads, static_cast<unsigned int>(count)));
+    shared->running = threads;
+    for (unsigned int t = 0; t < threads; ++t)
+        std::thread([shared] {
+            try {
+                for (;;) {
+                    if (shared->abort)
+                        break;
+                    const std::size_t i = shared->next++;
+                    if (i >= shared->meshes.size())
+                        break;
+                    shared->meshes[i]->bvh();
+                    ++shared->done;
+                }
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(shared->mutex);
+                if (!shared->failure)
+                    shared->failure = std::current_exception();
+                shared->abort = true;
+            }
+            std::lock_guard<std::mutex> lock(shared->mutex);
+            --shared->running;
+            shared->finished.notify_all();
+        }).detach();
+    std::unique_lock<std::mutex> lock(shared->mutex);
+    while (shared->running > 0) {
+        shared->finished.wait_for(lock, kNotifyEvery);
+        lock.unlock();
+        if (stop()) {
+            shared->abort = true;
+            return false;
+        }
+        tick(shared->done);
+        lock.lock();
+    }
+    if (shared->failure)
+        std::rethrow_exception(shared->failure);
+    return true;
+}
+
+// What one pair is, or false when it is not to be reported (also when stop() ended it early).
 bool testPair(const PartMesh& a, const fcl::CollisionObjectd& oa, const PartMesh& b, const fcl::CollisionObjectd& ob,
-              double interval, CollisionInfo& info)
+              double interval, const std::function<bool()>& stop, unsigned threads, CollisionInfo& info)
 {
     const double contactLimit = std::min<double>(interval, CollisionManager::ContactAccuracy);
     const double size = std::max(a.worldBox.radius(), b.worldBox.radius());
@@ -179,7 +241,10 @@ bool testPair(const PartMesh& a, const fcl::CollisionObjectd& oa, const PartMesh
     std::vector<CollisionPoint> points;
     double signedDistance = 0.0;
     if (overlapping) {
-        const collision::Penetration depth = collision::penetration(a, oa, b, ob, CollisionManager::DepthAccuracy, kDepthPoints);
+        const double accuracy = collision::attainableAccuracy(a, b, CollisionManager::DepthAccuracy);
+        const collision::Penetration depth = collision::penetration(a, oa, b, ob, accuracy, kDepthPoints, stop, threads);
+        if (depth.stopped)
+            return false;
         if (!depth.withinAccuracy)
             LogHandler::getInstance()->reportWarning("Interference depth of " + a.name + " and " + b.name
                                                      + " may be short of the true depth by more than the"
@@ -391,10 +456,13 @@ std::shared_ptr<CollisionInfoList> CollisionManager::detect(NodeList list1, Node
         }
         std::vector<std::unique_ptr<fcl::CollisionObjectd>> objects(parts.size());
         if (!stopped()) {
-            runParallel(
-                needed.size(), threads, [&](std::size_t i) { parts[needed[i]].mesh->bvh(); }, stopped,
-                [&](std::size_t done) { notify(0.1f + 0.4f * float(done) / float(needed.size()), nullptr, nullptr, false); });
-            if (!stopped())
+            std::vector<std::shared_ptr<collision::MeshData>> meshes;
+            for (std::uint32_t i : needed)
+                meshes.push_back(parts[i].mesh);
+            const bool built = buildTrees(std::move(meshes), threads, stopped, [&](std::size_t done) {
+                notify(0.1f + 0.4f * float(done) / float(needed.size()), nullptr, nullptr, false);
+            });
+            if (built && !stopped())
                 for (std::uint32_t i : needed)
                     objects[i] = std::make_unique<fcl::CollisionObjectd>(parts[i].mesh->bvh(), parts[i].toWorld);
         }
@@ -406,13 +474,18 @@ std::shared_ptr<CollisionInfoList> CollisionManager::detect(NodeList list1, Node
         reported.assign(candidates.size(), 0);
         std::atomic<std::size_t> latest{0};
         std::atomic<std::size_t> tested{0};
+        // Threads the pairs leave idle help with each pair's depth search.
+        const unsigned depthThreads = std::max(1u, threads / unsigned(std::clamp<std::size_t>(candidates.size(), 1, threads)));
         if (!stopped()) {
             runParallel(
                 candidates.size(), threads,
                 [&](std::size_t i) {
                     latest = i;
                     const Candidate& c = candidates[i];
-                    if (testPair(parts[c.a], *objects[c.a], parts[c.b], *objects[c.b], interval, found[i])) {
+                    const bool report = testPair(parts[c.a], *objects[c.a], parts[c.b], *objects[c.b], interval, stopped, depthThreads, found[i]);
+                    if (stopped())
+                        return; // the pair may have been cut short
+                    if (report) {
                         reported[i] = 1;
                         if (callback)
                             callback->addResult(found[i]);

@@ -24,6 +24,75 @@ std::shared_ptr<Bvh> MeshData::bvh() const
     return m_bvh;
 }
 
+const RayTree& MeshData::rayTree() const
+{
+    std::call_once(m_rayBuilt, [this] { m_rayTree.build(vertices, triangles); });
+    return m_rayTree;
+}
+
+void RayTree::build(const std::vector<fcl::Vector3d>& vertices, const std::vector<fcl::Triangle>& triangles)
+{
+    m_nodes.clear();
+    m_order.clear();
+    if (triangles.empty())
+        return;
+    std::vector<fcl::Vector3d> centres;
+    centres.reserve(triangles.size());
+    fcl::Vector3d lo = vertices[triangles.front()[0]], hi = lo;
+    for (const fcl::Triangle& t : triangles) {
+        const fcl::Vector3d &a = vertices[t[0]], &b = vertices[t[1]], &c = vertices[t[2]];
+        centres.push_back((a + b + c) / 3.0);
+        lo = lo.cwiseMin(a).cwiseMin(b).cwiseMin(c);
+        hi = hi.cwiseMax(a).cwiseMax(b).cwiseMax(c);
+    }
+    const double reach = std::max(lo.cwiseAbs().maxCoeff(), hi.cwiseAbs().maxCoeff());
+    // Far above the rounding of the box tests and of the hit test's own arithmetic.
+    const double pad = 1e-9 * std::max(reach, (hi - lo).maxCoeff());
+    m_order.resize(triangles.size());
+    for (std::uint32_t i = 0; i < m_order.size(); ++i)
+        m_order[i] = i;
+    m_nodes.reserve(triangles.size()); // leaves of two to four triangles: fewer nodes than triangles
+    split(vertices, triangles, centres, 0, static_cast<std::uint32_t>(triangles.size()), pad);
+}
+
+std::uint32_t RayTree::split(const std::vector<fcl::Vector3d>& vertices, const std::vector<fcl::Triangle>& triangles,
+                             std::vector<fcl::Vector3d>& centres, std::uint32_t first, std::uint32_t count, double pad)
+{
+    const std::uint32_t index = static_cast<std::uint32_t>(m_nodes.size());
+    m_nodes.emplace_back();
+    fcl::Vector3d lo = vertices[triangles[m_order[first]][0]], hi = lo;
+    fcl::Vector3d centreLo = centres[m_order[first]], centreHi = centreLo;
+    for (std::uint32_t i = first; i < first + count; ++i) {
+        const fcl::Triangle& t = triangles[m_order[i]];
+        for (int k = 0; k < 3; ++k) {
+            lo = lo.cwiseMin(vertices[t[k]]);
+            hi = hi.cwiseMax(vertices[t[k]]);
+        }
+        centreLo = centreLo.cwiseMin(centres[m_order[i]]);
+        centreHi = centreHi.cwiseMax(centres[m_order[i]]);
+    }
+    for (int k = 0; k < 3; ++k) {
+        m_nodes[index].lo[k] = lo[k] - pad;
+        m_nodes[index].hi[k] = hi[k] + pad;
+    }
+    int axis = 0;
+    (centreHi - centreLo).maxCoeff(&axis);
+    // Depth stays within the traversal's stack: halves by count, so 2^60 triangles would be needed.
+    if (count <= 4 || centreHi[axis] - centreLo[axis] <= 0.0) {
+        m_nodes[index].first = first;
+        m_nodes[index].count = count;
+        return index;
+    }
+    const std::uint32_t half = count / 2;
+    std::nth_element(m_order.begin() + first, m_order.begin() + first + half, m_order.begin() + first + count,
+                     [&](std::uint32_t x, std::uint32_t y) { return centres[x][axis] < centres[y][axis]; });
+    const std::uint32_t left = split(vertices, triangles, centres, first, half, pad);
+    const std::uint32_t right = split(vertices, triangles, centres, first + half, count - half, pad);
+    m_nodes[index].first = left;
+    m_nodes[index].right = right;
+    return index;
+}
+
 bool PartMeshBuilder::Piece::operator<(const Piece& other) const
 {
     if (drawable != other.drawable)

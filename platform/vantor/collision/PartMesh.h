@@ -10,6 +10,9 @@
 #include <fcl/geometry/bvh/BVH_model.h>
 #include <fcl/math/bv/OBBRSS.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,6 +23,59 @@ namespace Vantor {
 namespace collision {
 
 using Bvh = fcl::BVHModel<fcl::OBBRSSd>;
+
+// Axis-aligned boxes over a mesh's triangles, for rays: a ray is tested against the triangles whose
+// boxes it passes through only. Boxes are grown a little, so no triangle the ray meets is left out.
+class RayTree
+{
+public:
+    void build(const std::vector<fcl::Vector3d>& vertices, const std::vector<fcl::Triangle>& triangles);
+
+    // Calls visit(triangle index) for every triangle whose box the ray from origin along dir (all
+    // components above 0) passes through, beyond its start.
+    template <typename Visit>
+    void alongRay(const fcl::Vector3d& origin, const fcl::Vector3d& dir, Visit&& visit) const
+    {
+        if (m_nodes.empty())
+            return;
+        const fcl::Vector3d inv(1.0 / dir.x(), 1.0 / dir.y(), 1.0 / dir.z());
+        std::uint32_t stack[64]; // each split halves the triangles: at most 33 entries
+        int top = 0;
+        stack[top++] = 0;
+        while (top > 0) {
+            const Node& node = m_nodes[stack[--top]];
+            double enter = 0.0, exit = std::numeric_limits<double>::max();
+            for (int k = 0; k < 3; ++k) {
+                enter = std::max(enter, (node.lo[k] - origin[k]) * inv[k]);
+                exit = std::min(exit, (node.hi[k] - origin[k]) * inv[k]);
+            }
+            if (exit < enter)
+                continue;
+            if (node.count > 0) {
+                for (std::uint32_t i = 0; i < node.count; ++i)
+                    visit(m_order[node.first + i]);
+            } else {
+                stack[top++] = node.first;
+                stack[top++] = node.right;
+            }
+        }
+    }
+
+private:
+    struct Node
+    {
+        double lo[3];
+        double hi[3];
+        std::uint32_t first = 0; // a leaf's first entry in m_order, or the left child
+        std::uint32_t count = 0; // triangles of a leaf; 0 for an inner node
+        std::uint32_t right = 0;
+    };
+    std::uint32_t split(const std::vector<fcl::Vector3d>& vertices, const std::vector<fcl::Triangle>& triangles,
+                        std::vector<fcl::Vector3d>& centres, std::uint32_t first, std::uint32_t count, double pad);
+
+    std::vector<Node> m_nodes;
+    std::vector<std::uint32_t> m_order;
+};
 
 // The triangles of one part in the part's own frame. Parts placed from one definition share it.
 struct MeshData
@@ -34,11 +90,14 @@ struct MeshData
 
     // Built on first need, from any thread.
     std::shared_ptr<Bvh> bvh() const;
+    const RayTree& rayTree() const;
 
 private:
     std::once_flag m_filled;
     mutable std::once_flag m_built;
     mutable std::shared_ptr<Bvh> m_bvh;
+    mutable std::once_flag m_rayBuilt;
+    mutable RayTree m_rayTree;
 };
 
 // One part of a check: the scene node, its placement and its triangles.

@@ -7,8 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <atomic>
 #include <queue>
+#include <thread>
+#include <unordered_map>
 
 namespace Vantor {
 namespace collision {
@@ -40,12 +45,15 @@ bool rayHitsTriangle(const Vec& origin, const Vec& a, const Vec& b, const Vec& c
     return e2.dot(q) * inv > 1e-12;
 }
 
+// Ray parity over the triangles whose boxes the ray passes: the same hits as testing every triangle.
 bool containsLocal(const MeshData& mesh, const Vec& local)
 {
     bool inside = false;
-    for (const fcl::Triangle& t : mesh.triangles)
+    mesh.rayTree().alongRay(local, kRay, [&](std::uint32_t i) {
+        const fcl::Triangle& t = mesh.triangles[i];
         if (rayHitsTriangle(local, mesh.vertices[t[0]], mesh.vertices[t[1]], mesh.vertices[t[2]]))
             inside = !inside;
+    });
     return inside;
 }
 
@@ -128,29 +136,80 @@ class DeepestPointSearch
 {
 public:
     DeepestPointSearch(const PartMesh& into, const fcl::CollisionObjectd& intoObject, double accuracy,
-                       std::size_t maxPoints, Penetration& best)
+                       std::size_t maxPoints, const std::function<bool()>& stop, Penetration& best)
         : m_into(*into.mesh), m_object(intoObject), m_toWorld(into.toWorld), m_toLocal(into.toWorld.inverse()),
-          m_accuracy(accuracy), m_maxPoints(maxPoints), m_best(best)
+          m_accuracy(accuracy), m_maxPoints(maxPoints), m_stop(stop), m_best(best)
     {
+    }
+
+    // Works out the distances of the pieces' corners ahead, on up to `threads` threads: they are
+    // independent of each other and most of the cost of the pieces.
+    void prepare(const std::vector<Polygon>& pieces, unsigned threads)
+    {
+        std::vector<Vec> points;
+        for (const Polygon& polygon : pieces)
+            for (const Vec& p : polygon)
+                if (m_corners.try_emplace(CornerKey(p)).second)
+                    points.push_back(p);
+        std::vector<Known> known(points.size());
+        threads = std::max(1u, std::min<unsigned>(threads, unsigned(points.size() / kPointsPerThread)));
+        std::atomic<bool> stopped{false};
+        const auto work = [&](std::size_t first, std::size_t last) {
+            for (std::size_t i = first; i < last && !stopped; ++i) {
+                if (m_stop && (i - first) % kStopCheckEvery == kStopCheckEvery - 1 && m_stop())
+                    stopped = true;
+                known[i].distance = distanceToSurface(m_object, points[i], known[i].nearest);
+            }
+        };
+        std::vector<std::thread> helpers;
+        const std::size_t share = (points.size() + threads - 1) / threads;
+        for (unsigned t = 1; t < threads; ++t)
+            helpers.emplace_back(work, std::min(points.size(), t * share), std::min(points.size(), (t + 1) * share));
+        work(0, std::min(points.size(), share));
+        for (std::thread& helper : helpers)
+            helper.join();
+        if (stopped)
+            m_best.stopped = true;
+        for (std::size_t i = 0; i < points.size(); ++i)
+            m_corners[CornerKey(points[i])] = known[i];
     }
 
     void addPiece(const Polygon& polygon)
     {
         std::vector<Corner> corners;
         corners.reserve(polygon.size());
-        for (const Vec& p : polygon)
-            corners.push_back(evaluate(p));
+        // A vertex is a corner of some six pieces: evaluated once, it gives each the same corner.
+        for (const Vec& p : polygon) {
+            Known& known = m_corners[CornerKey(p)];
+            if (!known.evaluated) {
+                known.corner = evaluate(p, known.distance >= 0.0 ? &known : nullptr);
+                known.evaluated = true;
+            }
+            corners.push_back(known.corner);
+        }
         for (std::size_t i = 1; i + 1 < corners.size(); ++i)
             push({corners[0], corners[i], corners[i + 1]});
     }
 
-    // False when the point budget ran out before the accuracy was reached.
+    // Asks the stop function every few hundred points; once stopped, stays so.
+    bool stopping()
+    {
+        if (!m_best.stopped && m_stop && m_points >= m_nextStopCheck) {
+            m_nextStopCheck = m_points + kStopCheckEvery;
+            m_best.stopped = m_stop();
+        }
+        return m_best.stopped;
+    }
+
+    // False when the point budget ran out before the accuracy was reached, or the search was stopped.
     bool run()
     {
         while (!m_queue.empty()) {
             if (m_queue.top().bound <= m_best.depth + m_accuracy)
                 return true; // nothing left can beat the deepest point found by more than the accuracy
             if (m_points >= m_maxPoints)
+                return false;
+            if (stopping())
                 return false;
             Triangle t = m_queue.top();
             m_queue.pop();
@@ -176,6 +235,20 @@ private:
         int nearest;     // the other part's triangle at that distance
         Side side;
     };
+    // A point by its bits: one vertex placed by one transform always gives the same bits.
+    struct CornerKey
+    {
+        std::uint64_t bits[3];
+        explicit CornerKey(const Vec& p) { std::memcpy(bits, p.data(), sizeof bits); }
+        bool operator==(const CornerKey& o) const { return std::memcmp(bits, o.bits, sizeof bits) == 0; }
+    };
+    struct CornerHash
+    {
+        std::size_t operator()(const CornerKey& k) const
+        {
+            return std::size_t((k.bits[0] * 0x9E3779B97F4A7C15ull) ^ (k.bits[1] * 0xC2B2AE3D27D4EB4Full) ^ k.bits[2]);
+        }
+    };
     struct Triangle
     {
         Corner c[3];
@@ -190,11 +263,17 @@ private:
         return c.side;
     }
 
-    Corner evaluate(const Vec& p)
+    struct Known;
+    Corner evaluate(const Vec& p, const Known* ahead = nullptr)
     {
         ++m_points;
         Corner c{p, 0.0, -1, Side::Unknown};
-        c.distance = distanceToSurface(m_object, p, c.nearest);
+        if (ahead) {
+            c.distance = ahead->distance;
+            c.nearest = ahead->nearest;
+        } else {
+            c.distance = distanceToSurface(m_object, p, c.nearest);
+        }
         if ((!m_best.inside || c.distance > m_best.depth) && side(c) == Side::Inside) {
             m_best.depth = c.distance;
             m_best.deepest = p;
@@ -242,34 +321,74 @@ private:
     const fcl::CollisionObjectd& m_object;
     const fcl::Transform3d m_toWorld;
     const fcl::Transform3d m_toLocal;
+    static constexpr std::size_t kStopCheckEvery = 256; // a few milliseconds of points
     const double m_accuracy;
     const std::size_t m_maxPoints;
+    const std::function<bool()>& m_stop;
     Penetration& m_best;
     std::size_t m_points = 0;
+    std::size_t m_nextStopCheck = 0;
     std::priority_queue<Triangle> m_queue;
+    // A corner of the pieces: its distance worked out ahead (negative until then), then the corner.
+    struct Known
+    {
+        double distance = -1.0;
+        int nearest = -1;
+        bool evaluated = false;
+        Corner corner{};
+    };
+    static constexpr std::size_t kPointsPerThread = 2048;
+    std::unordered_map<CornerKey, Known, CornerHash> m_corners;
 };
 
 } // namespace
 
+double attainableAccuracy(const PartMesh& a, const PartMesh& b, double accuracy)
+{
+    // Some 500 times the spacing of doubles there: far above the rounding of a distance worked out
+    // at that place, and below a 0.001 of a part at the origin up to a few kilometres in millimetres.
+    constexpr double kRelative = 1e-13;
+    double farthest = 0.0;
+    for (const osg::BoundingBoxd* box : {&a.worldBox, &b.worldBox})
+        if (box->valid())
+            for (int k = 0; k < 3; ++k)
+                farthest = std::max({farthest, std::abs(box->_min[k]), std::abs(box->_max[k])});
+    return std::max(accuracy, kRelative * farthest);
+}
+
 Penetration penetration(const PartMesh& a, const fcl::CollisionObjectd& objectA, const PartMesh& b,
-                        const fcl::CollisionObjectd& objectB, double accuracy, std::size_t maxPoints)
+                        const fcl::CollisionObjectd& objectB, double accuracy, std::size_t maxPoints,
+                        const std::function<bool()>& stop, unsigned threads)
 {
     Penetration best;
     osg::BoundingBoxd box = a.worldBox.intersect(b.worldBox);
     if (!box.valid())
         return best;
-    const double pad = 1e-9 * std::max(1.0, box.radius());
+    // Grown so pieces on its faces stay in; far out by more than the doubles' spacing there.
+    const double pad = std::max(1e-9 * std::max(1.0, box.radius()), attainableAccuracy(a, b, 0.0));
     box._min -= osg::Vec3d(pad, pad, pad);
     box._max += osg::Vec3d(pad, pad, pad);
     // Both surfaces share the deepest point found so far, so either search prunes with the other's.
-    DeepestPointSearch intoB(b, objectB, accuracy, maxPoints, best);
-    DeepestPointSearch intoA(a, objectA, accuracy, maxPoints, best);
-    for (const Polygon& piece : surfaceInBox(a, box))
-        intoB.addPiece(piece);
-    for (const Polygon& piece : surfaceInBox(b, box))
-        intoA.addPiece(piece);
+    DeepestPointSearch intoB(b, objectB, accuracy, maxPoints, stop, best);
+    DeepestPointSearch intoA(a, objectA, accuracy, maxPoints, stop, best);
+    // The inside tests' trees of the two parts, side by side when there are threads to spare.
+    if (threads > 1 && a.mesh != b.mesh) {
+        std::thread helper([&a] { a.mesh->rayTree(); });
+        b.mesh->rayTree();
+        helper.join();
+    }
+    const std::vector<Polygon> piecesA = surfaceInBox(a, box);
+    const std::vector<Polygon> piecesB = surfaceInBox(b, box);
+    intoB.prepare(piecesA, threads);
+    intoA.prepare(piecesB, threads);
+    for (const Polygon& piece : piecesA)
+        if (!intoB.stopping())
+            intoB.addPiece(piece);
+    for (const Polygon& piece : piecesB)
+        if (!intoA.stopping())
+            intoA.addPiece(piece);
     const bool doneB = intoB.run();
-    const bool doneA = intoA.run();
+    const bool doneA = !best.stopped && intoA.run();
     best.withinAccuracy = doneA && doneB;
     return best;
 }

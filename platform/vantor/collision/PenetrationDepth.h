@@ -6,6 +6,8 @@
 
 #include <fcl/narrowphase/collision_object.h>
 
+#include <functional>
+
 namespace Vantor {
 namespace collision {
 
@@ -15,15 +17,24 @@ struct Penetration
     fcl::Vector3d deepest{0.0, 0.0, 0.0}; // world point where the depth was found
     bool inside = false;      // some point of a surface lies inside the other part
     bool withinAccuracy = false; // the depth is the true one within the accuracy asked for
+    bool stopped = false;        // the search was stopped before its end
 };
 
 // The penetration depth of two parts: the largest distance from a point of one part's surface that
 // lies inside the other part to that other part's surface, searched over both surfaces where their
 // boxes overlap. The result lies at most `accuracy` below the true depth unless a search needed more
 // than `maxPoints` points (then it is the deepest found, and withinAccuracy is false).
-// Needs closed meshes to tell inside from outside.
+// Needs closed meshes to tell inside from outside. `stop`, when given, is asked every few hundred
+// points; once it says so the search ends at once with `stopped` set. The distances of the pieces'
+// corners are worked out on up to `threads` threads; the result does not depend on their number.
 Penetration penetration(const PartMesh& a, const fcl::CollisionObjectd& objectA, const PartMesh& b,
-                        const fcl::CollisionObjectd& objectB, double accuracy, std::size_t maxPoints);
+                        const fcl::CollisionObjectd& objectB, double accuracy, std::size_t maxPoints,
+                        const std::function<bool()>& stop = {}, unsigned threads = 1);
+
+// The finest accuracy a depth or distance between two parts can be found to: the given one, or a
+// small fraction of the farthest coordinate of the parts' boxes (their size and place) when that is
+// more, so that a search ends wherever the parts stand and in whatever unit.
+double attainableAccuracy(const PartMesh& a, const PartMesh& b, double accuracy);
 
 // Whether a world point lies inside a part's closed mesh (ray parity).
 bool containsPoint(const PartMesh& part, const fcl::Vector3d& worldPoint);
