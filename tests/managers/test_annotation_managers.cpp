@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QFile>
 #include <functional>
+#include <osg/Geometry>
+#include <osg/NodeVisitor>
 #include <osgText/Text>
 
 using namespace Vantor;
@@ -262,6 +264,80 @@ TYPED_TEST(ManagerTest, DamagedDocumentsChangeNothing)
     EXPECT_EQ(K::byId(m, 42)->getName(), "ok");
 }
 
+namespace {
+
+// What a note or measure draws, with the frame its vertices stand in.
+struct Drawn
+{
+    osg::Drawable* drawable;
+    osg::Matrixd toWorld;
+};
+
+std::vector<Drawn> drawnOf(osg::Node& annotation)
+{
+    struct Collect : osg::NodeVisitor
+    {
+        Collect() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
+        void apply(osg::Geode& geode) override
+        {
+            const osg::Matrixd toWorld = osg::computeLocalToWorld(getNodePath());
+            for (unsigned i = 0; i < geode.getNumDrawables(); ++i)
+                found.push_back({geode.getDrawable(i), toWorld});
+        }
+        std::vector<Drawn> found;
+    } collect;
+    annotation.accept(collect);
+    return collect.found;
+}
+
+// The world points a drawing's points and lines stand at, as drawn.
+std::vector<osg::Vec3d> drawnPoints(osg::Node& annotation)
+{
+    std::vector<osg::Vec3d> points;
+    for (const Drawn& d : drawnOf(annotation))
+        if (osg::Geometry* g = d.drawable->asGeometry())
+            if (auto* v = dynamic_cast<osg::Vec3Array*>(g->getVertexArray()))
+                for (const osg::Vec3& p : *v)
+                    points.push_back(osg::Vec3d(p) * d.toWorld);
+    return points;
+}
+
+} // namespace
+
+// Notes and measures on a part of centimetres far from the origin are drawn where they were placed:
+// as float world points their marks and leaders stood whole units beside the part.
+TEST(Annotations, MarksAreDrawnWhereTheyStandFarFromTheOrigin)
+{
+    for (const double easting : {0.0, 5.2e6, 1e7, 3.95e7}) {
+        SCOPED_TRACE(easting);
+        const osg::Vec3d at(easting, 3.3e6, 120.0);
+        const osg::Vec3d a = at + osg::Vec3d(0.0031, 0.0123, 0.0057), b = at + osg::Vec3d(0.0213, 0.0017, 0.0091);
+
+        osg::ref_ptr<Note> note = new Note;
+        note->setText("peg");
+        note->setAnchor(a);
+        note->setTextPosition(b);
+        osg::ref_ptr<Note3D> shape = new Note3D;
+        shape->setPoints({a, b, at});
+        osg::ref_ptr<Measure> measure = new Measure;
+        measure->SetTitle("gap");
+        measure->setPoints({a, b});
+
+        const std::vector<std::pair<osg::Node*, std::vector<osg::Vec3d>>> cases = {
+            {note.get(), {a, a, b}}, {shape.get(), {a, b, at}}, {measure.get(), {a, b, a, b}}};
+        for (const auto& [node, expected] : cases) {
+            const std::vector<osg::Vec3d> drawn = drawnPoints(*node);
+            ASSERT_EQ(drawn.size(), expected.size()) << node->className();
+            for (std::size_t i = 0; i < drawn.size(); ++i)
+                EXPECT_LT((drawn[i] - expected[i]).length(), 1e-6) << node->className() << " point " << i;
+        }
+        // The note's text stands at its text position.
+        for (const Drawn& d : drawnOf(*note))
+            if (auto* label = dynamic_cast<osgText::Text*>(d.drawable))
+                EXPECT_LT((osg::Vec3d(label->getPosition()) * d.toWorld - b).length(), 1e-6);
+    }
+}
+
 TEST(Notes, KindsClassNamesAndJson)
 {
     struct Case
@@ -319,11 +395,9 @@ TEST(Notes, LabelFollowsTheProcessWideLook)
     Note::setFontColor(QColor("#1E90FF"));
 
     osgText::Text* label = nullptr;
-    for (unsigned i = 0; i < note->getNumChildren() && !label; ++i) {
-        if (osg::Geode* g = note->getChild(i)->asGeode())
-            for (unsigned j = 0; j < g->getNumDrawables() && !label; ++j)
-                label = dynamic_cast<osgText::Text*>(g->getDrawable(j));
-    }
+    for (const Drawn& d : drawnOf(*note))
+        if (!label)
+            label = dynamic_cast<osgText::Text*>(d.drawable);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getText().createUTF8EncodedString(), "abc");
     EXPECT_FLOAT_EQ(label->getCharacterHeight(), 22.0f);

@@ -23,8 +23,9 @@ TEST(LabelRender, LabelsShowAndTheirGlyphPagesAreHalvedOnTheCpu)
 {
     if (!nerio_test::hasDisplay())
         GTEST_SKIP() << "needs an X display";
-    osg::ref_ptr<osg::Geode> geode = Vantor::Drawing::makeOverlayGeode();
-    Vantor::Drawing::addLabel(geode.get(), osg::Vec3d(), "Bolt M10 螺栓", osg::Vec4(0, 0, 0, 1), 24.0f);
+    const Vantor::Drawing::Overlay overlay = Vantor::Drawing::makeOverlay(osg::Vec3d());
+    Vantor::Drawing::addLabel(overlay, osg::Vec3d(), "Bolt M10 螺栓", osg::Vec4(0, 0, 0, 1), 24.0f);
+    osg::Geode* geode = overlay.geode.get();
     ASSERT_EQ(geode->getNumDrawables(), 1u);
     auto* label = dynamic_cast<osgText::Text*>(geode->getDrawable(0));
     ASSERT_NE(label, nullptr);
@@ -41,7 +42,7 @@ TEST(LabelRender, LabelsShowAndTheirGlyphPagesAreHalvedOnTheCpu)
     view.setBgColor(QColor(255, 255, 255));
     model.setModel(top.get());
     view.setSceneModel(&model);
-    view.getSceneGroup()->addChild(geode.get());
+    view.getSceneGroup()->addChild(overlay.frame.get());
     view.resize(400, 300);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));

@@ -23,13 +23,25 @@ osg::ref_ptr<osg::Geode> makeOverlayGeode()
     return geode;
 }
 
+Overlay makeOverlay(const osg::Vec3d& origin)
+{
+    Overlay overlay;
+    overlay.origin = origin;
+    overlay.geode = makeOverlayGeode();
+    overlay.frame = new osg::MatrixTransform(osg::Matrixd::translate(origin));
+    overlay.frame->addChild(overlay.geode.get());
+    return overlay;
+}
+
 namespace {
-osg::ref_ptr<osg::Geometry> geometry(const std::vector<osg::Vec3d>& points, const osg::Vec4& color)
+osg::ref_ptr<osg::Geometry> geometry(const Overlay& overlay, const std::vector<osg::Vec3d>& points,
+                                     const osg::Vec4& color)
 {
     osg::ref_ptr<osg::Geometry> g = new osg::Geometry;
     osg::ref_ptr<osg::Vec3Array> v = new osg::Vec3Array;
+    v->reserve(points.size());
     for (const auto& p : points)
-        v->push_back(osg::Vec3(p));
+        v->push_back(overlay.local(p));
     g->setVertexArray(v.get());
     osg::ref_ptr<osg::Vec4Array> c = new osg::Vec4Array;
     c->push_back(color);
@@ -38,25 +50,25 @@ osg::ref_ptr<osg::Geometry> geometry(const std::vector<osg::Vec3d>& points, cons
 }
 } // namespace
 
-void addPoints(osg::Geode* geode, const std::vector<osg::Vec3d>& points, const osg::Vec4& color, float size)
+void addPoints(const Overlay& overlay, const std::vector<osg::Vec3d>& points, const osg::Vec4& color, float size)
 {
-    if (!geode || points.empty())
+    if (!overlay.geode || points.empty())
         return;
-    osg::ref_ptr<osg::Geometry> g = geometry(points, color);
+    osg::ref_ptr<osg::Geometry> g = geometry(overlay, points, color);
     g->addPrimitiveSet(new osg::DrawArrays(GL_POINTS, 0, GLsizei(points.size())));
     g->getOrCreateStateSet()->setAttributeAndModes(new osg::Point(size));
-    geode->addDrawable(g.get());
+    overlay.geode->addDrawable(g.get());
 }
 
-void addLines(osg::Geode* geode, const std::vector<osg::Vec3d>& points, GLenum mode, const osg::Vec4& color,
+void addLines(const Overlay& overlay, const std::vector<osg::Vec3d>& points, GLenum mode, const osg::Vec4& color,
               float width)
 {
-    if (!geode || points.size() < 2)
+    if (!overlay.geode || points.size() < 2)
         return;
-    osg::ref_ptr<osg::Geometry> g = geometry(points, color);
+    osg::ref_ptr<osg::Geometry> g = geometry(overlay, points, color);
     g->addPrimitiveSet(new osg::DrawArrays(mode, 0, GLsizei(points.size())));
     g->getOrCreateStateSet()->setAttributeAndModes(new osg::LineWidth(width));
-    geode->addDrawable(g.get());
+    overlay.geode->addDrawable(g.get());
 }
 
 namespace {
@@ -90,9 +102,10 @@ std::string labelText(const std::string& text)
     return text;
 }
 
-void addLabel(osg::Geode* geode, const osg::Vec3d& position, const std::string& text, const osg::Vec4& color,
+void addLabel(const Overlay& overlay, const osg::Vec3d& position, const std::string& text, const osg::Vec4& color,
               float size)
 {
+    osg::Geode* geode = overlay.geode.get();
     if (!geode || text.empty())
         return;
     osg::ref_ptr<osgText::Text> label = new osgText::Text;
@@ -100,7 +113,7 @@ void addLabel(osg::Geode* geode, const osg::Vec3d& position, const std::string& 
         label->setFont(font);
     label->setText(labelText(text), osgText::String::ENCODING_UTF8);
     label->setDrawCallback(cpuGlyphMipmaps());
-    label->setPosition(osg::Vec3(position));
+    label->setPosition(overlay.local(position));
     label->setColor(color);
     label->setCharacterSizeMode(osgText::Text::SCREEN_COORDS);
     label->setCharacterSize(size > 0.0f ? size : 14.0f);

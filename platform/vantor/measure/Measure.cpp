@@ -58,19 +58,19 @@ void Measure::setPoints(const std::vector<osg::Vec3d>& points)
 void Measure::redraw()
 {
     removeChildren(0, getNumChildren());
-    osg::ref_ptr<osg::Geode> geode = Drawing::makeOverlayGeode();
-    Drawing::addPoints(geode.get(), m_points, kLineColor, 6.0f);
-    Drawing::addLines(geode.get(), m_points, GL_LINE_STRIP, kLineColor, 2.0f);
     osg::Vec3d at;
     for (const auto& p : m_points)
         at += p;
     if (!m_points.empty())
         at /= double(m_points.size());
+    const Drawing::Overlay overlay = Drawing::makeOverlay(at);
+    Drawing::addPoints(overlay, m_points, kLineColor, 6.0f);
+    Drawing::addLines(overlay, m_points, GL_LINE_STRIP, kLineColor, 2.0f);
     std::string label = m_title;
     if (!m_content.empty())
         label += (label.empty() ? "" : ": ") + m_content;
-    Drawing::addLabel(geode.get(), at, label, kTextColor, 14.0f);
-    addChild(geode.get());
+    Drawing::addLabel(overlay, at, label, kTextColor, 14.0f);
+    addChild(overlay.frame.get());
 }
 
 rapidjson::Value Measure::toJson(rapidjson::Document::AllocatorType& allocator) const

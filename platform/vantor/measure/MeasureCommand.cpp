@@ -79,14 +79,15 @@ double worldPerPixel(osgViewer::View* view, const osg::Vec3d& point)
     return sphere.valid() && sphere.radius() > 0.0 ? sphere.radius() * 0.002 : 0.01;
 }
 
-void addTriangles(osg::Geode* geode, const std::vector<osg::Vec3d>& triangles, const osg::Vec4& colour)
+void addTriangles(const Drawing::Overlay& overlay, const std::vector<osg::Vec3d>& triangles, const osg::Vec4& colour)
 {
     if (triangles.empty())
         return;
     osg::ref_ptr<osg::Geometry> g = new osg::Geometry;
     osg::ref_ptr<osg::Vec3Array> v = new osg::Vec3Array;
+    v->reserve(triangles.size());
     for (const auto& p : triangles)
-        v->push_back(p);
+        v->push_back(overlay.local(p));
     osg::ref_ptr<osg::Vec4Array> c = new osg::Vec4Array;
     c->push_back(colour);
     g->setVertexArray(v.get());
@@ -95,32 +96,32 @@ void addTriangles(osg::Geode* geode, const std::vector<osg::Vec3d>& triangles, c
     osg::StateSet* ss = g->getOrCreateStateSet();
     ss->setAttributeAndModes(new osg::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
     ss->setRenderingHint(osg::StateSet::TRANSPARENT_BIN);
-    geode->addDrawable(g.get());
+    overlay.geode->addDrawable(g.get());
 }
 
-void drawPick(osg::Geode* geode, const MeasureCommand::Picked& p, const osg::Vec4& colour)
+void drawPick(const Drawing::Overlay& overlay, const MeasureCommand::Picked& p, const osg::Vec4& colour)
 {
     osg::Vec4 solid = colour;
     solid.a() = 1.0f;
     switch (p.kind) {
     case MeasureCommand::PickPoint:
-        Drawing::addPoints(geode, {p.point}, solid, 10.0f);
+        Drawing::addPoints(overlay, {p.point}, solid, 10.0f);
         break;
     case MeasureCommand::PickEdge:
-        Drawing::addLines(geode, p.edge.type == MeasureGeo::Edge::Line ? std::vector<osg::Vec3d>{p.edge.start, p.edge.end}
+        Drawing::addLines(overlay, p.edge.type == MeasureGeo::Edge::Line ? std::vector<osg::Vec3d>{p.edge.start, p.edge.end}
                                                                        : p.edge.points,
                           GL_LINE_STRIP, solid, 4.0f);
         break;
     case MeasureCommand::PickCircle:
     case MeasureCommand::PickShaft:
         if (p.isEdge)
-            Drawing::addLines(geode, p.edge.points, GL_LINE_STRIP, solid, 4.0f);
+            Drawing::addLines(overlay, p.edge.points, GL_LINE_STRIP, solid, 4.0f);
         else
-            addTriangles(geode, p.face.triangles, colour);
+            addTriangles(overlay, p.face.triangles, colour);
         break;
     case MeasureCommand::PickFace:
     case MeasureCommand::PickBody:
-        addTriangles(geode, p.face.triangles, colour);
+        addTriangles(overlay, p.face.triangles, colour);
         break;
     }
 }
@@ -572,13 +573,16 @@ void MeasureCommand::updateHighlight(const Picked* hover)
         m_highlightParent = target;
     }
     m_highlight->removeChildren(0, m_highlight->getNumChildren());
-    osg::ref_ptr<osg::Geode> geode = Drawing::makeOverlayGeode();
+    // Drawn about a point of the first pick: as world points in floats, far from the origin, the marks
+    // would stand beside what was picked.
+    const Picked* first = !m_picks.empty() ? &m_picks.front() : hover;
+    const Drawing::Overlay overlay = Drawing::makeOverlay(first ? first->point : osg::Vec3d());
     // Area and volume picks stay lit so the user sees what the total covers.
     for (const Picked& p : m_picks)
-        drawPick(geode.get(), p, kPickedColour);
+        drawPick(overlay, p, kPickedColour);
     if (hover)
-        drawPick(geode.get(), *hover, kHoverColour);
-    m_highlight->addChild(geode.get());
+        drawPick(overlay, *hover, kHoverColour);
+    m_highlight->addChild(overlay.frame.get());
 }
 
 void MeasureCommand::clearHighlight()

@@ -96,20 +96,20 @@ void Note::setTextPosition(const osg::Vec3d& p)
     redraw();
 }
 
-void Note::drawLabel(osg::Geode* geode) const
+void Note::drawLabel(const Drawing::Overlay& overlay) const
 {
-    Drawing::addPoints(geode, {m_anchor}, m_lineColor, 4.0f + 2.0f * m_lineWidth);
+    Drawing::addPoints(overlay, {m_anchor}, m_lineColor, 4.0f + 2.0f * m_lineWidth);
     if (m_textPosition != m_anchor)
-        Drawing::addLines(geode, {m_anchor, m_textPosition}, GL_LINES, m_textColor, m_lineWidth);
-    Drawing::addLabel(geode, m_textPosition, m_text, m_textColor, m_textSize);
+        Drawing::addLines(overlay, {m_anchor, m_textPosition}, GL_LINES, m_textColor, m_lineWidth);
+    Drawing::addLabel(overlay, m_textPosition, m_text, m_textColor, m_textSize);
 }
 
 void Note::redraw()
 {
     removeChildren(0, getNumChildren());
-    osg::ref_ptr<osg::Geode> geode = Drawing::makeOverlayGeode();
-    drawLabel(geode.get());
-    addChild(geode.get());
+    const Drawing::Overlay overlay = Drawing::makeOverlay(m_anchor);
+    drawLabel(overlay);
+    addChild(overlay.frame.get());
 }
 
 void Note::writeNote(rapidjson::Value& object, rapidjson::Document::AllocatorType& allocator) const
@@ -328,12 +328,12 @@ void Note3D::setPoints(const std::vector<osg::Vec3d>& points)
 void Note3D::redraw()
 {
     removeChildren(0, getNumChildren());
-    osg::ref_ptr<osg::Geode> geode = Drawing::makeOverlayGeode();
-    Drawing::addLines(geode.get(), m_points, m_shape == Brush ? GL_LINE_STRIP : GL_LINE_LOOP, m_lineColor,
+    const Drawing::Overlay overlay = Drawing::makeOverlay(m_points.empty() ? m_textPosition : m_points.front());
+    Drawing::addLines(overlay, m_points, m_shape == Brush ? GL_LINE_STRIP : GL_LINE_LOOP, m_lineColor,
                       m_lineWidth + 1.0f);
     if (!m_text.empty())
-        Drawing::addLabel(geode.get(), m_textPosition, m_text, m_textColor, m_textSize);
-    addChild(geode.get());
+        Drawing::addLabel(overlay, m_textPosition, m_text, m_textColor, m_textSize);
+    addChild(overlay.frame.get());
 }
 
 rapidjson::Value Note3D::toJson(rapidjson::Document::AllocatorType& allocator) const

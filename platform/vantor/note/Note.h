@@ -13,6 +13,9 @@
 #include <vector>
 
 namespace Vantor {
+namespace Drawing {
+struct Overlay;
+}
 
 // A note: a text label standing at a point of the model, with a leader line to the point it refers to
 // and a small mark there. Notes are children of the NoteManager; their node mask is their visibility
@@ -65,8 +68,8 @@ protected:
     ~Note() override;
     void writeNote(rapidjson::Value& object, rapidjson::Document::AllocatorType& allocator) const;
     void readNote(const rapidjson::Value& object);
-    // Adds the label, the leader and the mark to a fresh geode of the drawing.
-    void drawLabel(class osg::Geode* geode) const;
+    // Adds the label, the leader and the mark to a fresh overlay of the drawing.
+    void drawLabel(const Drawing::Overlay& overlay) const;
 
     std::string m_text;
     osg::Vec3d m_anchor;

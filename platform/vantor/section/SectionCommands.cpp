@@ -348,15 +348,15 @@ void UpdateSectionCommand::showDragger(bool show)
         const double t = 2.0 * osg::PI * i / 48;
         ring.push_back(c + u * (size * 0.6 * std::cos(t)) + v * (size * 0.6 * std::sin(t)));
     }
-    osg::ref_ptr<osg::Geode> geode = Drawing::makeOverlayGeode();
+    const Drawing::Overlay overlay = Drawing::makeOverlay(c);
     const osg::Vec4 yellow(1.0f, 0.85f, 0.0f, 1.0f);
-    Drawing::addLines(geode.get(), {c, c + n * size}, GL_LINES, yellow, 3.0f);
-    Drawing::addPoints(geode.get(), {c + n * size}, yellow, 10.0f);
-    Drawing::addLines(geode.get(), ring, GL_LINE_LOOP, yellow, 2.0f);
-    geode->setName("SectionDragger");
+    Drawing::addLines(overlay, {c, c + n * size}, GL_LINES, yellow, 3.0f);
+    Drawing::addPoints(overlay, {c + n * size}, yellow, 10.0f);
+    Drawing::addLines(overlay, ring, GL_LINE_LOOP, yellow, 2.0f);
+    overlay.frame->setName("SectionDragger");
     // Placed in the sections' frame, which the temporary group shares.
-    temp->addChild(geode.get());
-    m_dragger = geode;
+    temp->addChild(overlay.frame.get());
+    m_dragger = overlay.frame;
     m_draggerParent = temp.get();
 }
 
