@@ -902,11 +902,15 @@ private:
     void initBookmarks();
     void loadBookmarksBesideModel();
     void clearBookmarkPanel();
+    // What the status bar says of a bookmark file beside the model that was read in part or not at
+    // all; empty when it was read whole or there is none.
+    QString bookmarkFileNotice() const;
 
     BookmarkDialog* m_bookmarkDialog = nullptr;
     qint64 m_lastBookmarkTime = 0;
     QString m_unreadBookmarkFile; // beside the open model but unreadable: never written over
     bool m_bookmarkFileInPart = false; // that file was read only in part (past a bound)
+    int m_bookmarksKept = 0;           // the bookmarks then read of it
     std::shared_ptr<BookmarkRefreshReceiver> m_bookmarkRefresh;
     std::shared_ptr<UserViewManagerChangedListener> m_viewListener;
 

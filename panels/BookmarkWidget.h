@@ -1,5 +1,6 @@
 #pragma once
 
+#include "panels/BookmarkListWidgetItem.h"
 #include "panels/BookmarkRecordList.h"
 #include "ui_BookmarkWidget.h"
 
@@ -22,9 +23,11 @@ public:
     ~BookmarkWidget() override;
 
     // Appends the record (taken over; null is ignored) and a row for it.
-    void addBookmarkItem(BookmarkRecord* record);
+    void addBookmarkItem(BookmarkRecord* record, BookmarkPicture picture = {});
     // Puts the record (taken over; null is ignored) and its row at the row given (outside: at the end).
-    void insertBookmarkItem(int row, BookmarkRecord* record);
+    void insertBookmarkItem(int row, BookmarkRecord* record, BookmarkPicture picture = {});
+    // Makes every row's picture not yet drawn, into its record (before the records are written).
+    void takePictures();
     // Replaces the records and rows by those of a bookmark file. False when the file could not be read
     // (then the panel has no records), did not parse (then it has none either) or was read only in part
     // (then it has those read before a bound, and inPart, when given, is set).

@@ -1078,7 +1078,7 @@
     </message>
     <message>
         <source>Part of this model&apos;s documents could not be read; the file keeps them as they are.</source>
-        <translation>Part of this model&apos;s documents could not be read; the file keeps them as they are.</translation>
+        <translation type="vanished">Part of this model&apos;s documents could not be read; the file keeps them as they are.</translation>
     </message>
     <message>
         <source>The unsaved changes of %1 were discarded at the host&apos;s request</source>
@@ -1187,6 +1187,33 @@ Writing over it loses their changes; saving as another file keeps both.</transla
     <message>
         <source>The bookmark file %1 was read only in part: saving the model does not write over it.</source>
         <translation>The bookmark file %1 was read only in part: saving the model does not write over it.</translation>
+    </message>
+    <message numerus="yes">
+        <source>The bookmark file %1 was read only in part: %n bookmark(s) kept, the rest left in the file, which is not written over. The log says where reading stopped.</source>
+        <translation>
+            <numerusform>The bookmark file %1 was read only in part: %n bookmark kept, the rest left in the file, which is not written over. The log says where reading stopped.</numerusform>
+            <numerusform>The bookmark file %1 was read only in part: %n bookmarks kept, the rest left in the file, which is not written over. The log says where reading stopped.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The bookmark file %1 could not be read; it is left as it is. The log says why.</source>
+        <translation>The bookmark file %1 could not be read; it is left as it is. The log says why.</translation>
+    </message>
+    <message>
+        <source>%1 (%2 of %3 entries kept)</source>
+        <translation>%1 (%2 of %3 entries kept)</translation>
+    </message>
+    <message>
+        <source>%1 (not read)</source>
+        <translation>%1 (not read)</translation>
+    </message>
+    <message>
+        <source>Read only in part, kept in the file as stored: %1. The log says why.</source>
+        <translation>Read only in part, kept in the file as stored: %1. The log says why.</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>, </translation>
     </message>
 </context>
 <context>
