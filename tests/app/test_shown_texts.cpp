@@ -11,6 +11,7 @@
 #include "common/Prompts.h"
 #include "common/ShownText.h"
 #include "panels/BookmarkDialog.h"
+#include "panels/BookmarkListWidgetItem.h"
 #include "panels/BookmarkParser.h"
 #include "panels/BookmarkWidget.h"
 #include "panels/CoordinationTreeWidget.h"
