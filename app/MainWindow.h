@@ -917,6 +917,9 @@ private:
     std::shared_ptr<BookmarkSave> bookmarksToSave(const QString& modelPath);
     // Whether the model has room for one more saved view; if not, says so naming the bound.
     bool roomForAView();
+    // What the status bar says of a bookmark file beside the model that was read in part or not at
+    // all; empty when it was read whole or there is none.
+    QString bookmarkFileNotice() const;
 
     BookmarkDialog* m_bookmarkDialog = nullptr;
     qint64 m_lastBookmarkTime = 0;
@@ -925,6 +928,7 @@ private:
     // Bookmarks of the file read whole that no saved view of the model stands for: the panel shows the
     // saved views once they change, yet the file keeps these until the user clears the bookmarks.
     QList<QHash<QString, QVariant>> m_fileOnlyBookmarks;
+    int m_bookmarksKept = 0;           // the bookmarks then read of it
     std::shared_ptr<BookmarkRefreshReceiver> m_bookmarkRefresh;
     std::shared_ptr<UserViewManagerChangedListener> m_viewListener;
 

@@ -6,6 +6,7 @@
 #include "app/BookmarkSave.h"
 #include "app/DockForms.h"
 #include "common/Prompts.h"
+#include "common/ShownText.h"
 #include "panels/BookmarkDialog.h"
 #include "panels/BookmarkParser.h"
 #include "panels/BookmarkWidget.h"
@@ -23,6 +24,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QStatusBar>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -172,8 +174,12 @@ void MainWindow::editBookmarkItem(qint64 id, const QString& name, const QString&
         views->NotifyViewChanged();
         return;
     }
-    auto command = std::make_shared<Vantor::RenameUserViewCommand>(view, name.toLocal8Bit().toStdString(),
-                                                                   description.toLocal8Bit().toStdString());
+    // The panel shows a long name or remark cut: one left as shown stays whole.
+    auto edited = [](const QString& text, const std::string& whole) {
+        return text == shownLocalText(whole) ? whole : text.toLocal8Bit().toStdString();
+    };
+    auto command = std::make_shared<Vantor::RenameUserViewCommand>(view, edited(name, view->getViewName()),
+                                                                   edited(description, view->getViewRemark()));
     auto manager = m_sceneView ? m_sceneView->getCommandManager() : nullptr;
     if (manager)
         manager->DoCommand(command);
@@ -264,6 +270,10 @@ std::shared_ptr<BookmarkSave> MainWindow::bookmarksToSave(const QString& modelPa
             for (const osg::ref_ptr<Vantor::View>& view : views->GetAllView())
                 if (view)
                     viewIds.insert(qulonglong(view->getViewID()));
+    // Saved views' pictures are decoded when their rows are first drawn; those the file can hold are
+    // made now, so that none is written without its picture.
+    if (panel)
+        panel->takePictures(BookmarkParser::MaxBookmarks);
     auto save = std::make_shared<BookmarkSave>();
     save->path = path;
     std::set<qulonglong> listed;
@@ -319,6 +329,7 @@ void MainWindow::loadBookmarksBesideModel()
     m_unreadBookmarkFile.clear();
     m_bookmarkFileInPart = false;
     m_fileOnlyBookmarks.clear();
+    m_bookmarksKept = 0;
     BookmarkWidget* panel = bookmarkPanel();
     const QString path = bookmarkFileToRead(m_currentFile);
     if (!panel || path.isEmpty())
@@ -333,11 +344,14 @@ void MainWindow::loadBookmarksBesideModel()
     } else {
         m_unreadBookmarkFile = path;
         m_bookmarkFileInPart = inPart;
+        m_bookmarksKept = inPart && panel->recordList() ? panel->recordList()->size() : 0;
         if (inPart)
             Vantor::LogHandler::getInstance()->reportWarning(
                 tr("The bookmark file %1 was read only in part: saving the model does not write over it.").arg(path));
         else
             Vantor::LogHandler::getInstance()->reportInfo(tr("Nothing to load in %1 ...").arg(path));
+        // The log is a window of its own the user may never open: the status bar says it until the next message.
+        statusBar()->showMessage(bookmarkFileNotice());
     }
 }
 
@@ -359,6 +373,19 @@ void MainWindow::keepFileOnlyBookmarks()
                                                  return id.isValid() && viewIds.count(id.toULongLong());
                                              }),
                               m_fileOnlyBookmarks.end());
+}
+
+QString MainWindow::bookmarkFileNotice() const
+{
+    if (m_unreadBookmarkFile.isEmpty())
+        return QString();
+    const QString name = QFileInfo(m_unreadBookmarkFile).fileName();
+    return m_bookmarkFileInPart
+               ? tr("The bookmark file %1 was read only in part: %n bookmark(s) kept, the rest left in the file, "
+                    "which is not written over. The log says where reading stopped.",
+                    nullptr, m_bookmarksKept)
+                     .arg(name)
+               : tr("The bookmark file %1 could not be read; it is left as it is. The log says why.").arg(name);
 }
 
 void MainWindow::clearBookmarkPanel()

@@ -5,6 +5,7 @@
 #include "animation/AnimationEditorUI.h"
 #include "app/BookmarkSave.h"
 #include "app/DockForms.h"
+#include "common/ShownText.h"
 #include "app/ProcessHeap.h"
 #include "common/Prompts.h"
 #include "panels/BookmarkWidget.h"
@@ -384,9 +385,27 @@ void MainWindow::newDocumentsToModel(LoadedDocuments documents)
             tr("%1 holds %n member(s) this program does not read; a save keeps them.", nullptr,
                int(documents.others->size()))
                 .arg(m_currentFile));
-    if (!partial.empty())
-        statusBar()->showMessage(tr("Part of this model's documents could not be read; the file keeps them as they are."),
-                                 5000);
+    if (partial.empty())
+        return;
+    // Which documents, and how much of each: the log is a window of its own the user may never open, so
+    // the status bar says it until the next message.
+    QStringList parts;
+    for (const auto& p : partial) {
+        const auto found = m_documentState.keptEntries().find(p.first);
+        const KeptEntries kept = found == m_documentState.keptEntries().end() ? KeptEntries() : found->second;
+        if (kept.kept >= 0 && kept.stored >= 0)
+            parts << tr("%1 (%2 of %3 entries kept)").arg(documentTitle(p.first)).arg(kept.kept).arg(kept.stored);
+        else if (kept.kept == 0)
+            parts << tr("%1 (not read)").arg(documentTitle(p.first));
+        else
+            parts << documentTitle(p.first);
+    }
+    QString notice = tr("Read only in part, kept in the file as stored: %1. The log says why.").arg(parts.join(tr(", ")));
+    Vantor::LogHandler::getInstance()->reportWarning(notice);
+    const QString bookmarks = bookmarkFileNotice();
+    if (!bookmarks.isEmpty())
+        notice += QLatin1Char(' ') + bookmarks;
+    statusBar()->showMessage(notice);
 }
 
 bool MainWindow::hasUnsavedChanges() const
@@ -583,7 +602,7 @@ void MainWindow::on_actionSaveAs_triggered()
     auto* model = dynamic_cast<Vantor::Model*>(m_sceneModel->getModel());
     if (!model)
         return;
-    const QString proposed = QStringLiteral("%1/%2").arg(lastDirectory, QString::fromLocal8Bit(model->getName().c_str()));
+    const QString proposed = QStringLiteral("%1/%2").arg(lastDirectory, shownLocalText(model->getName()));
     const QString path = askSaveAsPath(proposed);
     if (path.isEmpty())
         return;

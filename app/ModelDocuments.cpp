@@ -261,7 +261,20 @@ QString textOf(const SharedText& text)
     return text ? QString::fromStdString(*text) : QString();
 }
 
-QString partialReadReason(const std::string& name, const std::string& stored, const std::string& read)
+namespace {
+
+long long listSize(const rapidjson::Value& document, const char* key)
+{
+    if (!key || !document.IsObject())
+        return -1;
+    const auto found = document.FindMember(key);
+    return found != document.MemberEnd() && found->value.IsArray() ? (long long)found->value.Size() : -1;
+}
+
+} // namespace
+
+QString partialReadReason(const std::string& name, const std::string& stored, const std::string& read,
+                          KeptEntries* entries)
 {
     if (stored.find('\0') != std::string::npos)
         return text(QT_TRANSLATE_NOOP("ModelDocuments", "it holds a NUL byte; only the text before it was read"));
@@ -277,13 +290,24 @@ QString partialReadReason(const std::string& name, const std::string& stored, co
     const Vantor::JsonLimits limits = limitsOf(name);
     Vantor::JsonText storedDoc;
     const Vantor::JsonParseOutcome outcome = storedDoc.parse(stored, limits);
-    if (!outcome.ok())
+    if (!outcome.ok()) {
+        if (entries)
+            entries->kept = 0; // none of it is read
         return outcome.reason(limits);
+    }
+    if (entries && outcome.entries > 0) {
+        entries->kept = (long long)outcome.kept;
+        entries->stored = (long long)outcome.entries;
+    }
     if (outcome.cut())
         return outcome.leftOut();
     Vantor::JsonText readDoc;
     if (!readDoc.parse(read).ok())
         return text(QT_TRANSLATE_NOOP("ModelDocuments", "what was read of it cannot be written back"));
+    if (entries) {
+        entries->kept = listSize(readDoc.document(), limits.listKey);
+        entries->stored = listSize(storedDoc.document(), limits.listKey);
+    }
     std::string path;
     if (!covers(storedDoc.document(), readDoc.document(), path, 0))
         return text(QT_TRANSLATE_NOOP("ModelDocuments", "what it holds at %1 was not read"))
@@ -313,9 +337,11 @@ std::map<std::string, QString> DocumentState::loaded(const LoadedDocuments& file
     m_others = file.others;
     m_scene = scene;
     m_partial.clear();
+    m_kept.clear();
     m_unread.clear();
     for (const auto& unread : file.unread) {
         m_unread.insert(unread.first);
+        m_kept[unread.first] = KeptEntries{0, -1};
         const qulonglong megabytes = qulonglong((unread.second + (1u << 20) - 1) >> 20);
         m_partial[unread.first] =
             unread.second > Vantor::DazoLayout::MaxDocumentSize
@@ -335,9 +361,12 @@ std::map<std::string, QString> DocumentState::loaded(const LoadedDocuments& file
             continue;
         if (!stored->second)
             continue;
-        const QString reason = partialReadReason(name, *stored->second, lookUp(current, name));
-        if (!reason.isEmpty())
+        KeptEntries entries;
+        const QString reason = partialReadReason(name, *stored->second, lookUp(current, name), &entries);
+        if (!reason.isEmpty()) {
             m_partial[name] = reason;
+            m_kept[name] = entries;
+        }
     }
     return m_partial;
 }
@@ -430,6 +459,7 @@ void DocumentState::saved(const Plan& plan, const DocumentTexts& current, std::u
     for (const char* name : DocumentNames) {
         if (lookUp(plan.documents, name) != lookUp(m_stored, name)) {
             m_partial.erase(name); // written anew from what the program holds
+            m_kept.erase(name);
             m_unread.erase(name);
         }
     }

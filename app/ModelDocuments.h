@@ -92,7 +92,14 @@ QString textOf(const SharedText& text);
 // the stored bytes are not UTF-8 or hold a NUL, do not parse within what a parse may cost, hold more
 // entries than a model does, or when a member, an entry or a value's kind of the stored document does
 // not come back in `read` (values themselves may be normalised).
-QString partialReadReason(const std::string& name, const std::string& stored, const std::string& read);
+// The entries of the document's list (its notes, views, ...) the program holds, of those the stored
+// document has: -1 where it is not known (a document not read, or one that does not parse).
+struct KeptEntries {
+    long long kept = -1;
+    long long stored = -1;
+};
+QString partialReadReason(const std::string& name, const std::string& stored, const std::string& read,
+                          KeptEntries* entries = nullptr);
 
 // A digest of everything of the model that a save writes: structure, names, ids, visibility,
 // placements below the top, colours and the drawn faces. Equal digests: a save writes the same model.
@@ -129,12 +136,15 @@ public:
 
     // Why the document was read only in part (empty: it was read whole or the file lacks it).
     QString readInPart(const std::string& name) const;
+    // For each document read only in part, the entries of its list that were kept.
+    const std::map<std::string, KeptEntries>& keptEntries() const { return m_kept; }
 
 private:
     bool m_tracking = false;
     SharedTexts m_stored;     // the file's documents
     DocumentTexts m_baseline; // what the program wrote of them when they were read or last saved
     std::map<std::string, QString> m_partial;
+    std::map<std::string, KeptEntries> m_kept;
     std::set<std::string> m_unread; // documents not read at all: their stored entry is among m_others
     StoredEntries m_others;
     std::uint64_t m_scene = 0;

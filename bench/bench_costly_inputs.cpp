@@ -2,6 +2,7 @@
 // can be measured (run each step under /usr/bin/time -v; bench/costly_inputs.sh does it all):
 //
 //   bench_costly_inputs make <dir>             writes the inputs into dir
+//   bench_costly_inputs make-shown <dir>       writes the long names and the many large pictures into dir
 //   bench_costly_inputs read <file.dazo>       reads a model as the loader does (sub-assemblies)
 //   bench_costly_inputs bom <file.json>        reads a bill of materials given as text (as from a host)
 //   bench_costly_inputs bookmarks <file.bmk>   reads a bookmark file as the bookmark panel does
@@ -453,6 +454,30 @@ int make(const std::string& dir)
     return ok ? 0 : 1;
 }
 
+// Long texts the window shows and pictures it decodes: a part named with 64M and 200M characters
+// (part-name-64m.dazo, part-name-200m.dazo), a saved view and a note named with 100M characters
+// (view-name-100m.dazo, note-name-100m.dazo), and 2,000 and 5,000 views each with a valid 1024 by
+// 1024 PNG of about 4 kB (views2000-1024.dazo, views5000-1024.dazo).
+int makeShown(const std::string& dir)
+{
+    bool ok = std::system(("mkdir -p '" + dir + "'").c_str()) == 0;
+    for (const auto& part : {std::make_pair("64m", std::size_t(64) << 20), std::make_pair("200m", std::size_t(200) << 20)}) {
+        Vantor_Document doc;
+        auto top = place(std::string(part.second, 'n'), triangle(), 0);
+        doc.AddTopInstances(top);
+        ok = ok && Vantor::DazoLayout::WriteArchive(doc, {}, dir + "/part-name-" + part.first + ".dazo");
+    }
+    ok = ok && writeList(dir + "/view-name-100m.dazo", "view", "{\"userview_list\":[{\"ViewID\":1,\"ViewName\":\"", "v",
+                         std::uint64_t(100) << 20, "\"}]}", "");
+    ok = ok && writeList(dir + "/note-name-100m.dazo", "note", "{\"note_list\":[{\"Type\":\"Note\",\"Id\":5,\"Name\":\"",
+                         "n", std::uint64_t(100) << 20, "\",\"Text\":\"t\",\"Anchor\":[0,0,0]}]}", "");
+    const std::string png = realPng(1024);
+    std::printf("a 1024 x 1024 picture of %zu bytes\n", png.size());
+    ok = ok && writeModel(dir + "/views2000-1024.dazo", viewList(2000, png));
+    ok = ok && writeModel(dir + "/views5000-1024.dazo", viewList(5000, png));
+    return ok ? 0 : 1;
+}
+
 // Stops the process once its resident memory passes the limit given in megabytes, or once it has run
 // for the seconds given, saying so with its peak (a step stopped from outside would report nothing).
 void watchLimits()
@@ -500,6 +525,12 @@ int main(int argc, char** argv)
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
         return make(argv[2]);
+    }
+    if (mode == "make-shown") {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        return makeShown(argv[2]);
     }
     watchLimits();
     if (mode == "read" || mode == "bom") {
@@ -568,7 +599,7 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    std::fprintf(stderr, "usage: bench_costly_inputs make <dir> | read <file.dazo> | bom <file.json> | bookmarks <file.bmk>"
+    std::fprintf(stderr, "usage: bench_costly_inputs make <dir> | make-shown <dir> | read <file.dazo> | bom <file.json> | bookmarks <file.bmk>"
                          " | window <file.dazo> [notes.json] | keep <file.dazo> <copy.dazo>\n");
     return 2;
 }

@@ -118,3 +118,16 @@ AS="prlimit --as=4000000000 --"
 run "128M zeros, 4 GB address space" "$DIR/view-zeros-128m.dazo" $AS "$BIN" window "$DIR/view-zeros-128m.dazo"
 run "255M [, 4 GB address space" "$DIR/note-nest-255m.dazo" $AS "$BIN" window "$DIR/note-nest-255m.dazo"
 run "10M empty notes, 4 GB address space" "$DIR/notes-10m-empty.dazo" $AS "$BIN" window "$DIR/notes-10m-empty.dazo"
+
+# Long names the window shows and pictures it decodes (made by "make-shown").
+[ -f "$DIR/part-name-200m.dazo" ] && [ -f "$DIR/views5000-1024.dazo" ] || "$BIN" make-shown "$DIR" >/dev/null
+run "a part named with 64M characters" "$DIR/part-name-64m.dazo" "$BIN" window "$DIR/part-name-64m.dazo"
+run "a part named with 200M characters" "$DIR/part-name-200m.dazo" "$BIN" window "$DIR/part-name-200m.dazo"
+run "a saved view named with 100M chars" "$DIR/view-name-100m.dazo" "$BIN" window "$DIR/view-name-100m.dazo"
+run "a note named with 100M characters" "$DIR/note-name-100m.dazo" "$BIN" window "$DIR/note-name-100m.dazo"
+run "2,000 views, 4 kB 1024^2 PNGs" "$DIR/views2000-1024.dazo" "$BIN" window "$DIR/views2000-1024.dazo"
+run "5,000 views, 4 kB 1024^2 PNGs" "$DIR/views5000-1024.dazo" "$BIN" window "$DIR/views5000-1024.dazo"
+run "200M-character part, 4 GB address space" "$DIR/part-name-200m.dazo" $AS "$BIN" window "$DIR/part-name-200m.dazo"
+run "100M-character view, 4 GB address space" "$DIR/view-name-100m.dazo" $AS "$BIN" window "$DIR/view-name-100m.dazo"
+run "100M-character note, 4 GB address space" "$DIR/note-name-100m.dazo" $AS "$BIN" window "$DIR/note-name-100m.dazo"
+run "5,000 1024^2 PNGs, 4 GB address space" "$DIR/views5000-1024.dazo" $AS "$BIN" window "$DIR/views5000-1024.dazo"

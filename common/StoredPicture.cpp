@@ -362,22 +362,31 @@ QString sizeUnread(const FormatTraits& traits, int bytes, const QString& why)
 
 } // namespace
 
-QImage readStoredPicture(const QByteArray& stored, StoredPictureFormat format, const QString& owner,
-                         const QSize& shownSize)
+namespace {
+
+// What is known of a picture before anything of it is decoded.
+struct Checked
 {
-    if (stored.isEmpty())
-        return QImage();
-    const FormatTraits traits = traitsOf(format);
+    PngDrawn png;
+    QSize size;
+    bool ok = false;
+};
+
+// Checks what can be checked of a picture without decoding it: its format, a PNG's chunk list, and the
+// size and bytes its header says it decodes to. A refusal is logged under the owner's name.
+Checked checkStored(const QByteArray& stored, const FormatTraits& traits, bool isPng, QImageReader& reader,
+                    const QString& owner)
+{
+    Checked checked;
     if (!stored.startsWith(traits.signature)) {
         refuse(owner, text(QT_TRANSLATE_NOOP("StoredPicture", "picture of %1 bytes refused: not %2, the only format read back"))
                           .arg(stored.size())
                           .arg(traits.shownName));
-        return QImage();
+        return checked;
     }
 
     // A PNG is sized by its own header and handed to the reader with only the chunks that draw it.
-    const bool isPng = format == StoredPictureFormat::Png;
-    PngDrawn png;
+    PngDrawn& png = checked.png;
     if (isPng) {
         png = drawnChunks(stored);
         if (png.refusal) {
@@ -388,23 +397,14 @@ QImage readStoredPicture(const QByteArray& stored, StoredPictureFormat format, c
                                            : text(QT_TRANSLATE_NOOP("StoredPicture", "PNG picture of %1 bytes refused: %2"))
                                                  .arg(stored.size())
                                                  .arg(reason));
-            return QImage();
+            return checked;
         }
     }
 
-    QBuffer buffer;
-    // The one reader of the format, never another chosen by the bytes.
-    QImageReader reader(&buffer, traits.name);
-    reader.setAutoDetectImageFormat(false);
-    reader.setDecideFormatFromContent(false);
-    if (!isPng) {
-        buffer.setData(stored);
-        buffer.open(QIODevice::ReadOnly);
-    }
     const QSize size = isPng ? QSize(int(png.header.width), int(png.header.height)) : reader.size();
     if (!size.isValid() || size.isEmpty()) {
         refuse(owner, sizeUnread(traits, stored.size(), reader.errorString()));
-        return QImage();
+        return checked;
     }
     const qint64 drawnBytes = isPng ? png.bytes.size() + png.imageChunks.second - png.imageChunks.first : stored.size();
     if (size.width() > MaxSide || size.height() > MaxSide ||
@@ -413,7 +413,7 @@ QImage readStoredPicture(const QByteArray& stored, StoredPictureFormat format, c
                           .arg(size.width())
                           .arg(size.height())
                           .arg(drawnBytes));
-        return QImage();
+        return checked;
     }
     // The bits a pixel decodes to: a PNG's as its header states them (16 bits a channel are kept as 16),
     // another format's as its reader says (one that does not say is taken at 32 bits).
@@ -434,8 +434,68 @@ QImage readStoredPicture(const QByteArray& stored, StoredPictureFormat format, c
                           .arg(bits)
                           .arg(decoded)
                           .arg(MaxStoredPictureBytes));
-        return QImage();
+        return checked;
     }
+    checked.size = size;
+    checked.ok = true;
+    return checked;
+}
+
+QSize keptSize(const QSize& size, const QSize& shownSize)
+{
+    if (shownSize.isValid() && (size.width() > shownSize.width() || size.height() > shownSize.height()))
+        return size.scaled(shownSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    return size;
+}
+
+} // namespace
+
+StoredPng keepStoredPng(const QByteArray& stored, const QString& owner, const QSize& shownSize)
+{
+    StoredPng kept;
+    if (stored.isEmpty())
+        return kept;
+    QBuffer buffer;
+    QImageReader reader(&buffer, "png");
+    const Checked checked = checkStored(stored, traitsOf(StoredPictureFormat::Png), true, reader, owner);
+    if (!checked.ok)
+        return kept;
+    const PngDrawn& png = checked.png;
+    kept.size = keptSize(checked.size, shownSize);
+    const int drawnBytes = png.bytes.size() + png.imageChunks.second - png.imageChunks.first;
+    kept.whole = stored.size() - drawnBytes <= MaxKeptAncillaryBytes;
+    if (kept.whole) {
+        kept.bytes = stored;
+        return kept;
+    }
+    kept.bytes.reserve(drawnBytes);
+    kept.bytes.append(png.bytes.constData(), png.imageDataAt);
+    kept.bytes.append(stored.constData() + png.imageChunks.first, png.imageChunks.second - png.imageChunks.first);
+    kept.bytes.append(png.bytes.constData() + png.imageDataAt, png.bytes.size() - png.imageDataAt);
+    return kept;
+}
+
+QImage readStoredPicture(const QByteArray& stored, StoredPictureFormat format, const QString& owner,
+                         const QSize& shownSize)
+{
+    if (stored.isEmpty())
+        return QImage();
+    const FormatTraits traits = traitsOf(format);
+    const bool isPng = format == StoredPictureFormat::Png;
+    QBuffer buffer;
+    // The one reader of the format, never another chosen by the bytes.
+    QImageReader reader(&buffer, traits.name);
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+    if (!isPng && stored.startsWith(traits.signature)) {
+        buffer.setData(stored);
+        buffer.open(QIODevice::ReadOnly);
+    }
+    const Checked checked = checkStored(stored, traits, isPng, reader, owner);
+    if (!checked.ok)
+        return QImage();
+    const PngDrawn& png = checked.png;
+    const QSize size = checked.size;
     // The image data inflates to what the header needs and no more: the reader would inflate all of a
     // surplus before it says so. The rows go to the reader as they were inflated here, so they are not
     // inflated twice; a stream that ends early or breaks goes as it was, for the reader to report.
@@ -469,8 +529,8 @@ QImage readStoredPicture(const QByteArray& stored, StoredPictureFormat format, c
         buffer.open(QIODevice::ReadOnly);
     }
     // Kept at the size it is shown, whatever size it was stored at.
-    if (shownSize.isValid() && (size.width() > shownSize.width() || size.height() > shownSize.height()))
-        reader.setScaledSize(size.scaled(shownSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    if (keptSize(size, shownSize) != size)
+        reader.setScaledSize(keptSize(size, shownSize));
     QImage image;
     if (!reader.read(&image)) {
         Vantor::LogHandler::getInstance()->reportWarning(

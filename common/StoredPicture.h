@@ -25,3 +25,21 @@ QImage readStoredPicture(const QByteArray& bytes, StoredPictureFormat format, co
 
 // What a picture may decode to, whatever its size: the bytes of a 1024 by 1024 picture of 4 bytes a pixel.
 constexpr qint64 MaxStoredPictureBytes = qint64(1024) * 1024 * 4;
+
+// Beside what draws a picture (header, palette, transparency, image data, end), a PNG may carry this
+// much of other chunks (another encoder's resolution, gamma, profile or a short text) and still be
+// written back as it was stored; one carrying more is written back with what draws it only.
+constexpr int MaxKeptAncillaryBytes = 64 * 1024;
+
+// What of a stored PNG is kept to be written back, known without decoding it.
+struct StoredPng
+{
+    QByteArray bytes; // empty: refused (logged), there is nothing to write back
+    bool whole = false; // bytes are the stored bytes themselves
+    QSize size;       // what readStoredPicture would give: the header's size, scaled to shownSize
+};
+
+// Checks a stored PNG as readStoredPicture does before it decodes anything (its chunk list and the size
+// its header says it decodes to; a refusal is logged as readStoredPicture logs it) and says what of it
+// is written back. Its pixels are decoded only by readStoredPicture, when the picture is shown.
+StoredPng keepStoredPng(const QByteArray& bytes, const QString& owner, const QSize& shownSize = QSize());

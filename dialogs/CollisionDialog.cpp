@@ -1,6 +1,7 @@
 #include "dialogs/CollisionDialog.h"
 
 #include "common/Prompts.h"
+#include "common/ShownText.h"
 #include "dialogs/CollisionCancelDialog.h"
 #include "dialogs/MyCollisionCallback.h"
 #include "ribbon/RibbonIcons.h"
@@ -175,7 +176,7 @@ void CollisionDialog::fillRows(QStandardItemModel* rows, const NodeList& list)
     rows->setColumnCount(2);
     rows->setHorizontalHeaderLabels({tr("Name"), tr("Type")});
     for (const osg::ref_ptr<osg::Node>& node : list) {
-        auto* name = new QStandardItem(QString::fromLocal8Bit(node->getName().c_str()));
+        auto* name = new QStandardItem(shownLocalText(node->getName()));
         rows->appendRow({name, new QStandardItem});
     }
 }
@@ -398,7 +399,7 @@ void CollisionDialog::appendResultRow(const Vantor::CollisionInfo& info)
     const int row = m_resultTable->rowCount();
     m_resultTable->insertRow(row);
     const auto name = [](const osg::ref_ptr<osg::Node>& node) {
-        return node ? QString::fromLocal8Bit(node->getName().c_str()) : QString();
+        return node ? shownLocalText(node->getName()) : QString();
     };
     m_resultTable->setItem(row, 0, new QTableWidgetItem(typeText(info)));
     m_resultTable->setItem(row, 1, new QTableWidgetItem(name(info.node1)));

@@ -1,5 +1,6 @@
 #include "dialogs/MyCollisionCallback.h"
 
+#include "common/ShownText.h"
 #include "dialogs/CollisionDialog.h"
 
 #include <QMetaObject>
@@ -60,7 +61,7 @@ void MyCollisionCallback::onFinished()
 
 void MyCollisionCallback::onPairChecked(const std::string& first, const std::string& second)
 {
-    const QString a = QString::fromLocal8Bit(first.c_str());
-    const QString b = QString::fromLocal8Bit(second.c_str());
+    const QString a = shownLocalText(first);
+    const QString b = shownLocalText(second);
     deliver([a, b](CollisionDialog* dialog) { emit dialog->UpdateCollisonPair(a, b); });
 }

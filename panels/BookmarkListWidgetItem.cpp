@@ -1,5 +1,7 @@
 #include "panels/BookmarkListWidgetItem.h"
 
+#include "common/ShownText.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -23,18 +25,31 @@ void BookmarkListWidgetItem::setup()
 {
     if (!m_record)
         return;
+    if (m_record->contains(BookmarkKey::thumbnail()))
+        m_picture = BookmarkPicture();
     const QImage thumbnail = m_record->value(BookmarkKey::thumbnail()).value<QImage>();
-    setData(Qt::DisplayRole, m_record->value(BookmarkKey::name()).toString());
-    setData(Qt::ToolTipRole, m_record->value(BookmarkKey::description()).toString());
+    setData(Qt::DisplayRole, shownText(m_record->value(BookmarkKey::name()).toString()));
+    setData(Qt::ToolTipRole, shownText(m_record->value(BookmarkKey::description()).toString()));
     setData(IdRole, m_record->value(BookmarkKey::id()).toULongLong());
     m_thumbnail = thumbnail;
-    setData(FrameSizeRole, thumbnail.size() + QSize(12, 12));
+    setData(FrameSizeRole, (m_picture.make ? m_picture.size : thumbnail.size()) + QSize(12, 12));
+}
+
+void BookmarkListWidgetItem::takePicture() const
+{
+    if (!m_picture.make || !m_record)
+        return;
+    m_thumbnail = m_picture.make();
+    m_picture = BookmarkPicture();
+    m_record->insert(BookmarkKey::thumbnail(), m_thumbnail);
 }
 
 QVariant BookmarkListWidgetItem::data(int role) const
 {
-    if (role == Qt::DecorationRole && m_record)
+    if (role == Qt::DecorationRole && m_record) {
+        takePicture();
         return framedPixmap(m_thumbnail);
+    }
     return QListWidgetItem::data(role);
 }
 

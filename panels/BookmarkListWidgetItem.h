@@ -7,6 +7,16 @@
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
+#include <functional>
+
+// A row's thumbnail made when the row is first drawn (a saved view's picture is decoded only then), and
+// the size it will have, known before.
+struct BookmarkPicture
+{
+    std::function<QImage()> make;
+    QSize size;
+};
+
 // A row of the bookmark list: shows its record (name, description as tool tip, framed thumbnail) and keeps
 // the bookmark id under IdRole. The record belongs to the panel's record list.
 class BookmarkListWidgetItem : public QListWidgetItem
@@ -19,8 +29,12 @@ public:
     explicit BookmarkListWidgetItem(BookmarkRecord* record, QListWidget* list = nullptr);
 
     BookmarkRecord* record() const { return m_record; }
-    // Fills the roles from the record; nothing without a record.
+    // Fills the roles from the record; nothing without a record. A record without a thumbnail takes the
+    // picture given, when it is first drawn.
     void setup();
+    void setPicture(BookmarkPicture picture) { m_picture = std::move(picture); }
+    // Makes the picture given now, into the record.
+    void takePicture() const;
     // The saved view's id, 64 bits wide.
     qint64 bookmarkId() const;
     static qint64 bookmarkId(const QListWidgetItem* item);
@@ -35,7 +49,8 @@ public:
 
 private:
     BookmarkRecord* m_record = nullptr;
-    QImage m_thumbnail;
+    mutable QImage m_thumbnail;
+    mutable BookmarkPicture m_picture;
 };
 
 // Draws a bookmark row: the framed thumbnail, then the name and, below it, the description.

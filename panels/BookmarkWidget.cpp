@@ -1,6 +1,9 @@
 #include "panels/BookmarkWidget.h"
 
+#include <algorithm>
+
 #include "common/Prompts.h"
+#include "common/ShownText.h"
 #include "panels/BookmarkDialog.h"
 #include "panels/BookmarkListWidgetItem.h"
 #include "panels/BookmarkParser.h"
@@ -88,7 +91,7 @@ BookmarkWidget::~BookmarkWidget()
     ui.listWidgetBookmark->model()->disconnect(this);
 }
 
-void BookmarkWidget::addBookmarkItem(BookmarkRecord* record)
+void BookmarkWidget::addBookmarkItem(BookmarkRecord* record, BookmarkPicture picture)
 {
     if (!record)
         return;
@@ -96,10 +99,11 @@ void BookmarkWidget::addBookmarkItem(BookmarkRecord* record)
         m_records = std::make_unique<BookmarkRecordList>();
     m_records->append(record);
     auto* item = new BookmarkListWidgetItem(record, ui.listWidgetBookmark);
+    item->setPicture(std::move(picture));
     item->setup();
 }
 
-void BookmarkWidget::insertBookmarkItem(int row, BookmarkRecord* record)
+void BookmarkWidget::insertBookmarkItem(int row, BookmarkRecord* record, BookmarkPicture picture)
 {
     if (!record)
         return;
@@ -108,8 +112,16 @@ void BookmarkWidget::insertBookmarkItem(int row, BookmarkRecord* record)
     const int at = row < 0 || row > ui.listWidgetBookmark->count() ? ui.listWidgetBookmark->count() : row;
     m_records->insert(at, record);
     auto* item = new BookmarkListWidgetItem(record, nullptr);
+    item->setPicture(std::move(picture));
     item->setup();
     ui.listWidgetBookmark->insertItem(at, item);
+}
+
+void BookmarkWidget::takePictures(int rows)
+{
+    for (int row = 0; row < std::min(rows, ui.listWidgetBookmark->count()); ++row)
+        if (auto* item = dynamic_cast<BookmarkListWidgetItem*>(ui.listWidgetBookmark->item(row)))
+            item->takePicture();
 }
 
 bool BookmarkWidget::loadBookmarks(const QString& path, bool* inPart)
@@ -231,13 +243,16 @@ void BookmarkWidget::on_pushButtonEditBookmark_pressed()
     if (!m_dialog)
         m_dialog = new BookmarkDialog(this);
     BookmarkRecord* record = item->record();
-    m_dialog->nameEdit()->setText(record->value(BookmarkKey::name()).toString());
+    // The fields show long texts cut; what the user leaves as shown stays whole.
+    const QString wholeName = record->value(BookmarkKey::name()).toString();
+    const QString wholeDescription = record->value(BookmarkKey::description()).toString();
+    m_dialog->nameEdit()->setText(shownText(wholeName));
     m_dialog->descriptionEdit()->clear();
-    m_dialog->descriptionEdit()->appendPlainText(record->value(BookmarkKey::description()).toString());
+    m_dialog->descriptionEdit()->appendPlainText(shownText(wholeDescription));
     if (Prompts::get().exec(m_dialog) != QDialog::Accepted)
         return;
-    const QString name = m_dialog->getName();
-    const QString description = m_dialog->getDescription();
+    const QString name = editedText(m_dialog->getName(), wholeName);
+    const QString description = editedText(m_dialog->getDescription(), wholeDescription);
     record->insert(BookmarkKey::name(), name);
     record->insert(BookmarkKey::description(), description);
     item->setup();

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "panels/BookmarkListWidgetItem.h"
 #include "panels/BookmarkRecordList.h"
 #include "ui_BookmarkWidget.h"
 
 #include <QWidget>
 
+#include <limits>
 #include <memory>
 
 class BookmarkDialog;
@@ -22,9 +24,12 @@ public:
     ~BookmarkWidget() override;
 
     // Appends the record (taken over; null is ignored) and a row for it.
-    void addBookmarkItem(BookmarkRecord* record);
+    void addBookmarkItem(BookmarkRecord* record, BookmarkPicture picture = {});
     // Puts the record (taken over; null is ignored) and its row at the row given (outside: at the end).
-    void insertBookmarkItem(int row, BookmarkRecord* record);
+    void insertBookmarkItem(int row, BookmarkRecord* record, BookmarkPicture picture = {});
+    // Makes the picture not yet drawn of each of the first `rows` rows, into its record (before the
+    // records are written).
+    void takePictures(int rows = std::numeric_limits<int>::max());
     // Replaces the records and rows by those of a bookmark file. False when the file could not be read
     // (then the panel has no records), did not parse (then it has none either) or was read only in part
     // (then it has those read before a bound, and inPart, when given, is set).

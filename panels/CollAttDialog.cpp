@@ -1,5 +1,6 @@
 #include "panels/CollAttDialog.h"
 
+#include "common/ShownText.h"
 #include "panels/CoordinationEntries.h"
 #include "vantor/annotation/AnnotationInfo.h"
 
@@ -17,7 +18,16 @@ const char* const kState = "State";
 QString valueOf(const std::map<std::string, std::string>& map, const char* key)
 {
     auto it = map.find(key);
-    return it == map.end() ? QString() : QString::fromLocal8Bit(it->second.c_str(), int(it->second.size()));
+    return it == map.end() ? QString() : shownLocalText(it->second);
+}
+
+// What a field holds, or the whole stored value when the field still shows it as it was.
+std::string fieldValue(const std::map<std::string, std::string>& map, const char* key, const QString& field)
+{
+    auto it = map.find(key);
+    if (it != map.end() && field == shownLocalText(it->second))
+        return it->second;
+    return field.toLocal8Bit().toStdString();
 }
 
 } // namespace
@@ -74,9 +84,9 @@ void CollaborativeAttributeDialog::saveAttributes()
         Vantor::AnnotationInfo* info = annotationOf(m_target.get());
         if (info)
             attributes_ = info->CoordinationUserData();
-        attributes_[kTime] = m_ui.lineEdit_Time->text().toLocal8Bit().toStdString();
-        attributes_[kCreater] = m_ui.lineEdit_Creater->text().toLocal8Bit().toStdString();
-        attributes_[kSearcher] = m_ui.lineEdit_Searcher->text().toLocal8Bit().toStdString();
+        attributes_[kTime] = fieldValue(attributes_, kTime, m_ui.lineEdit_Time->text());
+        attributes_[kCreater] = fieldValue(attributes_, kCreater, m_ui.lineEdit_Creater->text());
+        attributes_[kSearcher] = fieldValue(attributes_, kSearcher, m_ui.lineEdit_Searcher->text());
         attributes_[kState] = m_ui.comboBox_State->currentText().toLocal8Bit().toStdString();
         if (info)
             info->CoordinationUserData(attributes_);

@@ -1,5 +1,7 @@
 #include "panels/CoordinationTreeWidget.h"
 
+#include "common/ShownText.h"
+
 #include "common/Prompts.h"
 #include "panels/CoordinationEntries.h"
 #include "panels/QTreeviewDelegate.h"
@@ -114,8 +116,10 @@ void CoordinationTreeWidget::closeEditor(QWidget* editor, QAbstractItemDelegate:
         return;
     }
     if (item->parent()) {
+        // A long name shows cut: left as shown, it stays whole.
         if (osg::Node* node = nodeOf(item); node && item->type() == AnnotationType
-                                            && !isPmiCategoryText(item->parent()->text(0)))
+                                            && !isPmiCategoryText(item->parent()->text(0))
+                                            && item->text(0) != shownLocalText(node->getName()))
             node->setName(item->text(0).toLocal8Bit().toStdString());
         QTreeWidget::closeEditor(editor, hint);
         emit LookChange(false);
@@ -135,8 +139,11 @@ void CoordinationTreeWidget::closeEditor(QWidget* editor, QAbstractItemDelegate:
     emit LookChange(false);
     item->setSelected(true);
     const int number = groupNumberOf(item);
-    groupNames[number] = name;
-    for (int i = 0; i < item->childCount(); ++i)
-        assignGroup(nodeOf(item->child(i)), number, name);
+    // A long name shows cut: left as shown, it stays whole.
+    if (!groupNames.contains(number) || name != shownText(groupNames.value(number))) {
+        groupNames[number] = name;
+        for (int i = 0; i < item->childCount(); ++i)
+            assignGroup(nodeOf(item->child(i)), number, name);
+    }
     QTreeWidget::closeEditor(editor, hint);
 }

@@ -3,6 +3,7 @@
 #include "panels/CoordinationWidget.h"
 
 #include "common/Prompts.h"
+#include "common/ShownText.h"
 #include "panels/CollAttDialog.h"
 #include "panels/CoordinationEntries.h"
 #include "panels/CoordinationTreeWidget.h"
@@ -218,7 +219,7 @@ QMenu* CoordinationWidget::buildContextMenu(QTreeWidgetItem* under)
         fresh->setData(-1);
         sub->addSeparator();
         for (auto it = treeWidget->groupNames.cbegin(); it != treeWidget->groupNames.cend(); ++it) {
-            QAction* group = sub->addAction(QIcon(QString::fromLatin1(kRemoveIcon)), it.value());
+            QAction* group = sub->addAction(QIcon(QString::fromLatin1(kRemoveIcon)), shownText(it.value()));
             group->setData(it.key());
         }
         connect(sub, &QMenu::triggered, this, &CoordinationWidget::on_actionGoToGroup_triggered);

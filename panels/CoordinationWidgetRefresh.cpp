@@ -1,6 +1,7 @@
 // The annotation panel kept in step with the scene: rebuilds from the managers, the PMI refill, check
 // boxes to visibility, and the scene selection mirrored into the tree.
 
+#include "common/ShownText.h"
 #include "panels/CoordinationEntries.h"
 #include "panels/CoordinationTreeWidget.h"
 #include "panels/CoordinationWidget.h"
@@ -88,15 +89,16 @@ void CoordinationWidget::rebuildKind(const QString& categoryText, const QString&
         osg::Node* node = ref.get();
         if (!node || !isKind(node))
             continue;
-        const QString name = QString::fromLocal8Bit(node->getName().c_str());
+        const QString name = shownLocalText(node->getName());
         bool placed = false;
         for (const auto& [number, groupName8] : annotationOf(node)->getGroup()) {
             const QString groupName = QString::fromLocal8Bit(groupName8.c_str());
+            const QString shownGroup = shownText(groupName);
             QTreeWidgetItem* group = nullptr;
             bool nameExists = false;
             for (int row = 0; row < treeWidget->topLevelItemCount(); ++row) {
                 QTreeWidgetItem* top = treeWidget->topLevelItem(row);
-                if (top->text(0) != groupName || !hasGroupNumber(top))
+                if (top->text(0) != shownGroup || !hasGroupNumber(top))
                     continue;
                 nameExists = true;
                 if (groupNumberOf(top) == number) {
@@ -105,7 +107,7 @@ void CoordinationWidget::rebuildKind(const QString& categoryText, const QString&
                 }
             }
             if (!group && !nameExists) {
-                group = makeGroupEntry(groupName, number, true);
+                group = makeGroupEntry(shownGroup, number, true);
                 treeWidget->groupNames[number] = groupName;
                 treeWidget->addTopLevelItem(group);
             }
@@ -170,7 +172,7 @@ void CoordinationWidget::updatePMITree(const std::list<osg::ref_ptr<osg::Node>>&
         auto* entry = new QTreeWidgetItem(category, AnnotationType);
         entry->setText(0, QString::fromLatin1(PmiText) + QString::number(i++));
         if (!node->getName().empty())
-            entry->setToolTip(0, QString::fromUtf8(node->getName().c_str()));
+            entry->setToolTip(0, shownText(node->getName()));
         setNode(entry, node.get());
         entry->setCheckState(0, stateOfMask(node.get()));
     }

@@ -1,5 +1,6 @@
 #include "panels/OsgTreeModel.h"
 
+#include "common/ShownText.h"
 #include "panels/PanelResources.h"
 
 #include "vantor/command/ISelectionManager.h"
@@ -297,15 +298,18 @@ QVariant OsgTreeModel::data(const QModelIndex& index, int role) const
         if (column == 0) {
             if (node->getName().empty())
                 return tr("<unnamed>");
-            return QString::fromStdString(node->getName());
+            return shownText(node->getName());
         }
         if (column == 1)
             return QString::fromUtf8(node->className());
         if (column == 2) {
             QString text;
-            for (const std::string& description : node->getDescriptions())
-                text += QString::fromStdString(description) + QLatin1Char('\n');
-            return text;
+            for (const std::string& description : node->getDescriptions()) {
+                if (text.size() > ShownTextLength)
+                    break;
+                text += shownText(description) + QLatin1Char('\n');
+            }
+            return shownText(text);
         }
         return QVariant();
     case Qt::DecorationRole:
@@ -455,6 +459,9 @@ bool OsgTreeModel::setData(const QModelIndex& index, const QVariant& value, int 
     if (role == Qt::CheckStateRole) {
         setCheckState(node, value.toInt());
     } else if (role == Qt::EditRole) {
+        // The row shows a long name cut: left as shown, the name stays whole.
+        if (value.toString() == shownText(node->getName()))
+            return true;
         node->setName(value.toString().toStdString());
         emit dataChanged(index, index);
     }

@@ -1,5 +1,6 @@
 #include "panels/PropertyWidget.h"
 
+#include "common/ShownText.h"
 #include "panels/CountsVisitor.h"
 #include "view/ExtentsVisitor.h"
 #include "vantor/util/StrUtil.h"
@@ -86,7 +87,7 @@ void PropertyWidget::setNode(osg::Node* node)
 void PropertyWidget::addGeneralRows(osg::Node& node)
 {
     if (!node.getName().empty())
-        addText(nullptr, tr("Name"), QString::fromStdString(node.getName()));
+        addText(nullptr, tr("Name"), shownText(node.getName()));
     addText(nullptr, tr("Data Variance"), nameOf(m_dataVarianceNames, int(node.getDataVariance())));
     addText(nullptr, tr("Node Mask"), maskText(node.getNodeMask()));
 }

@@ -1,12 +1,16 @@
 #include "panels/UserViewManagerChangedListener.h"
 
+#include "common/ShownText.h"
 #include "panels/BookmarkListWidgetItem.h"
+#include "panels/BookmarkParser.h"
 #include "panels/BookmarkResources.h"
 #include "panels/BookmarkWidget.h"
 #include "view/UserView.h"
 
 #include <QListWidget>
 #include <QPainter>
+
+#include <osg/observer_ptr>
 
 QImage bookmarkThumbnail(const Vantor::UserView& view)
 {
@@ -24,14 +28,36 @@ QImage bookmarkThumbnail(const Vantor::UserView& view)
 
 namespace {
 
+// A view's name or remark as its bookmark keeps it: whole while a bookmark file could hold it, else as
+// shown (the view keeps it whole, and an edit left as shown keeps it so).
+QString recordText(const std::string& text)
+{
+    if (text.size() <= std::size_t(4 * BookmarkParser::MaxTextLength)) {
+        const QString whole = QString::fromLocal8Bit(text.c_str());
+        if (whole.size() <= BookmarkParser::MaxTextLength)
+            return whole;
+    }
+    return shownLocalText(text);
+}
+
 BookmarkRecord* recordOf(const Vantor::UserView& saved)
 {
     auto* record = new BookmarkRecord;
-    record->insert(BookmarkKey::name(), QString::fromLocal8Bit(saved.getViewName().c_str()));
-    record->insert(BookmarkKey::description(), QString::fromLocal8Bit(saved.getViewRemark().c_str()));
-    record->insert(BookmarkKey::thumbnail(), bookmarkThumbnail(saved));
+    record->insert(BookmarkKey::name(), recordText(saved.getViewName()));
+    record->insert(BookmarkKey::description(), recordText(saved.getViewRemark()));
     record->insert(BookmarkKey::id(), qulonglong(saved.getViewID()));
     return record;
+}
+
+// The view's thumbnail, decoded when its row is first drawn.
+BookmarkPicture pictureOf(const Vantor::UserView& saved)
+{
+    osg::observer_ptr<const Vantor::UserView> view(&saved);
+    return {[view] {
+                osg::ref_ptr<const Vantor::UserView> shown;
+                return view.lock(shown) ? bookmarkThumbnail(*shown) : QImage();
+            },
+            saved.getImageSize()};
 }
 
 // Adds the row of the one view the manager's last change inserted; false when the panel cannot
@@ -51,7 +77,7 @@ bool followInsertion(BookmarkRefreshReceiver& receiver, Vantor::ViewManager* man
     auto* saved = dynamic_cast<Vantor::UserView*>(manager->getChild(unsigned(index)));
     if (!saved)
         return false;
-    panel->insertBookmarkItem(index, recordOf(*saved));
+    panel->insertBookmarkItem(index, recordOf(*saved), pictureOf(*saved));
     if (BookmarkRecordList* kept = panel->recordList())
         kept->setModified(false);
     receiver.revision = manager->revision();
@@ -92,7 +118,7 @@ void refreshBookmarkList(BookmarkRefreshReceiver& receiver, Vantor::ViewManager*
         auto* saved = dynamic_cast<Vantor::UserView*>(view.get());
         if (!saved)
             continue;
-        panel->addBookmarkItem(recordOf(*saved));
+        panel->addBookmarkItem(recordOf(*saved), pictureOf(*saved));
     }
     receiver.showsAll = unsigned(list->count()) == manager->getNumChildren();
     receiver.rowsGeneration = panel->rowsGeneration();

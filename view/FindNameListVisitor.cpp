@@ -1,5 +1,7 @@
 #include "view/FindNameListVisitor.h"
 
+#include "common/ShownText.h"
+
 #include <osg/Node>
 
 FindNameListVisitor::FindNameListVisitor()
@@ -12,6 +14,6 @@ FindNameListVisitor::FindNameListVisitor()
 void FindNameListVisitor::apply(osg::Node& node)
 {
     if (!node.getName().empty())
-        names.append(QString::fromStdString(node.getName()));
+        names.append(shownText(node.getName())); // for completion: as the tree shows it
     traverse(node);
 }

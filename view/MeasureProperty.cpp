@@ -1,5 +1,6 @@
 #include "view/MeasureProperty.h"
 
+#include "common/ShownText.h"
 #include "vantor/command/CommandManager.h"
 
 #include <QHBoxLayout>
@@ -65,8 +66,8 @@ void AreaAndVolumeMeasureManagerChangedListener::onMeasureChanged(Vantor::Measur
         m_panel->hide();
         return;
     }
-    QString content = QString::fromLocal8Bit(measure->GetContent().c_str());
+    QString content = shownLocalText(measure->GetContent());
     if (measure->getAppendChar())
         content += QChar(measure->getAppendChar());
-    m_panel->setText({QString::fromLocal8Bit(measure->GetTitle().c_str()), content});
+    m_panel->setText({shownLocalText(measure->GetTitle()), content});
 }

@@ -1,6 +1,7 @@
 #include "view/UserView.h"
 
 #include "common/Language.h"
+#include "common/ShownText.h"
 #include "common/StoredPicture.h"
 #include "view/SceneView.h"
 #include "vantor/command/OsgHelper.h"
@@ -431,18 +432,21 @@ void ModelState::copyFrom(const ModelState& other)
 
 rapidjson::Value ImageState::toJson(rapidjson::Document::AllocatorType& allocator)
 {
-    if (image.isNull()) {
+    QByteArray text = m_read;
+    if (m_image.isNull() || !text.isEmpty()) {
         m_written.clear();
         m_writtenKey = 0;
-    } else if (m_written.isEmpty() || m_writtenKey != image.cacheKey()) {
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG", 20);
-        m_written = png;
-        m_writtenKey = image.cacheKey();
+    } else {
+        if (m_written.isEmpty() || m_writtenKey != m_image.cacheKey()) {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            m_image.save(&buffer, "PNG", 20);
+            m_written = png;
+            m_writtenKey = m_image.cacheKey();
+        }
+        text = m_written.toBase64();
     }
-    const QByteArray text = m_written.toBase64();
     rapidjson::Value object(rapidjson::kObjectType);
     object.AddMember("image_base64",
                      rapidjson::Value(text.constData(), rapidjson::SizeType(text.size()), allocator), allocator);
@@ -458,9 +462,37 @@ bool ImageState::fromJson(const rapidjson::Value& viewObject)
     if (!text || !text->IsString())
         return false;
     // Written as PNG, so read as PNG only: whatever else a file holds there is refused, not decoded.
-    image = readStoredPicture(QByteArray::fromBase64(QByteArray(text->GetString(), int(text->GetStringLength()))),
-                              StoredPictureFormat::Png, QStringLiteral("Saved view"), QSize(ThumbnailSide, ThumbnailSide));
+    const QByteArray stored(text->GetString(), int(text->GetStringLength()));
+    const StoredPng kept = keepStoredPng(QByteArray::fromBase64(stored), QStringLiteral("Saved view"),
+                                         QSize(ThumbnailSide, ThumbnailSide));
+    m_read = kept.whole ? stored : kept.bytes.toBase64();
+    m_readSize = kept.size;
+    m_image = QImage();
+    m_decoded = m_read.isEmpty();
     return true;
+}
+
+const QImage& ImageState::image() const
+{
+    if (!m_decoded) {
+        m_decoded = true;
+        m_image = readStoredPicture(QByteArray::fromBase64(m_read), StoredPictureFormat::Png, QStringLiteral("Saved view"),
+                                    QSize(ThumbnailSide, ThumbnailSide));
+    }
+    return m_image;
+}
+
+void ImageState::setImage(const QImage& image)
+{
+    m_image = image;
+    m_decoded = true;
+    m_read.clear();
+    m_readSize = QSize();
+}
+
+QSize ImageState::size() const
+{
+    return m_decoded ? m_image.size() : m_readSize;
 }
 
 // ---------------------------------------------------------------- references
@@ -768,7 +800,7 @@ void UserView::capture()
     else
         LogHandler::getInstance()->reportError(
             QString("Saved view \"%1\": no scene view, camera and picture not captured")
-                .arg(QString::fromLocal8Bit(m_viewName.c_str())));
+                .arg(shownLocalText(m_viewName)));
     m_modelState.capture();
     m_noteState.capture();
     m_sectionState.capture();
@@ -779,7 +811,7 @@ void UserView::capture()
             picture = osgImageToQImage(*shot);
         if (!picture.isNull())
             picture = picture.scaled(128, 128, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        m_imageState.image = picture;
+        m_imageState.setImage(picture);
     }
 }
 

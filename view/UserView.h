@@ -91,7 +91,9 @@ private:
     std::shared_ptr<ModelViewList> m_records;
 };
 
-// The thumbnail of a saved view, at most 128 by 128 pixels after a capture.
+// The thumbnail of a saved view, at most 128 by 128 pixels after a capture. A picture read from a file
+// or a host is checked when it is read but decoded only when it is first asked for (a model may hold
+// thousands), and until it is replaced it is written back as it was read.
 class ImageState : public ViewState
 {
 public:
@@ -99,12 +101,19 @@ public:
     bool fromJson(const rapidjson::Value& viewObject) override;
     std::string typeName() const override { return "ImageState"; }
 
-    QImage image;
+    const QImage& image() const;
+    void setImage(const QImage& image);
+    // The size image() has (or will have once decoded); known without decoding.
+    QSize size() const;
 
 private:
-    // The picture's PNG as last written, while the image is that one: every save and every look for
-    // unsaved changes writes every view, and encoding thousands of pictures each time would hold the
-    // window (a thumbnail's PNG takes some 10 kB).
+    QByteArray m_read;     // the Base64 text to write back, while the picture is the one read
+    QSize m_readSize;
+    mutable QImage m_image;
+    mutable bool m_decoded = true;
+    // The PNG of a picture captured here, as last written, while the image is that one: every save and
+    // every look for unsaved changes writes every view, and encoding thousands of pictures each time
+    // would hold the window (a thumbnail's PNG takes some 10 kB).
     QByteArray m_written;
     qint64 m_writtenKey = 0;
 };
@@ -227,7 +236,9 @@ public:
     // A part holding the same top model and the same record list as this view's.
     ModelState getModelState() const { return m_modelState; }
     const ManipulatorState& getManipulatorState() const { return m_manipulatorState; }
-    const QImage& getImage() const { return m_imageState.image; }
+    const QImage& getImage() const { return m_imageState.image(); }
+    // The thumbnail's size, known before it is decoded.
+    QSize getImageSize() const { return m_imageState.size(); }
     const NoteState& getNoteState() const { return m_noteState; }
     const MeasureState& getMeasureState() const { return m_measureState; }
     const SectionState& getSectionState() const { return m_sectionState; }

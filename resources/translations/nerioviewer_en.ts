@@ -1086,7 +1086,7 @@
     </message>
     <message>
         <source>Part of this model&apos;s documents could not be read; the file keeps them as they are.</source>
-        <translation>Part of this model&apos;s documents could not be read; the file keeps them as they are.</translation>
+        <translation type="vanished">Part of this model&apos;s documents could not be read; the file keeps them as they are.</translation>
     </message>
     <message>
         <source>The unsaved changes of %1 were discarded at the host&apos;s request</source>
@@ -1210,6 +1210,33 @@ Writing over it loses their changes; saving as another file keeps both.</transla
             <numerusform>The bookmark file %1 holds the first of the bookmarks only: %n did not fit within what it is read back to (%2 bookmarks, %3 MiB). Those of saved views are kept in the model.</numerusform>
             <numerusform>The bookmark file %1 holds the first of the bookmarks only: %n did not fit within what it is read back to (%2 bookmarks, %3 MiB). Those of saved views are kept in the model.</numerusform>
         </translation>
+    </message>
+    <message numerus="yes">
+        <source>The bookmark file %1 was read only in part: %n bookmark(s) kept, the rest left in the file, which is not written over. The log says where reading stopped.</source>
+        <translation>
+            <numerusform>The bookmark file %1 was read only in part: %n bookmark kept, the rest left in the file, which is not written over. The log says where reading stopped.</numerusform>
+            <numerusform>The bookmark file %1 was read only in part: %n bookmarks kept, the rest left in the file, which is not written over. The log says where reading stopped.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The bookmark file %1 could not be read; it is left as it is. The log says why.</source>
+        <translation>The bookmark file %1 could not be read; it is left as it is. The log says why.</translation>
+    </message>
+    <message>
+        <source>%1 (%2 of %3 entries kept)</source>
+        <translation>%1 (%2 of %3 entries kept)</translation>
+    </message>
+    <message>
+        <source>%1 (not read)</source>
+        <translation>%1 (not read)</translation>
+    </message>
+    <message>
+        <source>Read only in part, kept in the file as stored: %1. The log says why.</source>
+        <translation>Read only in part, kept in the file as stored: %1. The log says why.</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>, </translation>
     </message>
 </context>
 <context>

@@ -1085,7 +1085,7 @@
     </message>
     <message>
         <source>Part of this model&apos;s documents could not be read; the file keeps them as they are.</source>
-        <translation>此模型的部分文档无法读取；文件将原样保留它们。</translation>
+        <translation type="vanished">此模型的部分文档无法读取；文件将原样保留它们。</translation>
     </message>
     <message>
         <source>The unsaved changes of %1 were discarded at the host&apos;s request</source>
@@ -1208,6 +1208,32 @@ Writing over it loses their changes; saving as another file keeps both.</source>
         <translation>
             <numerusform>书签文件 %1 只保存了前面的书签：有 %n 个超出了读回时的上限（%2 个书签、%3 MiB）。属于保存视图的书签由模型保存。</numerusform>
         </translation>
+    </message>
+    <message numerus="yes">
+        <source>The bookmark file %1 was read only in part: %n bookmark(s) kept, the rest left in the file, which is not written over. The log says where reading stopped.</source>
+        <translation>
+            <numerusform>书签文件 %1 只读取了一部分：保留了 %n 个书签，其余仍留在文件中，该文件不会被覆盖。日志中写明读取停在何处。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The bookmark file %1 could not be read; it is left as it is. The log says why.</source>
+        <translation>书签文件 %1 无法读取；它保持原样。原因见日志。</translation>
+    </message>
+    <message>
+        <source>%1 (%2 of %3 entries kept)</source>
+        <translation>%1（%3 个条目中保留了 %2 个）</translation>
+    </message>
+    <message>
+        <source>%1 (not read)</source>
+        <translation>%1（未读取）</translation>
+    </message>
+    <message>
+        <source>Read only in part, kept in the file as stored: %1. The log says why.</source>
+        <translation>只读取了一部分、文件中原样保留的文档：%1。原因见日志。</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>、</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 // the annotation managers and the models, clone and copy.
 #include "LogCapture.h"
 
+#include "common/StoredPicture.h"
 #include "view/UserView.h"
 #include "support/HostilePictures.h"
 #include "support/TestSupport.h"
@@ -704,13 +705,14 @@ TEST(UserViewJson, PngsAreReadForTheirPixelsAlone)
     EXPECT_EQ(view->getImage(), QImage::fromData(written, "PNG"));
 }
 
-// A view read from a PNG that carries texts writes none back: its picture, as the view's JSON holds it,
-// has no text chunk.
+// A view read from a PNG that carries more texts than a picture keeps as stored writes none back: its
+// picture, as the view's JSON holds it, has no text chunk.
 TEST(UserViewJson, PicturesWriteNoTextBack)
 {
     using namespace picture_test;
     const QByteArray png = pngWithChunks(pngOf(patternImage(64, 32), 20),
-                                         textChunk("tEXt", 64) + textChunk("zTXt", 1 << 16) + textChunk("iTXt", 1 << 16));
+                                         textChunk("tEXt", 64) + textChunk("tEXt", MaxKeptAncillaryBytes) +
+                                             textChunk("zTXt", 1 << 16) + textChunk("iTXt", 1 << 16));
     osg::ref_ptr<UserView> view =
         readOne("{\"ViewID\": 3, \"ImageState\": {\"image_base64\": \"" + png.toBase64().toStdString() + "\"}}");
     ASSERT_TRUE(view);
