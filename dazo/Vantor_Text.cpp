@@ -98,7 +98,7 @@ float toFloat(double v)
 }
 } // namespace
 
-Vantor_PNT32 ParsePointText(const std::string& text)
+Vantor_PNT32 ParsePointText(std::string_view text)
 {
     Vantor_PNT32 p;
     std::vector<std::string> pieces;

@@ -22,7 +22,7 @@ DAZO_API bool SplitString(std::string_view text, std::string_view delimiter, std
                           std::size_t most);
 
 // "x y z" split at single blanks; exactly three pieces set the point, anything else gives (0, 0, 0).
-DAZO_API Vantor_PNT32 ParsePointText(const std::string& text);
+DAZO_API Vantor_PNT32 ParsePointText(std::string_view text);
 
 // Like atof (longest leading numeric prefix, 0 when none) but always with '.' as decimal point.
 DAZO_API double TextToDouble(const char* text);
