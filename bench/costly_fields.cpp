@@ -238,7 +238,10 @@ private:
     {
         if (v.IsObject()) {
             for (auto& m : v.GetObject()) {
-                const std::string inner = path + (path.empty() ? "" : ".") + m.name.GetString();
+                // Members named by ids are entries of one kind: one path for them all.
+                const std::string name = m.name.GetString();
+                const bool id = !name.empty() && name.find_first_not_of("0123456789") == std::string::npos;
+                const std::string inner = path + (path.empty() ? "" : ".") + (id ? "<id>" : name);
                 field(target, doc, m.value, inner, seen);
             }
         } else if (v.IsArray() && !v.Empty()) {
