@@ -630,3 +630,37 @@ TEST(ModelCosts, InstanceRecordsAreCheckedAsTheyCome)
         EXPECT_LT(asked, zeros.size() / 8) << asked << " bytes asked";
     }
 }
+
+// A path longer than the system takes, from a model's property member or a host's bill of materials,
+// is refused as such: the reason names its length, not its text.
+TEST(ModelCosts, PathsLongerThanAPathMayBeAreRefusedUnquoted)
+{
+    dazo_test::ScratchDir dir;
+    std::string longPath;
+    while (longPath.size() < 100000)
+        longPath += "a/";
+    const std::string path = dir.file("m.dazo");
+    ASSERT_TRUE(writeSmallAssembly(path));
+    replaceMember(path, "property", withValue(member(path, "property"), "path", longPath + "part.dazo"));
+    struct Case
+    {
+        const char* name;
+        std::function<bool(DazoReaderWriter&)> read;
+    };
+    const Case cases[] = {
+        {"a dispersed instance's path", [&](DazoReaderWriter& r) { return r.readNode(path).valid(); }},
+        {"a part of a host's bill of materials",
+         [&](DazoReaderWriter& r) {
+             return r.readBomValue("{\"version\":\"1.0.0\",\"bom\":{\"name\":\"B\",\"children\":[{\"name\":\"p\",\"path\":\"/" +
+                                   longPath + "p.dazo\"}]}}").valid();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DazoReaderWriter reader;
+        EXPECT_FALSE(c.read(reader));
+        const std::string error = reader.lastError();
+        EXPECT_NE(error.find("longer than a path may be"), std::string::npos) << error.substr(0, 300);
+        EXPECT_LT(error.size(), 1000u);
+    }
+}

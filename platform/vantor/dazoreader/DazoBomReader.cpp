@@ -13,6 +13,7 @@
 #include <rapidjson/error/en.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace Vantor {
@@ -165,6 +166,10 @@ private:
     // The part file, read once.
     osg::ref_ptr<Model> part(const std::string& file, int depth)
     {
+        if (file.size() >= PATH_MAX) {
+            bad("a part's path is " + std::to_string(file.size()) + " bytes long, longer than a path may be");
+            return nullptr;
+        }
         if (!DazoLayout::IsModelFileName(file)) {
             bad("the part " + file + " is not a model file");
             return nullptr;
