@@ -60,7 +60,10 @@ run() {
   [[ "$label" == *"$ONLY"* ]] || return 0
   local log; log=$(mktemp)
   local out status=0
-  out=$(timeout $((LIMIT + 30)) /usr/bin/time -v "${WRAP[@]}" "$@" 2>"$log") || status=$?
+  out=$(timeout $((LIMIT + 30)) /usr/bin/time -v "${WRAP[@]}" "$@" 2>"$log.all") || status=$?
+  # The figures of time -v close the log; what the step logged before them may be hundreds of MB.
+  tail -n 40 "$log.all" >"$log"
+  rm -f "$log.all"
   local wall peak
   wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$log" | awk -F: '{ if (NF == 3) print $1 * 3600 + $2 * 60 + $3; else print $1 * 60 + $2 }')
   peak=$(awk -F': ' '/Maximum resident set size/ {printf "%.0f", $2 / 1024}' "$log")
