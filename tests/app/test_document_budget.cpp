@@ -654,6 +654,10 @@ TEST(ModelCosts, PathsLongerThanAPathMayBeAreRefusedUnquoted)
              return r.readBomValue("{\"version\":\"1.0.0\",\"bom\":{\"name\":\"B\",\"children\":[{\"name\":\"p\",\"path\":\"/" +
                                    longPath + "p.dazo\"}]}}").valid();
          }},
+        {"a relative part of a host's bill of materials",
+         [&](DazoReaderWriter& r) {
+             return r.readBomValue("{\"version\":\"1.0.0\",\"bom\":{\"name\":\"B\",\"path\":\"" + longPath + "\"}}").valid();
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -115,6 +115,8 @@ private:
 
         osg::ref_ptr<Model> model;
         const std::string partPath = path != end ? std::string(path->value.GetString(), path->value.GetStringLength()) : "";
+        if (partPath.size() >= PATH_MAX)
+            return bad("a part's path is " + std::to_string(partPath.size()) + " bytes long, longer than a path may be"), nullptr;
         if (!partPath.empty()) {
             // A bill given as text has no folder of its own: a relative path would be taken from
             // whatever folder the process happens to be in.
