@@ -93,6 +93,14 @@
 
 using namespace VantorSoft;
 
+// bench/costly_fields.cpp: the worst input of every field.
+int makeFields(const std::string& dir);
+int callFromHost(const std::string& model, const std::string& what, const std::string& file);
+// The sample with one text made a run: a view's "Center" of 30M and 120M commas, the same sent by a
+// host, a plane's "normal" and an annotation's "defPlane" of 30M and 250M blanks, and an instance
+// member of 1.4 GB of zeros.
+bool makeTextRuns(const std::string& dir);
+
 namespace {
 
 std::shared_ptr<Vantor_Instance> place(const std::string& name, const std::shared_ptr<Vantor_Prototype>& proto, float x)
@@ -451,6 +459,7 @@ int make(const std::string& dir)
     ok = ok && writeModel(dir + "/views1-itxt.dazo", viewList(1, textPng("iTXt", 100, 7900000)));
     ok = ok && writeText(dir + "/host3-ztxt.json", viewList(3, zText));
     ok = ok && writeModel(dir + "/views100-surplus.dazo", viewList(100, patternPng(16, 16, false, qint64(256) << 20).toStdString()));
+    ok = ok && makeTextRuns(dir);
     return ok ? 0 : 1;
 }
 
@@ -532,7 +541,15 @@ int main(int argc, char** argv)
         QApplication app(argc, argv);
         return makeShown(argv[2]);
     }
+    if (mode == "fields")
+        return makeFields(argv[2]);
+    if (mode == "runs")
+        return makeTextRuns(argv[2]) ? 0 : 1;
     watchLimits();
+    if (mode == "call" && argc > 4) {
+        QApplication app(argc, argv);
+        return callFromHost(argv[2], argv[3], argv[4]);
+    }
     if (mode == "read" || mode == "bom") {
         DazoReaderWriter reader;
         osg::ref_ptr<osg::Node> root = mode == "read" ? reader.readNode(argv[2]) : reader.readBomValue(readText(argv[2]));
@@ -600,6 +617,7 @@ int main(int argc, char** argv)
         return 0;
     }
     std::fprintf(stderr, "usage: bench_costly_inputs make <dir> | make-shown <dir> | read <file.dazo> | bom <file.json> | bookmarks <file.bmk>"
-                         " | window <file.dazo> [notes.json] | keep <file.dazo> <copy.dazo>\n");
+                         " | window <file.dazo> [notes.json] | keep <file.dazo> <copy.dazo> | fields <dir> | runs <dir>"
+                         " | call <file.dazo> <what> <file>\n");
     return 2;
 }

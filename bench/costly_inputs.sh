@@ -5,12 +5,18 @@
 #   bench/costly_inputs.sh [--bin build/release/bench/bench_costly_inputs] [--dir /tmp/costly] [--limit 300]
 #                          [--only TEXT]   (only the rows whose input names TEXT)
 #                          [--memory MB]   (a step whose resident memory passes it is stopped; default 4096)
+#                          [--fields]      (instead: the worst input of every field, bench/costly_fields.cpp)
+#                          [--as BYTES]    (every step under that address-space limit, prlimit --as)
+#                          [--runs]        (only the texts made one long run, which take seconds to make)
 set -euo pipefail
 BIN=build/release/bench/bench_costly_inputs
 DIR=/tmp/costly-inputs
 LIMIT=300
 ONLY=
 MEMORY=4096
+FIELDS=
+AS_LIMIT=
+RUNS=
 while [ $# -gt 0 ]; do
   case "$1" in
     --bin) BIN=$2; shift 2 ;;
@@ -18,14 +24,22 @@ while [ $# -gt 0 ]; do
     --limit) LIMIT=$2; shift 2 ;;
     --only) ONLY=$2; shift 2 ;;
     --memory) MEMORY=$2; shift 2 ;;
-    *) echo "usage: $0 [--bin FILE] [--dir DIR] [--limit SECONDS] [--only TEXT] [--memory MB]" >&2; exit 2 ;;
+    --fields) FIELDS=1; shift ;;
+    --as) AS_LIMIT=$2; shift 2 ;;
+    --runs) RUNS=1; shift ;;
+    *) echo "usage: $0 [--bin FILE] [--dir DIR] [--limit SECONDS] [--only TEXT] [--memory MB] [--fields] [--as BYTES] [--runs]" >&2; exit 2 ;;
   esac
 done
 mkdir -p "$DIR"
-[ -f "$DIR/bom.json" ] && [ -f "$DIR/views60-1bit.dazo" ] && [ -f "$DIR/picture-size.bmk" ] && [ -f "$DIR/alias3000.dazo" ] &&
+if [ -n "$FIELDS" ]; then
+  [ -f "$DIR/fields/fields.tsv" ] || "$BIN" fields "$DIR/fields"
+elif [ ! -f "$DIR/instance-zeros-1400m.dazo" ]; then
+  "$BIN" runs "$DIR"
+fi
+[ -n "$FIELDS$RUNS" ] || { [ -f "$DIR/bom.json" ] && [ -f "$DIR/views60-1bit.dazo" ] && [ -f "$DIR/picture-size.bmk" ] && [ -f "$DIR/alias3000.dazo" ] &&
   [ -f "$DIR/host30-bmp.json" ] && [ -f "$DIR/property-1g.dazo" ] && [ -f "$DIR/note-250m.dazo" ] &&
   [ -f "$DIR/documents-5x256m.dazo" ] && [ -f "$DIR/views100-surplus.dazo" ] && [ -f "$DIR/bmk-bound.bmk" ] &&
-  [ -f "$DIR/bmk-entities.bmk" ] && [ -f "$DIR/host-notes-128m.json" ] || "$BIN" make "$DIR"
+  [ -f "$DIR/bmk-entities.bmk" ] && [ -f "$DIR/host-notes-128m.json" ] || "$BIN" make "$DIR"; }
 # The steps stop themselves at the limits, so that their peak is still reported; the timeout is a backstop.
 export NERIO_BENCH_RSS_LIMIT_MB=$MEMORY NERIO_BENCH_TIME_LIMIT_S=$LIMIT
 
@@ -38,13 +52,18 @@ trap 'kill $XVFB 2>/dev/null || true; rm -f "$FIFO"' EXIT
 read -r -t 30 DISPLAY_NUMBER <"$FIFO"
 export LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb DISPLAY=":$DISPLAY_NUMBER"
 
-printf '| %-34s | %9s | %9s | %10s | %s\n' input bytes "wall (s)" "peak (MB)" result
+WRAP=()
+[ -n "$AS_LIMIT" ] && WRAP=(prlimit --as="$AS_LIMIT" --)
+[ -n "$FIELDS" ] || printf '| %-34s | %9s | %9s | %10s | %s\n' input bytes "wall (s)" "peak (MB)" result
 run() {
   local label=$1 input=$2; shift 2
   [[ "$label" == *"$ONLY"* ]] || return 0
   local log; log=$(mktemp)
   local out status=0
-  out=$(timeout $((LIMIT + 30)) /usr/bin/time -v "$@" 2>"$log") || status=$?
+  out=$(timeout $((LIMIT + 30)) /usr/bin/time -v "${WRAP[@]}" "$@" 2>"$log.all") || status=$?
+  # The figures of time -v close the log; what the step logged before them may be hundreds of MB.
+  tail -n 40 "$log.all" >"$log"
+  rm -f "$log.all"
   local wall peak
   wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$log" | awk -F: '{ if (NF == 3) print $1 * 3600 + $2 * 60 + $3; else print $1 * 60 + $2 }')
   peak=$(awk -F': ' '/Maximum resident set size/ {printf "%.0f", $2 / 1024}' "$log")
@@ -57,6 +76,28 @@ run() {
     "$(echo "$out" | tail -1 | sed "s|$DIR/||g")"
   rm -f "$log"
 }
+if [ -n "$FIELDS" ]; then
+  # One row a field: the field, its worst input, then as above.
+  printf '| %-60s | %-40s | %9s | %9s | %10s | %s\n' field "worst input" bytes "wall (s)" "peak (MB)" result
+  while IFS=$'\t' read -r field worst input mode args; do
+    IFS=$'\t' read -r -a rest <<<"$args"
+    line=$(run "$field" "$input" "$BIN" "$mode" "${rest[@]}" </dev/null) || true
+    [ -n "$line" ] && printf '| %-60s | %-40s | %s\n' "$field" "$worst" "${line#| * | }"
+  done <"$DIR/fields/fields.tsv"
+  echo
+  echo "Fields not run (nothing in them can grow):"
+  sed 's/^/- /' "$DIR/fields/fields-not-run.txt"
+  exit 0
+fi
+run "a view's Center of 30M commas" "$DIR/view-center-30m.dazo" "$BIN" window "$DIR/view-center-30m.dazo"
+run "a view's Center of 120M commas" "$DIR/view-center-120m.dazo" "$BIN" window "$DIR/view-center-120m.dazo"
+run "host view, Center of 30M commas" "$DIR/host-view-center-30m.json" "$BIN" window "$DIR/sample.dazo" "$DIR/host-view-center-30m.json"
+run "a plane's normal of 30M blanks" "$DIR/geometry-normal-30m.dazo" "$BIN" window "$DIR/geometry-normal-30m.dazo"
+run "a plane's normal of 250M blanks" "$DIR/geometry-normal-250m.dazo" "$BIN" window "$DIR/geometry-normal-250m.dazo"
+run "a defPlane of 30M blanks" "$DIR/pmi-defplane-30m.dazo" "$BIN" window "$DIR/pmi-defplane-30m.dazo"
+run "a defPlane of 250M blanks" "$DIR/pmi-defplane-250m.dazo" "$BIN" window "$DIR/pmi-defplane-250m.dazo"
+run "instance member of 1.4 GB zeros" "$DIR/instance-zeros-1400m.dazo" "$BIN" window "$DIR/instance-zeros-1400m.dazo"
+[ -z "$RUNS" ] || exit 0
 run "sub-assemblies 30 wide, 4 deep" "$DIR/fanout/*.dazo" "$BIN" read "$DIR/fanout/l0.dazo"
 run "bill of materials, 20,000 uses" "$DIR/bom.json $DIR/part.dazo" "$BIN" bom "$DIR/bom.json"
 run "60 views, pictures claim 4096^2" "$DIR/views60-claims.dazo" "$BIN" window "$DIR/views60-claims.dazo"

@@ -39,7 +39,9 @@ void addNumber(json::Value& obj, const char* key, double v, json::Allocator& a)
 
 Vantor_PNT32 readPoint(const json::Value& obj, const char* key)
 {
-    return ParsePointText(json::GetString(obj, key));
+    // Read where it lies: the text may be as long as a document.
+    const json::Value* m = json::Member(obj, key);
+    return ParsePointText(m && m->IsString() ? std::string_view(m->GetString(), m->GetStringLength()) : std::string_view());
 }
 
 Vantor_DIR32 readDir(const json::Value& obj, const char* key)

@@ -31,6 +31,31 @@ void SplitString(const std::string& text, const std::string& delimiter, std::vec
     }
 }
 
+bool SplitString(std::string_view text, std::string_view delimiter, std::vector<std::string>& out, std::size_t most)
+{
+    if (text.empty())
+        return true;
+    if (delimiter.empty()) {
+        if (most == 0)
+            return false;
+        out.emplace_back(text);
+        return true;
+    }
+    std::string_view::size_type p = 0;
+    for (std::size_t taken = 0; p < text.size(); ++taken) {
+        if (taken == most)
+            return false;
+        const std::string_view::size_type found = text.find(delimiter, p);
+        if (found == std::string_view::npos) {
+            out.emplace_back(text.substr(p));
+            return true;
+        }
+        out.emplace_back(text.substr(p, found - p));
+        p = found + delimiter.size();
+    }
+    return true;
+}
+
 namespace {
 locale_t cLocale()
 {
@@ -73,12 +98,11 @@ float toFloat(double v)
 }
 } // namespace
 
-Vantor_PNT32 ParsePointText(const std::string& text)
+Vantor_PNT32 ParsePointText(std::string_view text)
 {
     Vantor_PNT32 p;
     std::vector<std::string> pieces;
-    SplitString(text, " ", pieces);
-    if (pieces.size() == 3) {
+    if (SplitString(text, " ", pieces, 3) && pieces.size() == 3) {
         p.x = toFloat(TextToDouble(pieces[0]));
         p.y = toFloat(TextToDouble(pieces[1]));
         p.z = toFloat(TextToDouble(pieces[2]));

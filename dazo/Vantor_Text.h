@@ -7,6 +7,7 @@
 #include "dazo/Vantor_Types.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace VantorSoft {
@@ -14,9 +15,14 @@ namespace VantorSoft {
 // Appends the pieces of text between delimiters to out. Adjacent delimiters give an empty piece,
 // a trailing delimiter gives none, an empty text gives none. An empty delimiter yields the whole text.
 DAZO_API void SplitString(const std::string& text, const std::string& delimiter, std::vector<std::string>& out);
+// The same pieces, but at most `most` of them: the rest of the text is left unsplit, so a text of
+// millions of delimiters costs no more than the pieces a reader takes. true when the text holds no
+// more pieces than that.
+DAZO_API bool SplitString(std::string_view text, std::string_view delimiter, std::vector<std::string>& out,
+                          std::size_t most);
 
 // "x y z" split at single blanks; exactly three pieces set the point, anything else gives (0, 0, 0).
-DAZO_API Vantor_PNT32 ParsePointText(const std::string& text);
+DAZO_API Vantor_PNT32 ParsePointText(std::string_view text);
 
 // Like atof (longest leading numeric prefix, 0 when none) but always with '.' as decimal point.
 DAZO_API double TextToDouble(const char* text);

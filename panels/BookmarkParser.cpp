@@ -61,9 +61,28 @@ PictureSize pictureSize(const QByteArray& text, QByteArray* sizeText)
     const int close = open < 0 ? -1 : text.indexOf('"', open + 1);
     if (close < 0)
         return PictureSize::None;
-    const QByteArray size = text.mid(open + 1, close - open - 1).simplified();
-    *sizeText = size.left(64);
-    const QList<QByteArray> values = size.split(' ');
+    // The first four fields, and the text as said in a message, are taken as they come: the string
+    // may run to the picture's bound in blanks or fields, and what follows them is never split.
+    QList<QByteArray> values;
+    sizeText->clear();
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    for (int at = open + 1; at < close && (values.size() < 4 || sizeText->size() < 64);) {
+        while (at < close && blank(text[at]))
+            ++at;
+        int end = at;
+        while (end < close && !blank(text[end]))
+            ++end;
+        if (end == at)
+            break;
+        const QByteArray field = text.mid(at, std::min(end - at, 64));
+        if (values.size() < 4)
+            values.append(text.mid(at, end - at));
+        if (!sizeText->isEmpty())
+            *sizeText += ' ';
+        *sizeText += field;
+        at = end;
+    }
+    *sizeText = sizeText->left(64);
     if (values.size() < 4)
         return PictureSize::Unreadable;
     qint64 number[4] = {0, 0, 0, 0};

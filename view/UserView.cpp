@@ -112,19 +112,24 @@ bool readNumber(const std::string& piece, double& value)
     return true;
 }
 
-std::vector<std::string> commaPieces(const std::string& text)
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The first `count` pieces between commas, each without its blanks (blanks are ignored anywhere, as
+// they always were); fewer when the text has fewer. What follows them is never looked at, so a text
+// of millions of commas costs what the pieces read cost.
+std::vector<std::string> commaPieces(const std::string& text, std::size_t count)
 {
-    std::string compact;
-    compact.reserve(text.size());
-    for (char c : text) {
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
-            compact.push_back(c);
-    }
     std::vector<std::string> pieces;
     std::string::size_type start = 0;
-    for (;;) {
-        const auto comma = compact.find(',', start);
-        pieces.push_back(compact.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    while (pieces.size() < count) {
+        const auto comma = text.find(',', start);
+        const auto end = comma == std::string::npos ? text.size() : comma;
+        std::string piece;
+        for (auto i = start; i < end; ++i) {
+            if (!isBlank(text[i]))
+                piece.push_back(text[i]);
+        }
+        pieces.push_back(std::move(piece));
         if (comma == std::string::npos)
             break;
         start = comma + 1;
@@ -143,9 +148,23 @@ bool readNumbers(const std::vector<std::string>& pieces, std::size_t count, doub
     return true;
 }
 
+// Four numbers between blanks (runs of blanks count as one); a fifth refuses the text before it is
+// read, so a text of millions of pieces costs no more than five.
 bool readQuadruple(const std::string& text, double values[4])
 {
-    const std::vector<std::string> pieces = StrUtil::Split(text, " ");
+    std::vector<std::string> pieces;
+    std::string::size_type at = 0;
+    for (;;) {
+        while (at < text.size() && text[at] == ' ')
+            ++at;
+        if (at == text.size())
+            break;
+        if (pieces.size() == 4)
+            return false;
+        const auto end = std::min(text.find(' ', at), text.size());
+        pieces.push_back(text.substr(at, end - at));
+        at = end;
+    }
     return pieces.size() == 4 && readNumbers(pieces, 4, values);
 }
 
@@ -214,7 +233,7 @@ std::string matrixText(const osg::Matrixd& m)
 bool readVector(const std::string& text, osg::Vec3d& v)
 {
     double values[3];
-    if (!readNumbers(commaPieces(text), 3, values))
+    if (!readNumbers(commaPieces(text, 3), 3, values))
         return false;
     v.set(values[0], values[1], values[2]);
     return true;
@@ -248,7 +267,7 @@ bool readColour(const std::string& text, osg::Vec4f& colour)
 bool readMatrix(const std::string& text, osg::Matrixd& m)
 {
     double values[16];
-    if (!readNumbers(commaPieces(text), 16, values))
+    if (!readNumbers(commaPieces(text, 16), 16, values))
         return false;
     m.set(values);
     return true;

@@ -180,8 +180,7 @@ void ReadPointIfValid(const Value& obj, const char* key, float& x, float& y, flo
     if (!m || !m->IsString())
         return;
     std::vector<std::string> pieces;
-    SplitString(std::string(m->GetString(), m->GetStringLength()), " ", pieces);
-    if (pieces.size() != 3)
+    if (!SplitString(std::string_view(m->GetString(), m->GetStringLength()), " ", pieces, 3) || pieces.size() != 3)
         return;
     x = ToFloat(TextToDouble(pieces[0]));
     y = ToFloat(TextToDouble(pieces[1]));
@@ -194,8 +193,7 @@ void ReadColorIfValid(const Value& obj, const char* key, Vantor_RGBA& c)
     if (!m || !m->IsString())
         return;
     std::vector<std::string> pieces;
-    SplitString(std::string(m->GetString(), m->GetStringLength()), " ", pieces);
-    if (pieces.size() != 4)
+    if (!SplitString(std::string_view(m->GetString(), m->GetStringLength()), " ", pieces, 4) || pieces.size() != 4)
         return;
     c.r = ToInt32(TextToDouble(pieces[0]));
     c.g = ToInt32(TextToDouble(pieces[1]));

@@ -42,6 +42,11 @@ std::string memberText(const Value& v)
     return std::string(v.GetString(), v.GetStringLength());
 }
 
+std::string_view memberView(const Value& v)
+{
+    return std::string_view(v.GetString(), v.GetStringLength());
+}
+
 } // namespace
 
 const CurveKind* CurveKinds() { return kKinds; }
@@ -268,8 +273,9 @@ bool Reader::numbers(const char* key, double* out, int count)
         markDamaged();
         return false;
     }
+    // Pieces past those read are ignored, and so never split.
     std::vector<std::string> pieces;
-    SplitString(memberText(*m), " ", pieces);
+    SplitString(memberView(*m), " ", pieces, static_cast<std::size_t>(count));
     if (pieces.size() < static_cast<std::size_t>(count)) {
         markDamaged();
         return false;
@@ -336,7 +342,7 @@ bool Reader::readBox(const char* key, Vantor_BOX32& box)
         return false;
     }
     std::vector<std::string> corners;
-    SplitString(memberText(*m), ",", corners);
+    SplitString(memberView(*m), ",", corners, 2);
     if (corners.size() < 2) {
         markDamaged();
         return false;
@@ -344,7 +350,7 @@ bool Reader::readBox(const char* key, Vantor_BOX32& box)
     float f[6];
     for (int c = 0; c < 2; ++c) {
         std::vector<std::string> pieces;
-        SplitString(corners[c], " ", pieces);
+        SplitString(corners[c], " ", pieces, 3);
         if (pieces.size() < 3) {
             markDamaged();
             return false;

@@ -30,6 +30,8 @@
 #include <QThread>
 
 #include <atomic>
+#include <cstring>
+#include <map>
 #include <cstdlib>
 #include <functional>
 #include <new>
@@ -43,10 +45,15 @@ std::atomic<std::size_t> g_failSize{0};
 std::atomic<bool> g_onlyOffMainThread{false};
 std::atomic<int> g_failed{0};
 thread_local bool t_mainThread = false;
+// Bytes asked of operator new, on every thread, while a test counts them.
+std::atomic<bool> g_counting{false};
+std::atomic<std::uint64_t> g_asked{0};
 } // namespace
 
 bool replaced_new::throwsFor(std::size_t size)
 {
+    if (g_counting.load(std::memory_order_relaxed))
+        g_asked.fetch_add(size, std::memory_order_relaxed);
     const std::size_t failing = g_failSize.load(std::memory_order_relaxed);
     if (failing != 0 && size == failing && (!g_onlyOffMainThread || !t_mainThread)) {
         ++g_failed;
@@ -162,6 +169,35 @@ std::string member(const std::string& archive, const std::string& key)
 {
     std::string bytes;
     return Vantor::DazoLayout::ReadMember(archive, key, bytes) ? bytes : std::string("<missing>");
+}
+
+// What the work asked of operator new, in bytes.
+std::uint64_t askedBy(const std::function<void()>& work)
+{
+    g_asked = 0;
+    g_counting = true;
+    work();
+    g_counting = false;
+    return g_asked.load();
+}
+
+// The archive at path with its member `key` holding text instead.
+void replaceMember(const std::string& path, const std::string& key, const std::string& text)
+{
+    std::map<std::string, std::string> content = members(path);
+    content[key] = text;
+    pack(path, content);
+}
+
+// The text with the value of the first `"name":"...` in it put in place of what it held.
+std::string withValue(std::string text, const std::string& name, const std::string& value)
+{
+    const std::string key = "\"" + name + "\":\"";
+    const std::size_t at = text.find(key);
+    if (at == std::string::npos)
+        return text;
+    const std::size_t from = at + key.size();
+    return text.replace(from, text.find('"', from) - from, value);
 }
 
 } // namespace
@@ -445,4 +481,190 @@ TEST(ModelCosts, RunningOutOfMemoryRefusesTheDocumentAlone)
     }
     EXPECT_TRUE(root.valid());
     EXPECT_EQ(reader.UnreadDocuments().count("measure"), 1u);
+}
+
+// A text of a model, a view or a host's record costs the pieces its field holds, not its length: a
+// field of millions of separators is refused or read for its first pieces, and costs no more than
+// a field of the same length that reads well. Each row reads its long field and then its twin of the
+// same length; the first must ask operator new for little more than the second.
+TEST(ModelCosts, TextsCostThePiecesTheirFieldHolds)
+{
+    dazo_test::ScratchDir dir;
+    SavingPrompts prompts;
+    const std::size_t n = 4u << 20;
+    const std::string plain = dir.file("plain.dazo");
+    ASSERT_TRUE(writeSmallAssembly(plain));
+    const std::string geometry = member(plain, "geometry");
+    ASSERT_NE(geometry.find("\"normal\":\""), std::string::npos);
+    std::uint64_t firstId = 0;
+    const std::string instances = member(plain, "instance");
+    ASSERT_GE(instances.size(), 8u);
+    std::memcpy(&firstId, instances.data(), 8);
+    const std::string identity = "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1";
+    const std::string identityCommas = "1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1";
+    auto annotation = [&](const std::string& defPlane, const std::string& colour) {
+        return "{\"PMIDocs\":[{\"instanceId\":\"" + std::to_string(firstId) + "\",\"id\":\"1\",\"PMIs\":[{\"id\":7,"
+               "\"defPlane\":\"" + defPlane + "\",\"color\":\"" + colour + "\",\"dirX\":\"1 0 0\",\"dirY\":\"0 1 0\","
+               "\"symBasePnt\":\"0 0 0\"}]}]}";
+    };
+    auto savedView = [&](const std::string& centre, const std::string& rotation, const std::string& matrix) {
+        return "{\"userview_list\":[{\"ViewID\":5,\"ViewName\":\"v\",\"ManipulatorState\":{\"ManipulatorType\":0,"
+               "\"Center\":\"" + centre + "\",\"Rotation\":\"" + rotation + "\",\"Distance\":3},\"ModelState\":{\"" +
+               std::to_string(firstId) + "\":{\"mask\":1,\"matrix\":\"" + matrix + "\"}}}]}";
+    };
+    const std::string commas(n, ','), blanks(n, ' ');
+    std::string ones;
+    for (std::size_t i = 0; i < n / 2; ++i)
+        ones += "1 ";
+    // Its twin: a text of the same length that reads as the writer writes it (blanks between commas
+    // are ignored; the rest of a number's text after its digits is not read).
+    const std::string centreTwin = "1, 2, 3" + std::string(n - 7, ' ');
+    const std::string pointTwin = "0 0 1" + std::string(n - 5, 'x');
+    const std::string planeTwin = identity + std::string(n - identity.size(), 'x');
+    struct Case
+    {
+        const char* name;
+        std::function<void(bool twin, const std::string& path)> write; // the model to read
+        std::function<void(const std::string& path)> read;
+    };
+    auto readModel = [](const std::string& path) {
+        DazoReaderWriter reader;
+        EXPECT_TRUE(reader.readNode(path).valid()) << reader.lastError();
+    };
+    auto openModel = [](const std::string& path) {
+        MainWindow w;
+        EXPECT_TRUE(open(w, path));
+        EXPECT_EQ(w.sceneModel()->getViewManager()->getNumChildren(), 1u);
+    };
+    const Case cases[] = {
+        {"a plane's normal of blanks",
+         [&](bool twin, const std::string& path) {
+             replaceMember(path, "geometry", withValue(geometry, "normal", twin ? pointTwin : blanks));
+         },
+         readModel},
+        {"an annotation's plane of blanks",
+         [&](bool twin, const std::string& path) {
+             replaceMember(path, "pmi", annotation(twin ? planeTwin : blanks, "1 2 3 4"));
+         },
+         readModel},
+        {"an annotation's colour of one-character pieces",
+         [&](bool twin, const std::string& path) {
+             replaceMember(path, "pmi", annotation(identity, twin ? "1 2 3 4" + std::string(n - 7, 'x') : ones));
+         },
+         readModel},
+        {"a saved view's centre of commas",
+         [&](bool twin, const std::string& path) {
+             Vantor::DazoLayout::ProgramDocuments docs;
+             docs.view = savedView(twin ? centreTwin : commas, "0 0 0 1", identityCommas);
+             ASSERT_TRUE(writeSmallAssembly(path, docs));
+         },
+         openModel},
+        {"a saved view's rotation of one-character pieces",
+         [&](bool twin, const std::string& path) {
+             Vantor::DazoLayout::ProgramDocuments docs;
+             docs.view = savedView("1, 2, 3", twin ? "0 0 0 1" + std::string(n - 7, 'x') : ones, identityCommas);
+             ASSERT_TRUE(writeSmallAssembly(path, docs));
+         },
+         openModel},
+        {"a saved view's model matrix of commas",
+         [&](bool twin, const std::string& path) {
+             Vantor::DazoLayout::ProgramDocuments docs;
+             docs.view = savedView("1, 2, 3", "0 0 0 1", twin ? identityCommas + std::string(n - identityCommas.size(), ' ') : commas);
+             ASSERT_TRUE(writeSmallAssembly(path, docs));
+         },
+         openModel},
+        {"a host's view whose centre is commas",
+         [&](bool twin, const std::string& path) {
+             ASSERT_TRUE(writeSmallAssembly(path));
+             dazo_test::writeFile(path + ".view", savedView(twin ? centreTwin : commas, "0 0 0 1", identityCommas));
+         },
+         [&](const std::string& path) {
+             MainWindow w;
+             ASSERT_TRUE(open(w, path));
+             const QString record = QString::fromStdString(dazo_test::readFile(path + ".view"));
+             EXPECT_FALSE(w.addViewsFromValue(-1, record).isEmpty());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uint64_t asked[2];
+        for (bool twin : {false, true}) {
+            const std::string path = dir.file(std::string(twin ? "twin" : "long") + ".dazo");
+            ASSERT_TRUE(writeSmallAssembly(path));
+            c.write(twin, path);
+            asked[twin] = askedBy([&] { c.read(path); });
+        }
+        EXPECT_LT(double(asked[false]), double(asked[true]) + 2.0 * n)
+            << "long " << asked[false] << " bytes, twin " << asked[true];
+    }
+}
+
+// An instance member is checked as its records come, and its count against what the read may make
+// before anything is sized by it: a member of zeros is refused at its first record, one of more
+// records than a read may make at once.
+TEST(ModelCosts, InstanceRecordsAreCheckedAsTheyCome)
+{
+    dazo_test::ScratchDir dir;
+    struct Case
+    {
+        const char* name;
+        const char* key;
+        std::uint64_t records;
+        unsigned recordSize;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"zeros", "instance", 100000, 104, "instance record 0 has the id 0"},
+        {"past the bound", "instance", 250001, 104, "places more than 250000 models in all"},
+        {"an index past the bound", "protoindex", 250001, 16, "lists 250001 prototypes, more than the 250000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file("m.dazo");
+        ASSERT_TRUE(writeSmallAssembly(path));
+        const std::string zeros(c.records * c.recordSize, '\0');
+        replaceMember(path, c.key, zeros);
+        DazoReaderWriter reader;
+        const std::uint64_t asked = askedBy([&] { EXPECT_FALSE(reader.readNode(path).valid()); });
+        EXPECT_NE(std::string(reader.lastError()).find(c.reason), std::string::npos) << reader.lastError();
+        EXPECT_LT(asked, zeros.size() / 8) << asked << " bytes asked";
+    }
+}
+
+// A path longer than the system takes, from a model's property member or a host's bill of materials,
+// is refused as such: the reason names its length, not its text.
+TEST(ModelCosts, PathsLongerThanAPathMayBeAreRefusedUnquoted)
+{
+    dazo_test::ScratchDir dir;
+    std::string longPath;
+    while (longPath.size() < 100000)
+        longPath += "a/";
+    const std::string path = dir.file("m.dazo");
+    ASSERT_TRUE(writeSmallAssembly(path));
+    replaceMember(path, "property", withValue(member(path, "property"), "path", longPath + "part.dazo"));
+    struct Case
+    {
+        const char* name;
+        std::function<bool(DazoReaderWriter&)> read;
+    };
+    const Case cases[] = {
+        {"a dispersed instance's path", [&](DazoReaderWriter& r) { return r.readNode(path).valid(); }},
+        {"a part of a host's bill of materials",
+         [&](DazoReaderWriter& r) {
+             return r.readBomValue("{\"version\":\"1.0.0\",\"bom\":{\"name\":\"B\",\"children\":[{\"name\":\"p\",\"path\":\"/" +
+                                   longPath + "p.dazo\"}]}}").valid();
+         }},
+        {"a relative part of a host's bill of materials",
+         [&](DazoReaderWriter& r) {
+             return r.readBomValue("{\"version\":\"1.0.0\",\"bom\":{\"name\":\"B\",\"path\":\"" + longPath + "\"}}").valid();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DazoReaderWriter reader;
+        EXPECT_FALSE(c.read(reader));
+        const std::string error = reader.lastError();
+        EXPECT_NE(error.find("longer than a path may be"), std::string::npos) << error.substr(0, 300);
+        EXPECT_LT(error.size(), 1000u);
+    }
 }

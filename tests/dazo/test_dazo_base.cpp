@@ -36,10 +36,43 @@ TEST(DazoText, SplitStringPieces)
     }
 }
 
+// A bounded split gives the pieces the whole split would, as far as it goes, and says whether more
+// were left; a text of millions of delimiters costs the pieces taken.
+TEST(DazoText, SplitStringTakesAtMostThePiecesAsked)
+{
+    struct Case {
+        std::string text;
+        std::size_t most;
+        std::vector<std::string> pieces;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"1 2 3", 3, {"1", "2", "3"}, true},
+        {"1 2 3 ", 3, {"1", "2", "3"}, true}, // a trailing delimiter gives no piece
+        {"1 2 3  ", 3, {"1", "2", "3"}, false},
+        {"1 2 3 4", 3, {"1", "2", "3"}, false},
+        {"1 2", 3, {"1", "2"}, true},
+        {"", 3, {}, true},
+        {"a", 0, {}, false},
+        {std::string(30000000, ' '), 3, {"", "", ""}, false},
+        {"1" + std::string(30000000, ' '), 16, {"1", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> out;
+        EXPECT_EQ(SplitString(c.text, " ", out, c.most), c.whole) << c.text.substr(0, 20);
+        EXPECT_EQ(out, c.pieces) << c.text.substr(0, 20);
+        if (c.whole) {
+            std::vector<std::string> all;
+            SplitString(c.text, " ", all);
+            EXPECT_EQ(all, out);
+        }
+    }
+}
+
 TEST(DazoText, ParsePointText)
 {
     struct Case {
-        const char* text;
+        std::string text;
         float x, y, z;
     };
     const Case cases[] = {
@@ -51,12 +84,13 @@ TEST(DazoText, ParsePointText)
         {"", 0, 0, 0},
         {"7abc 0.25 -0", 7.0f, 0.25f, 0.0f},
         {"1e999 2 3", __builtin_huge_valf(), 2.0f, 3.0f}, // saturates instead of an undefined cast
+        {"1 2 3" + std::string(30000000, ' '), 0, 0, 0},
     };
     for (const Case& c : cases) {
         const Vantor_PNT32 p = ParsePointText(c.text);
-        EXPECT_EQ(p.x, c.x) << c.text;
-        EXPECT_EQ(p.y, c.y) << c.text;
-        EXPECT_EQ(p.z, c.z) << c.text;
+        EXPECT_EQ(p.x, c.x) << c.text.substr(0, 20);
+        EXPECT_EQ(p.y, c.y) << c.text.substr(0, 20);
+        EXPECT_EQ(p.z, c.z) << c.text.substr(0, 20);
     }
 }
 

@@ -391,13 +391,16 @@ bool Member::readAll(std::string& out, std::uint64_t most)
     std::string bytes;
     // Grows with the data actually inflated, so a size claim alone allocates little.
     bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(total, 64u << 20)));
+    // Appended from the buffer, which the cache holds: growing the string first would write its
+    // fresh memory twice, zeros and then the data.
     std::uint64_t left = total;
     while (left > 0) {
-        const std::size_t at = bytes.size();
-        const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(left, 256u << 10));
-        bytes.resize(at + take);
-        if (!read(&bytes[at], take))
+        if (m_end == m_begin && !fill(1))
             return false;
+        const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(left, m_end - m_begin));
+        bytes.append(m_buffer.get() + m_begin, take);
+        m_begin += take;
+        m_position += take;
         left -= take;
     }
     if (!finish())

@@ -13,6 +13,7 @@
 #include <rapidjson/error/en.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace Vantor {
@@ -114,6 +115,8 @@ private:
 
         osg::ref_ptr<Model> model;
         const std::string partPath = path != end ? std::string(path->value.GetString(), path->value.GetStringLength()) : "";
+        if (partPath.size() >= PATH_MAX)
+            return bad("a part's path is " + std::to_string(partPath.size()) + " bytes long, longer than a path may be"), nullptr;
         if (!partPath.empty()) {
             // A bill given as text has no folder of its own: a relative path would be taken from
             // whatever folder the process happens to be in.
@@ -165,6 +168,10 @@ private:
     // The part file, read once.
     osg::ref_ptr<Model> part(const std::string& file, int depth)
     {
+        if (file.size() >= PATH_MAX) {
+            bad("a part's path is " + std::to_string(file.size()) + " bytes long, longer than a path may be");
+            return nullptr;
+        }
         if (!DazoLayout::IsModelFileName(file)) {
             bad("the part " + file + " is not a model file");
             return nullptr;

@@ -32,6 +32,17 @@ std::string idText(u64 id)
 }
 
 namespace {
+// A text of the file as a message quotes it: an id of a million digits is no id to show.
+template <class Value>
+std::string quoted(const Value& text)
+{
+    const std::size_t most = 64;
+    return text.GetStringLength() <= most ? std::string(text.GetString(), text.GetStringLength())
+                                          : std::string(text.GetString(), most) + "...";
+}
+} // namespace
+
+namespace {
 
 const unsigned InstanceRecordSize = 104;
 const unsigned IndexRecordSize = 16;
@@ -46,6 +57,37 @@ T take(const char* p)
     std::memcpy(&v, p, sizeof(T));
     return v;
 }
+
+// The fixed-size records of a member, inflated a block at a time as they are taken, so a member is
+// never held whole and a record is checked before the next is inflated.
+class RecordStream
+{
+public:
+    RecordStream(DazoStream::Member& member, std::size_t size) : m_member(member), m_size(size) {}
+
+    // The next record, or null when the member ends early or is damaged (the member's error() says why).
+    const char* next()
+    {
+        if (m_at == m_block.size()) {
+            const std::uint64_t left = m_member.remaining() / m_size;
+            const std::size_t records = static_cast<std::size_t>(std::min<std::uint64_t>(left, PerBlock));
+            m_block.resize(std::max<std::size_t>(records, 1) * m_size);
+            m_at = 0;
+            if (!m_member.read(m_block.data(), m_block.size()))
+                return nullptr;
+        }
+        const char* record = m_block.data() + m_at;
+        m_at += m_size;
+        return record;
+    }
+
+private:
+    static constexpr std::size_t PerBlock = 2048;
+    DazoStream::Member& m_member;
+    std::size_t m_size;
+    std::vector<char> m_block;
+    std::size_t m_at = 0;
+};
 
 std::shared_ptr<VantorSoft::Vantor_Geometry> makeGeometry(int type)
 {
@@ -108,17 +150,25 @@ bool RecordParser::readJson(const char* key, JsonText& json)
 
 bool RecordParser::readInstances()
 {
-    std::string bytes;
-    if (!m_archive.readMember(L::InstanceKey, bytes))
+    std::unique_ptr<DazoStream::Member> member(m_archive.openMember(L::InstanceKey));
+    if (!member)
         return fail(m_archive.error());
-    if (bytes.size() % InstanceRecordSize != 0)
-        return damaged("the instance records are truncated (" + std::to_string(bytes.size()) + " bytes)");
-    const std::size_t count = bytes.size() / InstanceRecordSize;
-    m_records.instances.resize(count);
-    m_records.instanceIndex.reserve(count);
+    if (member->size() % InstanceRecordSize != 0)
+        return damaged("the instance records are truncated (" + std::to_string(member->size()) + " bytes)");
+    // Each record makes a model: a count past what the read may still make is refused before
+    // anything is inflated or sized by it, and the records are checked as they come.
+    const std::uint64_t count = member->size() / InstanceRecordSize;
+    const std::size_t placed = std::min(m_ctx.share->instances, MaxInstances);
+    if (count > MaxInstances - placed)
+        return fail(m_path + ": its assembly places more than " + std::to_string(MaxInstances) +
+                    " models in all, more than the viewer can show");
+    RecordStream records(*member, InstanceRecordSize);
     for (std::size_t i = 0; i < count; ++i) {
-        const char* p = bytes.data() + i * InstanceRecordSize;
-        InstanceRecord& r = m_records.instances[i];
+        const char* p = records.next();
+        if (!p)
+            return fail(member->error());
+        m_records.instances.emplace_back();
+        InstanceRecord& r = m_records.instances.back();
         r.id = take<u64>(p);
         r.parentId = take<u64>(p + 8);
         r.prototypeId = take<u64>(p + 16);
@@ -151,6 +201,8 @@ bool RecordParser::readInstances()
             std::memcpy(r.matrix, identity.m, sizeof(r.matrix));
         }
     }
+    if (!member->finish())
+        return fail(member->error());
     return true;
 }
 
@@ -206,12 +258,12 @@ bool RecordParser::readMaterials()
         if (id == entry.MemberEnd() || !id->value.IsString())
             return damaged("a material has no id text");
         if (diffuse == entry.MemberEnd() || !diffuse->value.IsArray() || diffuse->value.Size() != 4)
-            return damaged("material " + std::string(id->value.GetString()) + " has no colour of four numbers");
+            return damaged("material " + quoted(id->value) + " has no colour of four numbers");
         std::array<std::int32_t, 4> rgba;
         for (rapidjson::SizeType c = 0; c < 4; ++c) {
             const auto& v = diffuse->value[c];
             if (!v.IsNumber())
-                return damaged("material " + std::string(id->value.GetString()) + " has a colour channel that is not a number");
+                return damaged("material " + quoted(id->value) + " has a colour channel that is not a number");
             const double d = v.GetDouble();
             rgba[c] = static_cast<std::int32_t>(std::isfinite(d) ? std::min(255.0, std::max(0.0, d)) : 0.0);
         }
@@ -222,13 +274,22 @@ bool RecordParser::readMaterials()
 
 bool RecordParser::readIndex()
 {
-    std::string bytes;
-    if (!m_archive.readMember(L::IndexKey, bytes))
+    std::unique_ptr<DazoStream::Member> member(m_archive.openMember(L::IndexKey));
+    if (!member)
         return fail(m_archive.error());
-    if (bytes.size() % IndexRecordSize != 0)
-        return damaged("the prototype index is truncated (" + std::to_string(bytes.size()) + " bytes)");
-    for (std::size_t i = 0; i < bytes.size() / IndexRecordSize; ++i) {
-        const char* p = bytes.data() + i * IndexRecordSize;
+    if (member->size() % IndexRecordSize != 0)
+        return damaged("the prototype index is truncated (" + std::to_string(member->size()) + " bytes)");
+    // One record for each part the assembly places, and it places at most MaxInstances: a longer
+    // index is refused before it is read.
+    const std::uint64_t count = member->size() / IndexRecordSize;
+    if (count > MaxInstances)
+        return damaged("the prototype index lists " + std::to_string(count) + " prototypes, more than the " +
+                       std::to_string(MaxInstances) + " models an assembly may place");
+    RecordStream records(*member, IndexRecordSize);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const char* p = records.next();
+        if (!p)
+            return fail(member->error());
         const u64 id = take<u64>(p);
         const IndexEntry e{take<std::int32_t>(p + 8), take<std::int32_t>(p + 12)};
         if (e.offset < 0 || e.length < 0)
@@ -236,6 +297,8 @@ bool RecordParser::readIndex()
         if (!m_records.index.emplace(id, e).second)
             return damaged("prototype " + idText(id) + " is listed twice in the index");
     }
+    if (!member->finish())
+        return fail(member->error());
     return true;
 }
 

@@ -512,6 +512,12 @@ osg::ref_ptr<Model> SceneBuilder::build(bool* wrapped)
         const InstanceRecord& r = m_records.instances[i];
         if (r.path.empty() || r.prototypeId != 0)
             continue;
+        // A path the system cannot open is refused here, so no message quotes a text of megabytes.
+        if (r.path.size() >= PATH_MAX) {
+            fail(m_path + ": instance " + idText(r.id) + " names a sub-assembly path of " + std::to_string(r.path.size()) +
+                 " bytes, longer than a path may be");
+            return nullptr;
+        }
         const std::string subPath = resolve(folderOf(m_path), r.path);
         bool subWrapped = false;
         // Its top takes the record's place, or sits one level below it inside a wrapper.
