@@ -167,6 +167,12 @@ std::wstring Utf8ToWide(const char* utf8)
     if (!utf8)
         return out;
     const unsigned char* s = reinterpret_cast<const unsigned char*>(utf8);
+    // One wide character for each byte that starts one: grown by doubling, a long text held up to
+    // half as much again while it was copied.
+    std::size_t starts = 0;
+    for (const unsigned char* p = s; *p; ++p)
+        starts += (*p & 0xC0) != 0x80;
+    out.reserve(starts);
     const wchar_t bad = static_cast<wchar_t>(0xFFFD);
     while (*s) {
         const unsigned c = *s;

@@ -37,11 +37,6 @@ Value curveObject(Vantor_Curve& curve, Document& doc)
     return elem;
 }
 
-std::string memberText(const Value& v)
-{
-    return std::string(v.GetString(), v.GetStringLength());
-}
-
 std::string_view memberView(const Value& v)
 {
     return std::string_view(v.GetString(), v.GetStringLength());
@@ -260,7 +255,8 @@ bool Reader::readWide(const char* key, std::wstring& out)
         markDamaged();
         return false;
     }
-    out = Utf8ToWide(memberText(*m).c_str());
+    // Read in place: rapidjson ends its strings with a zero, where the copy's c_str() ended too.
+    out = Utf8ToWide(m->GetString());
     return true;
 }
 

@@ -23,6 +23,10 @@
 #include "vantor/util/EntryBounds.h"
 #include "vantor/view/ViewManager.h"
 
+#include <osg/Geode>
+#include <osg/NodeVisitor>
+#include <osgText/Text>
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -350,6 +354,53 @@ TEST(ModelCosts, LabelsDrawABoundedText)
     const std::string text(4u << 20, 'x');
     ASSERT_TRUE(notes->fromJson("{\"note_list\":[{\"Type\":\"Note\",\"Text\":\"" + text + "\"}]}"));
     EXPECT_EQ(notes->GetAllNote().at(0)->getText(), text);
+}
+
+// An annotation's text drawn in the view is laid out from its first characters; the model keeps it whole.
+TEST(ModelCosts, AnnotationTextsAreDrawnBounded)
+{
+    dazo_test::ScratchDir dir;
+    const std::string path = dir.file("texts.dazo");
+    ASSERT_TRUE(writeSmallAssembly(path));
+    const std::string instances = member(path, "instance");
+    ASSERT_GE(instances.size(), 8u);
+    std::uint64_t firstId = 0;
+    std::memcpy(&firstId, instances.data(), 8);
+    const std::size_t most = 256;
+    struct Case
+    {
+        std::string content;
+        std::size_t drawn; // characters
+    };
+    const Case cases[] = {{"M10", 3}, {std::string(most, 'x'), most}, {std::string(1u << 20, 'x'), most + 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content.size());
+        replaceMember(path, "pmi",
+                      "{\"PMIDocs\":[{\"instanceId\":\"" + std::to_string(firstId) +
+                          "\",\"id\":\"1\",\"PMIs\":[{\"id\":7,\"defPlane\":\"1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\","
+                          "\"color\":\"1 0 0 1\",\"dirX\":\"1 0 0\",\"dirY\":\"0 1 0\",\"symBasePnt\":\"0 0 0\","
+                          "\"comTexts\":[{\"outBox\":\"0 0 0, 1 1 1\",\"texts\":[{\"content\":\"" +
+                          c.content + "\"}]}]}]}]}");
+        DazoReaderWriter reader;
+        auto config = std::make_shared<ReaderConfig>();
+        config->readPMI = true;
+        reader.setConfig(config);
+        osg::ref_ptr<osg::Node> top = reader.readNode(path);
+        ASSERT_TRUE(top.valid()) << reader.lastError();
+        struct Labels : osg::NodeVisitor
+        {
+            Labels() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
+            void apply(osg::Geode& geode) override
+            {
+                for (unsigned i = 0; i < geode.getNumDrawables(); ++i)
+                    if (auto* text = dynamic_cast<osgText::Text*>(geode.getDrawable(i)))
+                        sizes.push_back(text->getText().size());
+            }
+            std::vector<std::size_t> sizes;
+        } labels;
+        top->accept(labels);
+        EXPECT_EQ(labels.sizes, std::vector<std::size_t>{c.drawn});
+    }
 }
 
 // A model whose note document holds more notes than a model does opens with as many as it holds; the

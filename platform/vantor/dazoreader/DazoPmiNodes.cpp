@@ -23,6 +23,10 @@ namespace DazoRead {
 
 namespace {
 
+// As many characters as a note's label draws.
+constexpr std::size_t MaxDrawnCharacters = 256;
+
+
 using namespace VantorSoft;
 
 osg::Vec3 vec(const Vantor_PNT32& p)
@@ -131,8 +135,13 @@ osg::ref_ptr<PMI> makeNode(const std::shared_ptr<Vantor_PMI>& pmi)
 
     for (const auto& box : pmi->GetComText()) {
         for (const auto& text : box->GetTexts()) {
+            // Drawn from its first characters: every drawn one costs some 150 bytes of glyph geometry,
+            // and the model keeps the whole text for the save.
+            std::wstring shown = text->GetTextContent();
+            if (shown.size() > MaxDrawnCharacters)
+                shown = shown.substr(0, MaxDrawnCharacters) + L'\u2026';
             std::string content;
-            WideToUtf8(text->GetTextContent().c_str(), content);
+            WideToUtf8(shown.c_str(), content);
             if (content.empty())
                 continue;
             float width = 0, height = 0;
