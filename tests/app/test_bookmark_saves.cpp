@@ -8,6 +8,7 @@
 #include "../reader/ReaderFixtures.h"
 #include "ViewEvents.h"
 
+#include "WindowFiles.h"
 #include "app/MainWindow.h"
 #include "common/Prompts.h"
 #include "panels/BookmarkDialog.h"
@@ -199,25 +200,9 @@ QStringList rows(MainWindow& w)
     return texts;
 }
 
-bool open(MainWindow& w, const std::string& path)
-{
-    return w.loadFile(QString::fromStdString(path)) && QTest::qWaitFor([&] { return !w.isBusy(); }, 60000) &&
-           w.sceneModel()->getModel() != nullptr;
-}
-
-// The user's Save: true when the loader wrote the model.
-bool save(MainWindow& w)
-{
-    QSignalSpy saved(w.loader(), &ObjectLoader::saveFileFinish);
-    w.on_actionSave_triggered();
-    return QTest::qWaitFor([&] { return !w.isBusy(); }, 60000) && saved.count() > 0;
-}
-
-std::string member(const std::string& archive, const std::string& key)
-{
-    std::string bytes;
-    return Vantor::DazoLayout::ReadMember(archive, key, bytes) ? bytes : std::string("<missing>");
-}
+using window_files::open;
+using window_files::save;
+using window_files::member;
 
 // Window spots (normalised) where the ray meets a part's face, whatever annotation is drawn before it:
 // a model full of notes draws their labels over its parts.

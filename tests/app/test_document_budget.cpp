@@ -6,6 +6,7 @@
 #include "../reader/ReaderFixtures.h"
 #include "support/ReplacedNew.h"
 
+#include "WindowFiles.h"
 #include "app/MainWindow.h"
 #include "common/Prompts.h"
 
@@ -155,25 +156,9 @@ bool logged(const LogCapture& log, const std::string& text)
     return !log.lines.filter(QString::fromStdString(text)).isEmpty();
 }
 
-// Loads and waits until the load's result has reached the window.
-bool open(MainWindow& w, const std::string& path)
-{
-    return w.loadFile(QString::fromStdString(path)) && QTest::qWaitFor([&] { return !w.isBusy(); }, 30000) &&
-           w.sceneModel()->getModel() != nullptr;
-}
-
-bool save(MainWindow& w)
-{
-    QSignalSpy saved(w.loader(), &ObjectLoader::saveFileFinish);
-    w.on_actionSave_triggered();
-    return w.isBusy() && QTest::qWaitFor([&] { return !w.isBusy(); }, 30000) && saved.count() > 0;
-}
-
-std::string member(const std::string& archive, const std::string& key)
-{
-    std::string bytes;
-    return Vantor::DazoLayout::ReadMember(archive, key, bytes) ? bytes : std::string("<missing>");
-}
+using window_files::open;
+using window_files::save;
+using window_files::member;
 
 // What the work asked of operator new, in bytes.
 std::uint64_t askedBy(const std::function<void()>& work)

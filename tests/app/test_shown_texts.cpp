@@ -7,6 +7,7 @@
 #include "support/BookmarkFiles.h"
 #include "support/HostilePictures.h"
 
+#include "WindowFiles.h"
 #include "app/MainWindow.h"
 #include "common/Prompts.h"
 #include "common/ShownText.h"
@@ -83,24 +84,9 @@ struct ChineseInterface
     bool loaded = false;
 };
 
-bool open(MainWindow& w, const std::string& path)
-{
-    return w.loadFile(QString::fromStdString(path)) && QTest::qWaitFor([&] { return !w.isBusy(); }, 60000) &&
-           w.sceneModel()->getModel() != nullptr;
-}
-
-bool save(MainWindow& w)
-{
-    QSignalSpy saved(w.loader(), &ObjectLoader::saveFileFinish);
-    w.on_actionSave_triggered();
-    return w.isBusy() && QTest::qWaitFor([&] { return !w.isBusy(); }, 60000) && saved.count() > 0;
-}
-
-std::string member(const std::string& archive, const std::string& key)
-{
-    std::string bytes;
-    return Vantor::DazoLayout::ReadMember(archive, key, bytes) ? bytes : std::string("<missing>");
-}
+using window_files::open;
+using window_files::save;
+using window_files::member;
 
 // A name of `count` characters mixing scripts, so a cut in the middle of a character would show.
 std::string longText(std::size_t count)
