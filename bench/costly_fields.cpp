@@ -32,6 +32,7 @@
 #include "view/SceneModel.h"
 #include "vantor/dazoreader/DazoArchiveLayout.h"
 #include "vantor/util/EntryBounds.h"
+#include "vantor/util/JsonParse.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -46,6 +47,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <new>
 #include <set>
 #include <sstream>
 #include <string>
@@ -188,10 +190,20 @@ public:
     // Every field of the document at its worst, one input each.
     void walk(const Target& target, const std::string& text)
     {
+        // Read as the program reads a member, within the same bounds; running out of memory refuses it.
         rapidjson::Document doc;
-        doc.Parse(text.c_str(), text.size());
-        if (doc.HasParseError()) {
-            std::fprintf(stderr, "the %s template does not parse\n", target.name.c_str());
+        Vantor::JsonLimits limits;
+        limits.depth = Vantor::MaxModelJsonDepth;
+        limits.bytes = Vantor::MaxModelJsonBytes;
+        Vantor::JsonParseOutcome parsed;
+        try {
+            parsed = Vantor::ParseJsonBounded(doc, text.c_str(), text.size(), limits);
+        } catch (const std::bad_alloc&) {
+            parsed.status = Vantor::JsonParseOutcome::NoMemory;
+        }
+        if (!parsed.ok()) {
+            std::fprintf(stderr, "the %s template does not parse: %s\n", target.name.c_str(),
+                         parsed.reason(limits).toUtf8().constData());
             ok = false;
             return;
         }

@@ -42,10 +42,12 @@ osg::BoundingBoxd boundsOf(osg::Node& node)
 
 namespace {
 
-osg::BoundingSphered groupSphereOf(const osg::Group& group)
+// As osg::Group::computeBound: the centre of the box around the children's spheres, the radius reaching
+// the farthest of them; children placed in an absolute frame do not count. `childSphere` gives a
+// child's sphere in the group's frame.
+template <typename ChildSphere>
+osg::BoundingSphered joinedSphereOf(const osg::Group& group, ChildSphere childSphere)
 {
-    // As osg::Group::computeBound: the centre of the box around the children's spheres, the radius
-    // reaching the farthest of them; children placed in an absolute frame do not count.
     osg::BoundingBoxd box;
     std::vector<osg::BoundingSphered> spheres;
     for (unsigned int i = 0; i < group.getNumChildren(); ++i) {
@@ -53,7 +55,7 @@ osg::BoundingSphered groupSphereOf(const osg::Group& group)
         const osg::Transform* transform = child->asTransform();
         if (transform && transform->getReferenceFrame() != osg::Transform::RELATIVE_RF)
             continue;
-        spheres.push_back(boundingSphereOf(*child));
+        spheres.push_back(childSphere(*child));
         box.expandBy(spheres.back());
     }
     osg::BoundingSphered sphere;
@@ -66,6 +68,17 @@ osg::BoundingSphered groupSphereOf(const osg::Group& group)
     return sphere;
 }
 
+// As osg::Transform::computeBound: the centre placed, the radius the longest of the three axes'.
+osg::BoundingSphered placedSphere(const osg::BoundingSphered& sphere, const osg::Matrixd& toParent)
+{
+    const osg::Vec3d centre = sphere.center() * toParent;
+    double radius = 0.0;
+    const osg::Vec3d axes[] = {osg::X_AXIS, osg::Y_AXIS, osg::Z_AXIS};
+    for (const osg::Vec3d& axis : axes)
+        radius = std::max(radius, ((sphere.center() + axis * sphere.radius()) * toParent - centre).length());
+    return osg::BoundingSphered(centre, radius);
+}
+
 } // namespace
 
 osg::BoundingSphered boundingSphereOf(const osg::Node& node)
@@ -76,19 +89,14 @@ osg::BoundingSphered boundingSphereOf(const osg::Node& node)
         const osg::BoundingSphere& own = node.getBound();
         return own.valid() ? osg::BoundingSphered(osg::Vec3d(own.center()), own.radius()) : osg::BoundingSphered();
     }
-    osg::BoundingSphered sphere = groupSphereOf(*group);
+    const osg::BoundingSphered sphere =
+        joinedSphereOf(*group, [](const osg::Node& child) { return boundingSphereOf(child); });
     const osg::Transform* transform = node.asTransform();
     if (!transform || !sphere.valid())
         return sphere;
-    // As osg::Transform::computeBound: the centre placed, the radius the longest of the three axes'.
     osg::Matrixd toParent;
     transform->computeLocalToWorldMatrix(toParent, nullptr);
-    const osg::Vec3d centre = sphere.center() * toParent;
-    double radius = 0.0;
-    const osg::Vec3d axes[] = {osg::X_AXIS, osg::Y_AXIS, osg::Z_AXIS};
-    for (const osg::Vec3d& axis : axes)
-        radius = std::max(radius, ((sphere.center() + axis * sphere.radius()) * toParent - centre).length());
-    return osg::BoundingSphered(centre, radius);
+    return placedSphere(sphere, toParent);
 }
 
 osg::BoundingSphere floatSphereAround(const osg::BoundingSphered& sphere)
@@ -108,46 +116,23 @@ osg::BoundingSphere PlacedSphereCallback::computeBound(const osg::Node& node) co
     const osg::Transform* transform = node.asTransform();
     if (!transform || transform->getReferenceFrame() != osg::Transform::RELATIVE_RF)
         return node.computeBound();
-    return placedSphereOf(*transform);
+    return floatSphereAround(placedSphereOf(*transform));
 }
 
-osg::BoundingSphere placedSphereOf(const osg::Transform& transform)
+osg::BoundingSphered placedSphereOf(const osg::Transform& transform)
 {
     // The children's float spheres hold what they draw (a transform below made its own this way);
     // joined as osg::Group::computeBound joins them, in doubles.
-    osg::BoundingBoxd box;
-    for (unsigned int i = 0; i < transform.getNumChildren(); ++i) {
-        const osg::Node* child = transform.getChild(i);
-        const osg::Transform* below = child->asTransform();
-        if (below && below->getReferenceFrame() != osg::Transform::RELATIVE_RF)
-            continue;
-        const osg::BoundingSphere& s = child->getBound();
-        if (s.valid())
-            box.expandBy(osg::BoundingSphered(osg::Vec3d(s.center()), s.radius()));
-    }
-    if (!box.valid())
-        return osg::BoundingSphere();
-    const osg::Vec3d centre = box.center();
-    double radius = 0.0;
-    for (unsigned int i = 0; i < transform.getNumChildren(); ++i) {
-        const osg::Node* child = transform.getChild(i);
-        const osg::Transform* below = child->asTransform();
-        if (below && below->getReferenceFrame() != osg::Transform::RELATIVE_RF)
-            continue;
-        const osg::BoundingSphere& s = child->getBound();
-        if (s.valid())
-            radius = std::max(radius, (osg::Vec3d(s.center()) - centre).length() + double(s.radius()));
-    }
+    const osg::BoundingSphered sphere = joinedSphereOf(transform, [](const osg::Node& child) {
+        const osg::BoundingSphere& s = child.getBound();
+        return s.valid() ? osg::BoundingSphered(osg::Vec3d(s.center()), s.radius()) : osg::BoundingSphered();
+    });
+    if (!sphere.valid())
+        return sphere;
     osg::Matrixd toParent;
     if (!transform.computeLocalToWorldMatrix(toParent, nullptr))
-        return floatSphereAround(osg::BoundingSphered(centre, radius));
-    // As osg::Transform::computeBound: the centre placed, the radius the longest of the three axes'.
-    const osg::Vec3d placed = centre * toParent;
-    double placedRadius = 0.0;
-    const osg::Vec3d axes[] = {osg::X_AXIS, osg::Y_AXIS, osg::Z_AXIS};
-    for (const osg::Vec3d& axis : axes)
-        placedRadius = std::max(placedRadius, ((centre + axis * radius) * toParent - placed).length());
-    return floatSphereAround(osg::BoundingSphered(placed, placedRadius));
+        return sphere;
+    return placedSphere(sphere, toParent);
 }
 
 } // namespace Vantor

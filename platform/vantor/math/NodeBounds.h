@@ -40,13 +40,14 @@ osg::BoundingBoxd boundsOf(osg::Node& node);
 osg::BoundingSphered boundingSphereOf(const osg::Node& node);
 
 // What osg::Transform::computeBound gives for the transform (its children's spheres as they stand,
-// placed into the parent's frame), worked out in doubles and handed back as a float sphere that holds
-// the double one: the centre rounds to the float spacing where it stands (up to 2 at 3.95e7), and the
-// radius grows by what it rounded off. Kept in floats by OSG, the centre moved off a part of a few
-// centimetres and the radius read 0 or a whole spacing, so the part was culled and picks passed it by.
-osg::BoundingSphere placedSphereOf(const osg::Transform& transform);
+// placed into the parent's frame), worked out in doubles. Kept in floats by OSG, the centre moved off
+// a part of a few centimetres and the radius read 0 or a whole spacing, so the part was culled and
+// picks passed it by.
+osg::BoundingSphered placedSphereOf(const osg::Transform& transform);
 
-// The float sphere that holds the double one.
+// The float sphere that holds the double one, for OSG's own bounds (computeBound answers in floats):
+// the centre rounds to the float spacing where it stands (up to 2 at 3.95e7), and the radius grows by
+// what it rounded off.
 osg::BoundingSphere floatSphereAround(const osg::BoundingSphered& sphere);
 
 // Gives a transform the sphere placedSphereOf works out (other nodes keep their own): for the

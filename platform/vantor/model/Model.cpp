@@ -72,7 +72,7 @@ osg::BoundingSphere Model::computeBound() const
 {
     if (getReferenceFrame() != RELATIVE_RF)
         return osg::MatrixTransform::computeBound();
-    return placedSphereOf(*this);
+    return floatSphereAround(placedSphereOf(*this));
 }
 
 Model::Model(const Model& other, const osg::CopyOp& copyop)
