@@ -276,6 +276,9 @@ long long listSize(const rapidjson::Value& document, const char* key)
 QString partialReadReason(const std::string& name, const std::string& stored, const std::string& read,
                           KeptEntries* entries)
 {
+    // What the program writes back byte for byte it read whole (and the usual case: no parse needed).
+    if (stored == read)
+        return QString();
     if (stored.find('\0') != std::string::npos)
         return text(QT_TRANSLATE_NOOP("ModelDocuments", "it holds a NUL byte; only the text before it was read"));
     // A piece at a time: the state carries a character cut between two pieces.
@@ -329,11 +332,11 @@ void DocumentState::forget()
     *this = DocumentState();
 }
 
-std::map<std::string, QString> DocumentState::loaded(const LoadedDocuments& file, const DocumentTexts& current, std::uint64_t scene)
+std::map<std::string, QString> DocumentState::loaded(const LoadedDocuments& file, DocumentTexts current, std::uint64_t scene)
 {
     m_tracking = true;
     m_stored = file.members;
-    m_baseline = current;
+    m_baseline = std::move(current); // a document may be hundreds of megabytes: kept, not copied
     m_others = file.others;
     m_scene = scene;
     m_partial.clear();
@@ -362,7 +365,7 @@ std::map<std::string, QString> DocumentState::loaded(const LoadedDocuments& file
         if (!stored->second)
             continue;
         KeptEntries entries;
-        const QString reason = partialReadReason(name, *stored->second, lookUp(current, name), &entries);
+        const QString reason = partialReadReason(name, *stored->second, lookUp(m_baseline, name), &entries);
         if (!reason.isEmpty()) {
             m_partial[name] = reason;
             m_kept[name] = entries;

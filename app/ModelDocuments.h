@@ -116,7 +116,7 @@ public:
     // A model file was read. current: what the program writes of each document now; scene: the
     // model's digest. Returns the documents read only in part (an unread one among them), with the
     // reason.
-    std::map<std::string, QString> loaded(const LoadedDocuments& file, const DocumentTexts& current, std::uint64_t scene);
+    std::map<std::string, QString> loaded(const LoadedDocuments& file, DocumentTexts current, std::uint64_t scene);
     bool tracking() const { return m_tracking; }
     // Whether a save would write something else than the file holds.
     bool modified(const DocumentTexts& current, std::uint64_t scene) const;

@@ -3,14 +3,12 @@
 
 #include "app/ObjectLoader.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include "view/SceneModel.h"
 #include "vantor/animation/AnimationManager.h"
 #include "vantor/measure/MeasureManager.h"
 #include "vantor/note/NoteManager.h"
 #include "vantor/section/SectionManager.h"
+#include "vantor/util/JsonWrite.h"
 #include "vantor/view/ViewManager.h"
 
 #include <osg/Transform>
@@ -22,10 +20,7 @@ std::string text(const rapidjson::Document& doc)
 {
     if (doc.IsNull())
         return std::string();
-    rapidjson::StringBuffer sb;
-    rapidjson::Writer<rapidjson::StringBuffer> w(sb);
-    doc.Accept(w);
-    return std::string(sb.GetString(), sb.GetSize());
+    return Vantor::JsonCompactText(doc);
 }
 
 } // namespace

@@ -75,6 +75,7 @@ void Vantor_PMI::SetID(u64 id) { m_id = id; }
 u64 Vantor_PMI::GetID() const { return m_id; }
 void Vantor_PMI::SetName(const std::wstring& name) { m_name = name; }
 std::wstring Vantor_PMI::GetName() const { return m_name; }
+const std::wstring& Vantor_PMI::NameRef() const { return m_name; }
 void Vantor_PMI::SetDefPlane(const Vantor_MTX32& plane) { m_defPlane = plane; }
 const Vantor_MTX32& Vantor_PMI::GetDefPlane() const { return m_defPlane; }
 void Vantor_PMI::SetColor(const Vantor_RGBA& color) { m_color = color; }

@@ -32,6 +32,8 @@ public:
     u64 GetID() const;
     void SetName(const std::wstring& name);
     std::wstring GetName() const;
+    // The name itself, not a copy: a name may hold millions of characters.
+    const std::wstring& NameRef() const;
     void SetDefPlane(const Vantor_MTX32& plane);
     const Vantor_MTX32& GetDefPlane() const;
     void SetColor(const Vantor_RGBA& color);

@@ -65,6 +65,7 @@ void Vantor_Text::SetFontName(std::wstring name) { m_fontName = std::move(name);
 std::wstring Vantor_Text::GetFontName() const { return m_fontName; }
 void Vantor_Text::SetTextContent(std::wstring content) { m_textContent = std::move(content); }
 std::wstring Vantor_Text::GetTextContent() const { return m_textContent; }
+const std::wstring& Vantor_Text::TextContentRef() const { return m_textContent; }
 void Vantor_Text::SetUsageType(Vantor_TextTypeEnum type) { m_usageType = type; }
 Vantor_TextTypeEnum Vantor_Text::GetUsageType() const { return m_usageType; }
 void Vantor_Text::SetOuterBox(const Vantor_BOX32& box) { m_outerBox = box; }

@@ -41,6 +41,8 @@ public:
     std::wstring GetFontName() const;
     void SetTextContent(std::wstring content);
     std::wstring GetTextContent() const;
+    // The text itself, not a copy: a text may hold millions of characters.
+    const std::wstring& TextContentRef() const;
     void SetUsageType(Vantor_TextTypeEnum type);
     Vantor_TextTypeEnum GetUsageType() const;
     void SetOuterBox(const Vantor_BOX32& box);

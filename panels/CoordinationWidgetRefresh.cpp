@@ -92,8 +92,8 @@ void CoordinationWidget::rebuildKind(const QString& categoryText, const QString&
         const QString name = shownLocalText(node->getName());
         bool placed = false;
         for (const auto& [number, groupName8] : annotationOf(node)->getGroup()) {
-            const QString groupName = QString::fromLocal8Bit(groupName8.c_str());
-            const QString shownGroup = shownText(groupName);
+            // The whole name is converted only for the group table, once a group; a name may be long.
+            const QString shownGroup = shownLocalText(groupName8);
             QTreeWidgetItem* group = nullptr;
             bool nameExists = false;
             for (int row = 0; row < treeWidget->topLevelItemCount(); ++row) {
@@ -108,7 +108,7 @@ void CoordinationWidget::rebuildKind(const QString& categoryText, const QString&
             }
             if (!group && !nameExists) {
                 group = makeGroupEntry(shownGroup, number, true);
-                treeWidget->groupNames[number] = groupName;
+                treeWidget->groupNames[number] = QString::fromLocal8Bit(groupName8.c_str());
                 treeWidget->addTopLevelItem(group);
             }
             if (group) {

@@ -18,6 +18,8 @@
 #include "vantor/annotation/Drawing.h"
 #include "vantor/dazoreader/DazoArchiveLayout.h"
 #include "vantor/dazoreader/DazoReaderWriter.h"
+#include "vantor/dazoreader/DazoWriter.h"
+#include "vantor/model/PMI.h"
 #include "vantor/measure/MeasureManager.h"
 #include "vantor/note/NoteManager.h"
 #include "vantor/section/SectionManager.h"
@@ -341,31 +343,38 @@ TEST(ModelCosts, LabelsDrawABoundedText)
     EXPECT_EQ(notes->GetAllNote().at(0)->getText(), text);
 }
 
-// An annotation's text drawn in the view is laid out from its first characters; the model keeps it whole.
+// An annotation's text drawn in the view and its name are laid out from their first characters; the
+// model keeps both whole, and a save writes them back whole.
 TEST(ModelCosts, AnnotationTextsAreDrawnBounded)
 {
     dazo_test::ScratchDir dir;
     const std::string path = dir.file("texts.dazo");
+    const std::string saved = dir.file("saved.dazo");
     ASSERT_TRUE(writeSmallAssembly(path));
     const std::string instances = member(path, "instance");
     ASSERT_GE(instances.size(), 8u);
     std::uint64_t firstId = 0;
     std::memcpy(&firstId, instances.data(), 8);
     const std::size_t most = 256;
+    const std::string cut = std::string(most, 'x') + "\u2026";
     struct Case
     {
-        std::string content;
+        std::string text; // the annotation's name and its text
         std::size_t drawn; // characters
+        std::string name;  // the annotation node's name
     };
-    const Case cases[] = {{"M10", 3}, {std::string(most, 'x'), most}, {std::string(1u << 20, 'x'), most + 1}};
+    const Case cases[] = {{"M10", 3, "M10"},
+                          {std::string(most, 'x'), most, std::string(most, 'x')},
+                          {std::string(1u << 20, 'x'), most + 1, cut}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.content.size());
+        SCOPED_TRACE(c.text.size());
         replaceMember(path, "pmi",
                       "{\"PMIDocs\":[{\"instanceId\":\"" + std::to_string(firstId) +
-                          "\",\"id\":\"1\",\"PMIs\":[{\"id\":7,\"defPlane\":\"1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\","
+                          "\",\"id\":\"1\",\"PMIs\":[{\"id\":7,\"name\":\"" + c.text +
+                          "\",\"defPlane\":\"1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\","
                           "\"color\":\"1 0 0 1\",\"dirX\":\"1 0 0\",\"dirY\":\"0 1 0\",\"symBasePnt\":\"0 0 0\","
                           "\"comTexts\":[{\"outBox\":\"0 0 0, 1 1 1\",\"texts\":[{\"content\":\"" +
-                          c.content + "\"}]}]}]}]}");
+                          c.text + "\"}]}]}]}]}");
         DazoReaderWriter reader;
         auto config = std::make_shared<ReaderConfig>();
         config->readPMI = true;
@@ -374,7 +383,13 @@ TEST(ModelCosts, AnnotationTextsAreDrawnBounded)
         ASSERT_TRUE(top.valid()) << reader.lastError();
         struct Labels : osg::NodeVisitor
         {
-            Labels() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
+            Labels() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) { setNodeMaskOverride(0xffffffffu); }
+            void apply(osg::Group& group) override
+            {
+                if (dynamic_cast<Vantor::PMI*>(&group))
+                    names.push_back(group.getName());
+                traverse(group);
+            }
             void apply(osg::Geode& geode) override
             {
                 for (unsigned i = 0; i < geode.getNumDrawables(); ++i)
@@ -382,9 +397,17 @@ TEST(ModelCosts, AnnotationTextsAreDrawnBounded)
                         sizes.push_back(text->getText().size());
             }
             std::vector<std::size_t> sizes;
+            std::vector<std::string> names;
         } labels;
         top->accept(labels);
         EXPECT_EQ(labels.sizes, std::vector<std::size_t>{c.drawn});
+        EXPECT_EQ(labels.names, std::vector<std::string>{c.name});
+
+        DazoWriter writer;
+        ASSERT_TRUE(writer.saveNode(saved, top, {})) << writer.lastError();
+        const std::string written = member(saved, "pmi");
+        EXPECT_NE(written.find("\"name\":\"" + c.text + "\""), std::string::npos);
+        EXPECT_NE(written.find("\"content\":\"" + c.text + "\""), std::string::npos);
     }
 }
 

@@ -403,7 +403,7 @@ TEST(RibbonFrame, UndoRedoShortcutsFireOnlyWhileEnabled)
 
     w.show();
     w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, 30000)); // a whole window under a loaded test run
     QSignalSpy undone(undo, &QAction::triggered);
     QSignalSpy redone(redo, &QAction::triggered);
     QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
@@ -434,7 +434,7 @@ TEST(RibbonFrame, DocumentKeysOpenSaveAndSaveAs)
     w.setDocumentUiEnabled(true);
     w.show();
     w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, 30000)); // a whole window under a loaded test run
 
     const struct
     {

@@ -1,4 +1,8 @@
 #include "vantor/util/JsonParse.h"
+#include "vantor/util/JsonWrite.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <gtest/gtest.h>
 
@@ -267,4 +271,38 @@ TEST(JsonParse, RunningOutOfMemoryRefusesTheText)
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << "the parse ended the process";
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The text written in place is byte for byte what rapidjson's own buffer gives, for every kind of value;
+// a value the writer stops at (a NaN) gives the same part.
+TEST(JsonWrite, CompactTextIsWhatTheWriterWrites)
+{
+    auto buffered = [](const rapidjson::Value& value) {
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        value.Accept(writer);
+        return std::string(buffer.GetString(), buffer.GetSize());
+    };
+    const char* const texts[] = {
+        "{}", "[]", "null", "\"\"", "0",
+        "{\"a\":[1,-2,3.25,1e300,-0.0,18446744073709551615,-9223372036854775808],\"b\":{\"c\":true,\"d\":false,\"e\":null}}",
+        "[\"\\u0000 quote \\\" slash \\\\ tab \\t \\u001f\",\"\u4e2d\u6587 \U0001F600\"]",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        rapidjson::Document doc;
+        ASSERT_FALSE(doc.Parse(text).HasParseError());
+        EXPECT_EQ(Vantor::JsonCompactText(doc), buffered(doc));
+    }
+    rapidjson::Document big(rapidjson::kArrayType);
+    const std::string piece(1u << 16, 'x');
+    for (int i = 0; i < 64; ++i)
+        big.PushBack(rapidjson::Value(piece.c_str(), rapidjson::SizeType(piece.size()), big.GetAllocator()), big.GetAllocator());
+    const std::string written = Vantor::JsonCompactText(big);
+    EXPECT_EQ(written.size(), 64 * (piece.size() + 3) + 1);
+    EXPECT_EQ(written, buffered(big));
+
+    rapidjson::Document nan(rapidjson::kArrayType);
+    nan.PushBack(1, nan.GetAllocator()).PushBack(std::nan(""), nan.GetAllocator()).PushBack(2, nan.GetAllocator());
+    EXPECT_EQ(Vantor::JsonCompactText(nan), buffered(nan));
 }

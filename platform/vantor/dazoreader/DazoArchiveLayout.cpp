@@ -4,10 +4,9 @@
 #include "dazo/Vantor_File.h"
 #include "dazo/Vantor_Infomation.h"
 #include "dazo/Vantor_Instance.h"
+#include "vantor/util/JsonWrite.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <minizip/zip.h>
 
@@ -161,10 +160,7 @@ std::string jsonText(rapidjson::Document& doc)
 {
     if (!doc.IsObject())
         doc.SetObject(); // nothing was added: an empty document
-    rapidjson::StringBuffer sb;
-    rapidjson::Writer<rapidjson::StringBuffer> w(sb);
-    doc.Accept(w);
-    return std::string(sb.GetString(), sb.GetSize());
+    return Vantor::JsonCompactText(doc);
 }
 
 bool syncFile(const std::string& path, int flags = 0)

@@ -26,8 +26,19 @@ namespace {
 // As many characters as a note's label draws.
 constexpr std::size_t MaxDrawnCharacters = 256;
 
-
 using namespace VantorSoft;
+
+// What is drawn or named of a text kept whole in the model, in UTF-8: its first characters, then an
+// ellipsis. Only those are copied.
+std::string shownOf(const std::wstring& whole)
+{
+    std::string shown;
+    if (whole.size() <= MaxDrawnCharacters)
+        WideToUtf8(whole.c_str(), shown);
+    else
+        WideToUtf8((whole.substr(0, MaxDrawnCharacters) + L'\u2026').c_str(), shown);
+    return shown;
+}
 
 osg::Vec3 vec(const Vantor_PNT32& p)
 {
@@ -95,9 +106,9 @@ osg::Vec4 colourOf(const Vantor_RGBA& c)
 osg::ref_ptr<PMI> makeNode(const std::shared_ptr<Vantor_PMI>& pmi)
 {
     osg::ref_ptr<PMI> node = new PMI;
-    std::string name;
-    WideToUtf8(pmi->GetName().c_str(), name);
-    node->setName(name);
+    // The node's name is only shown (the annotation panel names its entries itself); the model keeps the
+    // whole name for the save.
+    node->setName(shownOf(pmi->NameRef()));
     node->setNodeMask(pmi->IsDisplay() ? 0xffffffffu : 0u);
     osg::ref_ptr<DazoData::PmiData> data = new DazoData::PmiData;
     data->pmi = pmi;
@@ -137,11 +148,7 @@ osg::ref_ptr<PMI> makeNode(const std::shared_ptr<Vantor_PMI>& pmi)
         for (const auto& text : box->GetTexts()) {
             // Drawn from its first characters: every drawn one costs some 150 bytes of glyph geometry,
             // and the model keeps the whole text for the save.
-            std::wstring shown = text->GetTextContent();
-            if (shown.size() > MaxDrawnCharacters)
-                shown = shown.substr(0, MaxDrawnCharacters) + L'\u2026';
-            std::string content;
-            WideToUtf8(shown.c_str(), content);
+            const std::string content = shownOf(text->TextContentRef());
             if (content.empty())
                 continue;
             float width = 0, height = 0;
