@@ -290,7 +290,10 @@ QString partialReadReason(const std::string& name, const std::string& stored, co
         return text(
             QT_TRANSLATE_NOOP("ModelDocuments", "it is not UTF-8 text; its texts were read with replacement characters"));
     // Within what the reading of the document may cost, and with the entries of its list the program keeps.
-    const Vantor::JsonLimits limits = limitsOf(name);
+    // Compared, not read: a long string is held as its digest, not twice over.
+    const std::size_t compared = std::size_t(1) << 20;
+    Vantor::JsonLimits limits = limitsOf(name);
+    limits.digestStringsOver = compared;
     Vantor::JsonText storedDoc;
     const Vantor::JsonParseOutcome outcome = storedDoc.parse(stored, limits);
     if (!outcome.ok()) {
@@ -305,7 +308,9 @@ QString partialReadReason(const std::string& name, const std::string& stored, co
     if (outcome.cut())
         return outcome.leftOut();
     Vantor::JsonText readDoc;
-    if (!readDoc.parse(read).ok())
+    Vantor::JsonLimits readLimits;
+    readLimits.digestStringsOver = compared;
+    if (!readDoc.parse(read.data(), read.size(), readLimits).ok())
         return text(QT_TRANSLATE_NOOP("ModelDocuments", "what was read of it cannot be written back"));
     if (entries) {
         entries->kept = listSize(readDoc.document(), limits.listKey);

@@ -408,7 +408,7 @@ TEST(BookmarkWindow, AFileNotReadWholeIsReportedAndNeverWrittenOver)
          "Warning", "The bookmark file " + path + " was read only in part: saving the model does not write over it.", inPart},
         {"a name past the bound", bookmarkFile(namedBookmark("first") + namedBookmark(QByteArray(BookmarkParser::MaxTextLength + 1, 'n'))),
          0, 2, "Warning", "The bookmark file " + path + " was read only in part: saving the model does not write over it.", inPart},
-        {"more than the memory left", bookmarkFile(described), described.size() / 2, 0, "Error",
+        {"more than the memory left", bookmarkFile(described), std::size_t(described.size() / 2), 0, "Error",
          "The bookmark file " + path + " is not read: the memory left does not hold it.", unread},
     };
     MainWindow w;
@@ -430,8 +430,9 @@ TEST(BookmarkWindow, AFileNotReadWholeIsReportedAndNeverWrittenOver)
                 failing = std::make_unique<allocation_test::FailingAllocation>(1, c.failing);
             ASSERT_TRUE(w.loadFile(dir + "/model.dazo"));
             ASSERT_TRUE(waitIdle(w));
-            if (failing)
+            if (failing) {
                 EXPECT_TRUE(failing->failed());
+            }
         }
         ASSERT_TRUE(w.sceneModel()->getModel() && w.sceneModel()->getModel()->asGroup()) << "the model opens";
         EXPECT_EQ(w.bookmarkPanel()->listWidget()->count(), c.rows);

@@ -903,6 +903,40 @@ TEST(DocumentKeeping, WhatIsReadOfADocumentIsItsTextAsAWholeConversionGivesIt)
     EXPECT_FALSE(readableText(nullptr));
 }
 
+// What a document holds and what the program wrote of it are compared string by string, however long
+// a string is (one past a megabyte is compared by its digest); numbers and member order may differ.
+TEST(DocumentKeeping, APartReadIsFoundInStringsOfAnyLength)
+{
+    const std::string longText((1u << 20) + 5, 'x');
+    std::string otherEnd = longText;
+    otherEnd.back() = 'y';
+    auto doc = [](const std::string& t, const char* number = "1") {
+        return std::string("{\"note_list\":[{\"n\":") + number + ",\"t\":\"" + t + "\"}]}";
+    };
+    struct Case {
+        const char* name;
+        std::string stored;
+        std::string read;
+        bool whole;
+    } cases[] = {
+        {"the same bytes", doc(longText), doc(longText), true},
+        {"a long string, a number written otherwise", doc(longText, "1.0"), doc(longText), true},
+        {"a long string, members in another order", doc(longText),
+         "{\"note_list\":[{\"t\":\"" + longText + "\",\"n\":1}]}", true},
+        {"a long string's last character", doc(longText, "1.0"), doc(otherEnd), false},
+        {"a long string cut", doc(longText, "1.0"), doc(longText.substr(0, 1000)), false},
+        {"a short string", doc("ab", "1.0"), doc("ac"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString reason = partialReadReason("note", c.stored, c.read);
+        EXPECT_EQ(reason.isEmpty(), c.whole) << qPrintable(reason);
+        if (!c.whole) {
+            EXPECT_TRUE(reason.contains(QStringLiteral("/note_list[0]/t"))) << qPrintable(reason);
+        }
+    }
+}
+
 // Quit with unsaved changes over a file someone else changed: "save changes?" answered Save, then the
 // changed file's question. Overwrite and save as save and quit; cancel keeps the window and the file.
 TEST(SaveOverModel, QuitOverAChangedFileAsksBoth)

@@ -332,9 +332,11 @@ TEST(Annotations, MarksAreDrawnWhereTheyStandFarFromTheOrigin)
                 EXPECT_LT((drawn[i] - expected[i]).length(), 1e-6) << node->className() << " point " << i;
         }
         // The note's text stands at its text position.
-        for (const Drawn& d : drawnOf(*note))
-            if (auto* label = dynamic_cast<osgText::Text*>(d.drawable))
+        for (const Drawn& d : drawnOf(*note)) {
+            if (auto* label = dynamic_cast<osgText::Text*>(d.drawable)) {
                 EXPECT_LT((osg::Vec3d(label->getPosition()) * d.toWorld - b).length(), 1e-6);
+            }
+        }
     }
 }
 

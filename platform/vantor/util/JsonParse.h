@@ -7,8 +7,11 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <QByteArray>
+#include <QCryptographicHash>
 #include <QString>
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +54,10 @@ struct JsonLimits
     // (the text must be JSON within the limits above to its end) but not kept.
     const char* listKey = nullptr;
     std::size_t entries = std::numeric_limits<std::size_t>::max();
+    // String values longer than this are kept as a digest of their bytes (equal digests: equal bytes),
+    // for a parse that only compares documents: a document may hold a string of hundreds of MB. They
+    // count against `bytes` at their own length all the same.
+    std::size_t digestStringsOver = std::numeric_limits<std::size_t>::max();
 };
 
 struct JsonParseOutcome
@@ -223,7 +230,19 @@ struct Bounded
     }
     bool String(const char* s, rapidjson::SizeType n, bool copy)
     {
-        return !scalar() || (cost(stringCost(n)) && next.String(s, n, copy));
+        if (!scalar())
+            return true;
+        if (!cost(stringCost(n)))
+            return false;
+        if (n <= limits.digestStringsOver)
+            return next.String(s, n, copy);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (std::size_t at = 0; at < n; at += std::size_t(1) << 30)
+            hash.addData(s + at, int(std::min<std::size_t>(n - at, std::size_t(1) << 30)));
+        // Marked by a NUL before it, with the length after it.
+        QByteArray digest = hash.result();
+        digest.prepend('\0').append(QByteArray::number(qulonglong(n)));
+        return next.String(digest.constData(), rapidjson::SizeType(digest.size()), true);
     }
     bool Key(const char* s, rapidjson::SizeType n, bool copy)
     {
