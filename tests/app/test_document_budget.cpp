@@ -359,13 +359,14 @@ TEST(ModelCosts, AnnotationTextsAreDrawnBounded)
     const std::string cut = std::string(most, 'x') + "\u2026";
     struct Case
     {
-        std::string text; // the annotation's name and its text
+        std::string text;  // the annotation's name and its text
         std::size_t drawn; // characters
-        std::string name;  // the annotation node's name
+        std::string name;  // the start of the annotation node's name
+        std::size_t named; // the bytes of its name
     };
-    const Case cases[] = {{"M10", 3, "M10"},
-                          {std::string(most, 'x'), most, std::string(most, 'x')},
-                          {std::string(1u << 20, 'x'), most + 1, cut}};
+    const Case cases[] = {{"M10", 3, "M10", 3},
+                          {std::string(most, 'x'), most, std::string(most, 'x'), most},
+                          {std::string(1u << 20, 'x'), most + 1, cut, cut.size()}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.size());
         replaceMember(path, "pmi",
@@ -401,7 +402,9 @@ TEST(ModelCosts, AnnotationTextsAreDrawnBounded)
         } labels;
         top->accept(labels);
         EXPECT_EQ(labels.sizes, std::vector<std::size_t>{c.drawn});
-        EXPECT_EQ(labels.names, std::vector<std::string>{c.name});
+        ASSERT_EQ(labels.names.size(), 1u);
+        EXPECT_EQ(labels.names[0].size(), c.named);
+        EXPECT_EQ(labels.names[0].substr(0, c.name.size()), c.name);
 
         DazoWriter writer;
         ASSERT_TRUE(writer.saveNode(saved, top, {})) << writer.lastError();
@@ -566,6 +569,20 @@ TEST(ModelCosts, TextsCostThePiecesTheirFieldHolds)
                "\"defPlane\":\"" + defPlane + "\",\"color\":\"" + colour + "\",\"dirX\":\"1 0 0\",\"dirY\":\"0 1 0\","
                "\"symBasePnt\":\"0 0 0\"}]}]}";
     };
+    // An annotation with a name and one text; its twin holds the long text as its font's name, which the
+    // library keeps as wide as the others but the view never takes.
+    // Drawn only under the instance the file holds: its id is taken from that file.
+    auto annotationTexts = [&](const std::string& path, const std::string& name, const std::string& content,
+                               const std::string& font) {
+        const std::string records = member(path, "instance");
+        std::uint64_t id = 0;
+        if (records.size() >= 8)
+            std::memcpy(&id, records.data(), 8);
+        return "{\"PMIDocs\":[{\"instanceId\":\"" + std::to_string(id) + "\",\"id\":\"1\",\"PMIs\":[{\"id\":7,"
+               "\"name\":\"" + name + "\",\"defPlane\":\"" + identity + "\",\"color\":\"1 0 0 1\",\"dirX\":\"1 0 0\","
+               "\"dirY\":\"0 1 0\",\"symBasePnt\":\"0 0 0\",\"comTexts\":[{\"outBox\":\"0 0 0, 1 1 1\",\"texts\":[{"
+               "\"fontName\":\"" + font + "\",\"content\":\"" + content + "\"}]}]}]}]}";
+    };
     auto savedView = [&](const std::string& centre, const std::string& rotation, const std::string& matrix) {
         return "{\"userview_list\":[{\"ViewID\":5,\"ViewName\":\"v\",\"ManipulatorState\":{\"ManipulatorType\":0,"
                "\"Center\":\"" + centre + "\",\"Rotation\":\"" + rotation + "\",\"Distance\":3},\"ModelState\":{\"" +
@@ -590,6 +607,13 @@ TEST(ModelCosts, TextsCostThePiecesTheirFieldHolds)
         DazoReaderWriter reader;
         EXPECT_TRUE(reader.readNode(path).valid()) << reader.lastError();
     };
+    auto readAnnotations = [](const std::string& path) {
+        DazoReaderWriter reader;
+        auto config = std::make_shared<ReaderConfig>();
+        config->readPMI = true;
+        reader.setConfig(config);
+        EXPECT_TRUE(reader.readNode(path).valid()) << reader.lastError();
+    };
     auto openModel = [](const std::string& path) {
         MainWindow w;
         EXPECT_TRUE(open(w, path));
@@ -611,6 +635,16 @@ TEST(ModelCosts, TextsCostThePiecesTheirFieldHolds)
              replaceMember(path, "pmi", annotation(identity, twin ? "1 2 3 4" + std::string(n - 7, 'x') : ones));
          },
          readModel},
+        {"an annotation's long name",
+         [&](bool twin, const std::string& path) {
+             replaceMember(path, "pmi", twin ? annotationTexts(path, "a", "M10", blanks) : annotationTexts(path, blanks, "M10", "a"));
+         },
+         readAnnotations},
+        {"an annotation's long text",
+         [&](bool twin, const std::string& path) {
+             replaceMember(path, "pmi", twin ? annotationTexts(path, "a", "M10", blanks) : annotationTexts(path, "a", blanks, "a"));
+         },
+         readAnnotations},
         {"a saved view's centre of commas",
          [&](bool twin, const std::string& path) {
              Vantor::DazoLayout::ProgramDocuments docs;
