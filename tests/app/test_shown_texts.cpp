@@ -169,6 +169,46 @@ TEST(ShownTexts, AreBoundedWhateverTheTextsLength)
     }
 }
 
+// A logged line is cut at its bound whatever a message quotes, as a message and as UTF-8 bytes, and a
+// note of a kind the program does not know is named by the start of its kind.
+TEST(ShownTexts, LoggedLinesAreBounded)
+{
+    LogCapture log;
+    Vantor::LogHandler* handler = Vantor::LogHandler::getInstance();
+    const int most = Vantor::LogHandler::MaxTextLength;
+    const struct
+    {
+        const char* what;
+        std::string text;
+        bool cut;
+    } cases[] = {
+        {"short", "Section 3 closed", false},
+        {"as long as a line may be", std::string(most, 'x'), false},
+        {"one character more", std::string(most + 1, 'x'), true},
+        {"a million mixed characters", longText(1000000), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString whole = QString::fromStdString(c.text);
+        log.lines.clear();
+        handler->reportWarning(c.text);
+        handler->reportWarning(whole);
+        ASSERT_EQ(log.lines.size(), 2);
+        for (const QString& line : log.lines) {
+            const QString logged = line.mid(line.indexOf(QStringLiteral("] ")) + 2);
+            EXPECT_EQ(logged.endsWith(QChar(0x2026)), c.cut);
+            EXPECT_TRUE(whole.startsWith(c.cut ? logged.chopped(1) : logged));
+            EXPECT_LE(logged.size(), most + 1);
+        }
+    }
+    log.lines.clear();
+    rapidjson::Document note;
+    note.Parse(("{\"Type\":\"" + std::string(1u << 20, 't') + "\"}").c_str());
+    EXPECT_FALSE(Vantor::Note::create(note).valid());
+    const QString named = QStringLiteral("Note of unknown type \"") + QString(256, 't') + QChar(0x2026) + "\" skipped";
+    EXPECT_TRUE(log.has(named)) << qPrintable(log.lines.join('\n').left(2000));
+}
+
 // A part named with a long text: the tree and the property panel show it cut, a rename left as shown keeps
 // it whole, and the saved file holds it whole.
 TEST(ShownTexts, APartsLongNameIsShownCutAndSavedWhole)

@@ -184,7 +184,7 @@ osg::ref_ptr<Note> Note::create(const rapidjson::Value& object)
     else {
         // A kind this program does not know cannot be drawn or written back as it was.
         LogHandler::getInstance()->reportWarning(
-            QString("Note of unknown type \"%1\" skipped").arg(QString::fromStdString(type)));
+            QString("Note of unknown type \"%1\" skipped").arg(LogHandler::quoted(type)));
         return nullptr;
     }
     if (!note->fromJson(object))

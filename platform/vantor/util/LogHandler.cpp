@@ -1,4 +1,6 @@
 #include "vantor/util/LogHandler.h"
+
+#include "vantor/util/TextCut.h"
 #include "vantor/util/StrUtil.h"
 
 #include <QDateTime>
@@ -33,11 +35,21 @@ QString LogHandler::levelName(int level)
     }
 }
 
+QString LogHandler::quoted(const std::string& utf8)
+{
+    return Vantor::CutUtf8(utf8.data(), utf8.size(), 256);
+}
+
+QString LogHandler::fromText(const std::string& text)
+{
+    return Vantor::CutUtf8(text.data(), text.size(), MaxTextLength);
+}
+
 void LogHandler::report(int level, const QString& text)
 {
     const QString line = QStringLiteral("%1 [%2] %3")
                              .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                  levelName(level), text);
+                                  levelName(level), Vantor::CutText(text, MaxTextLength));
     bool emitNow = false;
     {
         QMutexLocker lock(&m_mutex);

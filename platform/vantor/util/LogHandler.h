@@ -25,9 +25,17 @@ public:
     void reportInfo(const QString& text) { report(LOG_INFO, text); }
     void reportWarning(const QString& text) { report(LOG_WARNING, text); }
     void reportError(const QString& text) { report(LOG_ERROR, text); }
-    void reportInfo(const std::string& text) { reportInfo(QString::fromStdString(text)); }
-    void reportWarning(const std::string& text) { reportWarning(QString::fromStdString(text)); }
-    void reportError(const std::string& text) { reportError(QString::fromStdString(text)); }
+    void reportInfo(const std::string& text) { reportInfo(fromText(text)); }
+    void reportWarning(const std::string& text) { reportWarning(fromText(text)); }
+    void reportError(const std::string& text) { reportError(fromText(text)); }
+
+    // Most characters of the text of one line: a longer one (a message quoting a file's or a host's
+    // text) is logged cut there, with an ellipsis, so the log, its file and its window cost the same
+    // whatever was quoted.
+    static constexpr int MaxTextLength = 4096;
+    // A text from a file or a host (UTF-8) as a message quotes it: its first 256 characters, then an
+    // ellipsis; only those bytes are converted.
+    static QString quoted(const std::string& utf8);
 
     void setLogToFile(bool on);
     void setLogDirectory(const QString& directory);
@@ -48,6 +56,8 @@ signals:
 private:
     LogHandler();
     static QString levelName(int level);
+    // A message's UTF-8 text, converting no more than a line logs of it.
+    static QString fromText(const std::string& text);
     void writeToFile(const QString& line);
 
     mutable QMutex m_mutex;
