@@ -119,8 +119,10 @@ void AnimationEditorUI::setUpPlot()
 int AnimationEditorUI::clearPlotItems()
 {
     const int count = mItems.size();
-    for (int i = mItems.size() - 1; i >= 0; --i) {
-        QCPAbstractItem* item = mItems.at(i);
+    // Front to back: the plot looks an item up in its lists from the front, so taking 100,000 markers
+    // from the back would cost billions of steps.
+    const QList<QCPAbstractItem*> items = mItems;
+    for (QCPAbstractItem* item : items) {
         if (item != m_cursor && item != m_readOut)
             removeItem(item);
     }
@@ -134,9 +136,12 @@ int AnimationEditorUI::clearPlotItems()
 
 void AnimationEditorUI::makeMarkers(const AnimationKeyframePtrList& keys)
 {
+    // Moving a marker that is already there would search the layer's list of every marker.
+    QCPLayer* main = layer(QStringLiteral("main"));
     for (const auto& key : keys) {
         auto* m = new QCPKeyframeItemRect(this, this);
-        m->setLayer(QStringLiteral("main"));
+        if (m->layer() != main)
+            m->setLayer(main);
         m->keyframe = key.get();
         m->time = double(float(key->getTime()));
         m->setPen(Qt::NoPen);

@@ -49,6 +49,8 @@ AnimationEditorUI::~AnimationEditorUI()
                 selection->removeSelectionListener(m_selectionListener.get());
     }
     keyframeEditor = nullptr;
+    // The plot's own teardown takes its items from the back, which costs the square of their number.
+    clearPlotItems();
 }
 
 void AnimationEditorUI::registerListeners()

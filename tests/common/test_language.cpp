@@ -243,8 +243,9 @@ TEST_F(LanguageFixture, WithoutALanguageOnlyAMissingChineseFileIsLogged)
         bool fileThere;
     };
     for (const Case& c : {Case{"file there", true}, Case{"file missing", false}}) {
-        if (!c.fileThere)
+        if (!c.fileThere) {
             ASSERT_TRUE(QFile::remove(chinese));
+        }
         for (const QString& language : stored) {
             SCOPED_TRACE(std::string(c.name) + ", stored \"" + language.toStdString() + "\"");
             {
