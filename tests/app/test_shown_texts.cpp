@@ -202,9 +202,9 @@ TEST(ShownTexts, LoggedLinesAreBounded)
         }
     }
     log.lines.clear();
-    rapidjson::Document note;
-    note.Parse(("{\"Type\":\"" + std::string(1u << 20, 't') + "\"}").c_str());
-    EXPECT_FALSE(Vantor::Note::create(note).valid());
+    Vantor::JsonText note;
+    ASSERT_TRUE(note.parse("{\"Type\":\"" + std::string(1u << 20, 't') + "\"}").ok());
+    EXPECT_FALSE(Vantor::Note::create(note.document()).valid());
     const QString named = QStringLiteral("Note of unknown type \"") + QString(256, 't') + QChar(0x2026) + "\" skipped";
     EXPECT_TRUE(log.has(named)) << qPrintable(log.lines.join('\n').left(2000));
 }

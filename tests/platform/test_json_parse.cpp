@@ -290,9 +290,9 @@ TEST(JsonWrite, CompactTextIsWhatTheWriterWrites)
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);
-        rapidjson::Document doc;
-        ASSERT_FALSE(doc.Parse(text).HasParseError());
-        EXPECT_EQ(Vantor::JsonCompactText(doc), buffered(doc));
+        Vantor::JsonText doc;
+        ASSERT_TRUE(doc.parse(text, std::strlen(text)).ok());
+        EXPECT_EQ(Vantor::JsonCompactText(doc.document()), buffered(doc.document()));
     }
     rapidjson::Document big(rapidjson::kArrayType);
     const std::string piece(1u << 16, 'x');
