@@ -404,7 +404,8 @@ void CollisionDialog::appendResultRow(const Vantor::CollisionInfo& info)
     m_resultTable->setItem(row, 0, new QTableWidgetItem(typeText(info)));
     m_resultTable->setItem(row, 1, new QTableWidgetItem(name(info.node1)));
     m_resultTable->setItem(row, 2, new QTableWidgetItem(name(info.node2)));
-    m_resultTable->setItem(row, 3, new QTableWidgetItem(QString::number(double(info.minDistance()), 'f', 2)));
+    const QString distance = QString::number(double(info.minDistance()), 'f', 2);
+    m_resultTable->setItem(row, 3, new QTableWidgetItem(info.depthBounded ? tr("%1 (depth may be more)").arg(distance) : distance));
 }
 
 void CollisionDialog::refreshResults(std::shared_ptr<const Vantor::CollisionInfoList> results)
@@ -450,6 +451,20 @@ void CollisionDialog::refreshResults(std::shared_ptr<const Vantor::CollisionInfo
         stopped->setTextAlignment(Qt::AlignCenter);
         m_resultTable->setItem(row, 0, stopped);
         m_tableHoldsResults = false;
+    }
+    // What a finished check left out, under its rows; a click on them shows nothing.
+    if (m_callback && m_callback->IsCompleted()) {
+        const auto note = [this](const QString& text) {
+            const int row = m_resultTable->rowCount();
+            m_resultTable->insertRow(row);
+            m_resultTable->setItem(row, 0, new QTableWidgetItem(text));
+            m_resultTable->setSpan(row, 0, 1, 4);
+            m_tableHoldsResults = false;
+        };
+        if (const std::size_t pairs = m_callback->PairsLeftOut())
+            note(tr("%1 more pairs whose boxes meet were not checked: the list is full").arg(qulonglong(pairs)));
+        if (const std::size_t parts = m_callback->PartsSkipped())
+            note(tr("%1 parts skipped: their placement cannot be checked (see the log)").arg(qulonglong(parts)));
     }
 }
 

@@ -478,6 +478,18 @@
         <source>检查已停止</source>
         <translation>Check stopped</translation>
     </message>
+    <message>
+        <source>%1 (depth may be more)</source>
+        <translation>%1 (depth may be more)</translation>
+    </message>
+    <message>
+        <source>%1 more pairs whose boxes meet were not checked: the list is full</source>
+        <translation>%1 more pairs whose boxes meet were not checked: the list is full</translation>
+    </message>
+    <message>
+        <source>%1 parts skipped: their placement cannot be checked (see the log)</source>
+        <translation>%1 parts skipped: their placement cannot be checked (see the log)</translation>
+    </message>
 </context>
 <context>
     <name>CombineProcessDialog</name>

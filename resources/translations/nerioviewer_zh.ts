@@ -478,6 +478,18 @@
         <source>检查已停止</source>
         <translation>检查已停止</translation>
     </message>
+    <message>
+        <source>%1 (depth may be more)</source>
+        <translation>%1（深度可能更大）</translation>
+    </message>
+    <message>
+        <source>%1 more pairs whose boxes meet were not checked: the list is full</source>
+        <translation>另有 %1 对包围盒相交的零件未检查：列表已满</translation>
+    </message>
+    <message>
+        <source>%1 parts skipped: their placement cannot be checked (see the log)</source>
+        <translation>已跳过 %1 个零件：其位置无法检查（见日志）</translation>
+    </message>
 </context>
 <context>
     <name>CombineProcessDialog</name>

@@ -8,7 +8,10 @@
 
 #include <QStringList>
 
+#include <array>
+#include <cfloat>
 #include <chrono>
+#include <limits>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -494,4 +497,299 @@ TEST(CollisionManager, DepthFarOutInSmallUnitsEndsAtWhatDoublesResolve)
             EXPECT_FALSE(line.contains("may be short")) << line.toStdString();
     }
     QObject::disconnect(logging);
+}
+
+namespace {
+
+// An independent reference for a pair of closed meshes, brute force over every triangle, in the
+// pair's own frame (placements without the far offset): whether the solids share volume, how deep,
+// and how far apart they are.
+struct Reference
+{
+    using Tri = std::array<osg::Vec3d, 3>;
+    std::vector<Tri> a, b;
+
+    static std::vector<Tri> trianglesOf(const osg::Geometry& geometry, const osg::Matrixd& placement)
+    {
+        const auto* v = static_cast<const osg::Vec3Array*>(geometry.getVertexArray());
+        std::vector<Tri> out;
+        const osg::PrimitiveSet* set = geometry.getPrimitiveSet(0);
+        for (unsigned i = 0; i + 2 < set->getNumIndices(); i += 3)
+            out.push_back({osg::Vec3d((*v)[set->index(i)]) * placement, osg::Vec3d((*v)[set->index(i + 1)]) * placement,
+                           osg::Vec3d((*v)[set->index(i + 2)]) * placement});
+        return out;
+    }
+
+    static osg::Vec3d closest(const osg::Vec3d& p, const Tri& t)
+    {
+        // By regions of the triangle's plane: corners, edges, inside.
+        const osg::Vec3d ab = t[1] - t[0], ac = t[2] - t[0], ap = p - t[0];
+        const double d1 = ab * ap, d2 = ac * ap;
+        if (d1 <= 0 && d2 <= 0)
+            return t[0];
+        const osg::Vec3d bp = p - t[1];
+        const double d3 = ab * bp, d4 = ac * bp;
+        if (d3 >= 0 && d4 <= d3)
+            return t[1];
+        const double vc = d1 * d4 - d3 * d2;
+        if (vc <= 0 && d1 >= 0 && d3 <= 0)
+            return t[0] + ab * (d1 / (d1 - d3));
+        const osg::Vec3d cp = p - t[2];
+        const double d5 = ab * cp, d6 = ac * cp;
+        if (d6 >= 0 && d5 <= d6)
+            return t[2];
+        const double vb = d5 * d2 - d1 * d6;
+        if (vb <= 0 && d2 >= 0 && d6 <= 0)
+            return t[0] + ac * (d2 / (d2 - d6));
+        const double va = d3 * d6 - d5 * d4;
+        if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
+            return t[1] + (t[2] - t[1]) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+        const double denom = 1.0 / (va + vb + vc);
+        return t[0] + ab * (vb * denom) + ac * (vc * denom);
+    }
+
+    static double distance(const osg::Vec3d& p, const std::vector<Tri>& mesh)
+    {
+        double best = DBL_MAX;
+        for (const Tri& t : mesh)
+            best = std::min(best, (p - closest(p, t)).length());
+        return best;
+    }
+
+    // Ray parity along three oblique directions, by the majority: a ray through an edge may miscount.
+    static bool inside(const osg::Vec3d& p, const std::vector<Tri>& mesh)
+    {
+        int votes = 0;
+        for (const osg::Vec3d& dir : {osg::Vec3d(0.5773, 0.6177, 0.5339), osg::Vec3d(-0.3716, 0.8112, -0.4516),
+                                      osg::Vec3d(0.2291, -0.3607, 0.9041)}) {
+            int hits = 0;
+            for (const Tri& t : mesh) {
+                const osg::Vec3d e1 = t[1] - t[0], e2 = t[2] - t[0], h = dir ^ e2;
+                const double det = e1 * h;
+                if (std::abs(det) < 1e-15)
+                    continue;
+                const osg::Vec3d s = p - t[0];
+                const double u = (s * h) / det;
+                const osg::Vec3d q = s ^ e1;
+                const double v = (dir * q) / det;
+                if (u >= 0 && v >= 0 && u + v <= 1 && (e2 * q) / det > 0)
+                    ++hits;
+            }
+            votes += hits % 2;
+        }
+        return votes >= 2;
+    }
+
+    struct Answer
+    {
+        double ball = 0;    // radius of the deepest ball inside both
+        double surface = 0; // deepest point of either surface inside the other, from that other's surface
+        double gap = 0;     // distance between the surfaces
+    };
+
+    // `step` is the spacing of the points on each triangle, twice it the grid's for the ball.
+    Answer solve(double step) const
+    {
+        Answer answer;
+        // Points on each surface, a grid on every triangle.
+        const auto onSurface = [step](const std::vector<Tri>& mesh, const std::function<void(const osg::Vec3d&)>& visit) {
+            for (const Tri& t : mesh) {
+                const double longest = std::max({(t[1] - t[0]).length(), (t[2] - t[0]).length(), (t[2] - t[1]).length()});
+                // Even, so the middles of the edges and of the triangle's halves are among the points.
+                const int n = 2 * std::max(1, std::min(20, int(std::ceil(longest / step / 2))));
+                for (int i = 0; i <= n; ++i)
+                    for (int j = 0; i + j <= n; ++j)
+                        visit(t[0] + (t[1] - t[0]) * (double(i) / n) + (t[2] - t[0]) * (double(j) / n));
+            }
+        };
+        answer.gap = DBL_MAX;
+        const auto surfaceInto = [&](const std::vector<Tri>& from, const std::vector<Tri>& into) {
+            onSurface(from, [&](const osg::Vec3d& p) {
+                const double d = distance(p, into);
+                answer.gap = std::min(answer.gap, d);
+                if (d > 1e-6 && d > answer.surface && inside(p, into))
+                    answer.surface = d;
+            });
+        };
+        surfaceInto(a, b);
+        surfaceInto(b, a);
+        // The ball: a grid over the boxes' overlap, then the best point moved while it gets deeper.
+        osg::BoundingBoxd boxA, boxB;
+        for (const Tri& t : a)
+            for (const osg::Vec3d& p : t)
+                boxA.expandBy(p);
+        for (const Tri& t : b)
+            for (const osg::Vec3d& p : t)
+                boxB.expandBy(p);
+        const osg::BoundingBoxd box = boxA.intersect(boxB);
+        if (!box.valid())
+            return answer;
+        const auto depth = [&](const osg::Vec3d& p) {
+            const double d = std::min(distance(p, a), distance(p, b));
+            return d > 1e-6 && inside(p, a) && inside(p, b) ? d : 0.0;
+        };
+        osg::Vec3d best;
+        const double grid = 2 * step;
+        for (double x = box.xMin() + grid / 2; x < box.xMax(); x += grid)
+            for (double y = box.yMin() + grid / 2; y < box.yMax(); y += grid)
+                for (double z = box.zMin() + grid / 2; z < box.zMax(); z += grid) {
+                    const double d = depth({x, y, z});
+                    if (d > answer.ball) {
+                        answer.ball = d;
+                        best = {x, y, z};
+                    }
+                }
+        for (double move = grid / 2; move > 1e-5 && answer.ball > 0;) {
+            bool moved = false;
+            for (int k = 0; k < 27 && !moved; ++k) {
+                const osg::Vec3d to = best + osg::Vec3d(k % 3 - 1, k / 3 % 3 - 1, k / 9 - 1) * move;
+                const double d = depth(to);
+                if (d > answer.ball) {
+                    answer.ball = d;
+                    best = to;
+                    moved = true;
+                }
+            }
+            if (!moved)
+                move /= 2;
+        }
+        return answer;
+    }
+};
+
+} // namespace
+
+// Pairs in every relation, at the origin and 3.95e7 out, each against the reference above on the
+// same triangles in the pair's own frame. Parts that share volume interfere whatever their surfaces
+// do: coincident, turned or mirrored onto themselves, one inside the other, flush inside. Their depth
+// is the deepest point of a surface inside the other part, from that part's surface, or, where the
+// surfaces lie on each other, the deepest ball both share (then a bound, from below). Touching parts
+// touch wherever they stand: far out, doubles are 1e-13 of the coordinate apart.
+TEST(CollisionManager, SharedVolumeTouchAndClearanceAtTheOriginAndFarOut)
+{
+    osg::ref_ptr<osg::Geometry> cube = boxGeometry({0, 0, 0}, {10, 10, 10});
+    osg::ref_ptr<osg::Geometry> brick = boxGeometry({0, 0, 0}, {10, 20, 30});
+    osg::ref_ptr<osg::Geometry> post = boxGeometry({-5, -5, 0}, {5, 5, 30});
+    osg::ref_ptr<osg::Geometry> pin = cylinderGeometry(0, 0, 5, 0, 40, 32);
+    osg::ref_ptr<osg::Geometry> ball = sphereGeometry(10, 12, 24, 0.02);
+    osg::ref_ptr<osg::Geometry> small = boxGeometry({3, 3, 3}, {6, 6, 6});
+    osg::ref_ptr<osg::Geometry> lower = boxGeometry({0, 0, 0}, {10, 10, 5});
+    osg::ref_ptr<osg::Geometry> beside = boxGeometry({10, 2, 2}, {18, 8, 8});
+    osg::ref_ptr<osg::Geometry> offset = boxGeometry({10, 5, 0}, {20, 15, 10});
+    osg::ref_ptr<osg::Geometry> apart = boxGeometry({13, 2, 2}, {18, 8, 8});
+    const osg::Matrixd none;
+    enum Kind { Interferes, Touches, Clear };
+    struct Case
+    {
+        const char* what;
+        osg::Geometry* first;
+        osg::Matrixd firstPlacement;
+        osg::Geometry* second;
+        osg::Matrixd secondPlacement;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"coincident bricks", brick.get(), none, brick.get(), none, Interferes},
+        {"coincident pins", pin.get(), none, pin.get(), none, Interferes},
+        {"pin turned 90 degrees about its axis", pin.get(), none, pin.get(), osg::Matrixd::rotate(osg::PI_2, osg::Z_AXIS), Interferes},
+        {"post turned 90 degrees about its axis", post.get(), none, post.get(), osg::Matrixd::rotate(osg::PI_2, osg::Z_AXIS), Interferes},
+        {"pin mirrored across its axis", pin.get(), none, pin.get(), osg::Matrixd::scale(1, -1, 1), Interferes},
+        {"rough ball turned a quarter onto itself", ball.get(), none, ball.get(), osg::Matrixd::rotate(osg::PI_2, osg::Z_AXIS), Interferes},
+        {"rough balls overlapping by 5", ball.get(), none, ball.get(), osg::Matrixd::translate(15, 0, 0), Interferes},
+        {"inside, no faces crossing", cube.get(), none, small.get(), none, Interferes},
+        {"flush inside, five faces shared", cube.get(), none, lower.get(), none, Interferes},
+        {"face to face", cube.get(), none, beside.get(), none, Touches},
+        {"face to face, shifted sideways", cube.get(), none, offset.get(), none, Touches},
+        {"pins end to end", pin.get(), none, pin.get(), osg::Matrixd::translate(0, 0, 40), Touches},
+        {"apart by 3", cube.get(), none, apart.get(), none, Clear},
+    };
+    const osg::Vec3d places[] = {{0, 0, 0}, {3.95e7, 3.95e7, 120}};
+    for (const Case& c : cases) {
+        Reference reference;
+        reference.a = Reference::trianglesOf(*c.first, c.firstPlacement);
+        reference.b = Reference::trianglesOf(*c.second, c.secondPlacement);
+        const Reference::Answer truth = reference.solve(0.5);
+        const double zero = 1e-4;
+        // The reference's own class first: the cases must be what they say.
+        const Kind kind = truth.ball > zero ? Interferes : truth.gap < zero ? Touches : Clear;
+        ASSERT_EQ(kind, c.kind) << c.what << ": ball " << truth.ball << ", gap " << truth.gap;
+        const double depth = truth.surface > zero ? truth.surface : truth.ball;
+        for (const osg::Vec3d& at : places) {
+            SCOPED_TRACE(std::string(c.what) + (at.length() > 0 ? ", 3.95e7 out" : ", at the origin"));
+            Scene scene;
+            Vantor::Model* a = scene.add(part("A", c.first, c.firstPlacement * osg::Matrixd::translate(at)));
+            Vantor::Model* b = scene.add(part("B", c.second, c.secondPlacement * osg::Matrixd::translate(at)));
+            for (const float interval : {0.0f, CollisionManager::ContactAccuracy, 5.0f}) {
+                SCOPED_TRACE("interval " + std::to_string(interval));
+                CollisionManager manager;
+                manager.SetInterval(interval);
+                auto results = manager.DetectMultiToMulti({a}, {b}, nullptr);
+                const bool reported = c.kind == Interferes || (c.kind == Touches && interval > 0.0f) || (c.kind == Clear && interval >= truth.gap);
+                if (!reported) {
+                    EXPECT_TRUE(results->empty()) << typeName(results->front().type) << " " << results->front().minDistance();
+                    continue;
+                }
+                const std::optional<CollisionInfo> info = only(*results);
+                ASSERT_TRUE(info);
+                const double found = info->minDistance();
+                if (c.kind == Interferes) {
+                    EXPECT_STREQ(typeName(info->type), "interference");
+                    if (truth.surface > zero) {
+                        EXPECT_NEAR(-found, depth, 0.02 * depth); // the reference's points are 0.5 apart at most
+                    } else {
+                        // A ball both share: a lower bound, and said so.
+                        EXPECT_TRUE(info->depthBounded);
+                        EXPECT_LE(-found, depth + 1e-3);
+                        EXPECT_GE(-found, 0.97 * depth);
+                    }
+                } else if (c.kind == Touches) {
+                    EXPECT_STREQ(typeName(info->type), "contact");
+                    EXPECT_NEAR(found, 0.0, 1e-4);
+                } else {
+                    EXPECT_STREQ(typeName(info->type), "clearance");
+                    EXPECT_NEAR(found, truth.gap, 1e-3);
+                }
+            }
+        }
+    }
+}
+
+// Parts under placements no query can work with are left out, each said in the log and counted for
+// the list, and the rest are checked as before.
+TEST(CollisionManager, DegeneratePlacementsAreSkippedAndSaid)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    osg::Matrixd projective;
+    projective(0, 3) = 0.5;
+    const osg::Matrixd placements[] = {
+        osg::Matrixd::translate(nan, 0, 0),
+        osg::Matrixd::translate(inf, 0, 0),
+        osg::Matrixd::scale(3e38, 3e38, 3e38),
+        osg::Matrixd::scale(1, 0, 0),
+        projective,
+        osg::Matrixd::translate(1e300, 0, 0),
+    };
+    QStringList log;
+    Vantor::LogHandler::getInstance()->startEmission(true);
+    auto logging = QObject::connect(Vantor::LogHandler::getInstance(), &Vantor::LogHandler::newMessage,
+                                    [&log](const QString& line) { log << line; });
+    Scene scene;
+    NodeList parts{scene.add(boxPart("A", {0, 0, 0}, {10, 10, 10})), scene.add(boxPart("B", {8, 2, 2}, {18, 8, 8}))};
+    int number = 0;
+    for (const osg::Matrixd& placement : placements)
+        parts.push_back(scene.add(part("Broken" + std::to_string(number++), boxGeometry({0, 0, 0}, {10, 10, 10}).get(), placement)));
+    CollisionManager manager;
+    RecordingCallback callback;
+    auto results = manager.DetectSelfCollision(parts, &callback);
+    QObject::disconnect(logging);
+    ASSERT_EQ(results->size(), 1u);
+    EXPECT_EQ(results->front().node1->getName(), "A");
+    EXPECT_EQ(results->front().node2->getName(), "B");
+    EXPECT_NEAR(results->front().minDistance(), -2.0f, 0.05f);
+    EXPECT_TRUE(callback.IsCompleted());
+    EXPECT_EQ(callback.PartsSkipped(), std::size(placements));
+    EXPECT_EQ(manager.GetLastStatistics().partsSkipped, std::size(placements));
+    EXPECT_EQ(callback.PairsLeftOut(), 0u);
+    for (int i = 0; i < number; ++i)
+        EXPECT_TRUE(log.filter(QString("skips Broken%1:").arg(i)).size() == 1) << i << "\n" << log.join("\n").toStdString();
 }

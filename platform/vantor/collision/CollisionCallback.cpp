@@ -46,6 +46,14 @@ void CollisionCallback::beginRun()
     }
     m_completed = false;
     m_progress = 0.0f;
+    m_pairsLeftOut = 0;
+    m_partsSkipped = 0;
+}
+
+void CollisionCallback::setLeftOut(std::size_t pairs, std::size_t parts)
+{
+    m_pairsLeftOut = pairs;
+    m_partsSkipped = parts;
 }
 
 void CollisionCallback::setProgress(float fraction)

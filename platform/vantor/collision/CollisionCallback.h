@@ -3,6 +3,7 @@
 #include "vantor/collision/CollisionInfo.h"
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -43,8 +44,14 @@ public:
     // A copy of the current results, in the order found (sorted by pair when the run completes).
     std::shared_ptr<CollisionInfoList> GetResults() const;
 
+    // What the last run left out: pairs whose boxes meet but that were not checked or not listed (the
+    // list's budget was full), and parts skipped for a placement no query can work with.
+    std::size_t PairsLeftOut() const { return m_pairsLeftOut; }
+    std::size_t PartsSkipped() const { return m_partsSkipped; }
+
     // Driven by the component.
     void beginRun();
+    void setLeftOut(std::size_t pairs, std::size_t parts);
     void setProgress(float fraction);
     void addResult(const CollisionInfo& info);
     void setResults(CollisionInfoList results);
@@ -55,6 +62,8 @@ private:
     std::atomic<bool> m_completed{false};
     std::atomic<float> m_progress{0.0f};
     std::atomic<float> m_reportedProgress{0.0f};
+    std::atomic<std::size_t> m_pairsLeftOut{0};
+    std::atomic<std::size_t> m_partsSkipped{0};
     mutable std::mutex m_mutex;
     CollisionInfoList m_results;
 };

@@ -34,6 +34,8 @@ public:
     osg::ref_ptr<osg::Node> node2;
     std::vector<CollisionPoint> contacts;
     CollisionType type = CollisionType::Interference;
+    // An interference's depth is only a lower bound: the true depth may be more.
+    bool depthBounded = false;
 
     // The smallest contact distance; 0 without contact points.
     float minDistance() const;

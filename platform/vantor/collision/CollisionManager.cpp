@@ -4,13 +4,11 @@
 #include "vantor/collision/PenetrationDepth.h"
 #include "vantor/util/LogHandler.h"
 
-#include <fcl/broadphase/broadphase_dynamic_AABB_tree.h>
-#include <fcl/broadphase/broadphase_spatialhash.h>
-#include <fcl/geometry/shape/box.h>
 #include <fcl/narrowphase/collision.h>
 #include <fcl/narrowphase/distance.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -28,8 +26,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Points a side the depth search may look at before it settles for the deepest found.
-constexpr std::size_t kDepthPoints = 400000;
+// Points the depth search may look at for each piece of surface in the parts' overlap.
+constexpr std::size_t kPointsPerPiece = 16;
+// Points deep inside each part tried against the other when the surfaces tell nothing.
+constexpr std::size_t kVolumeSamples = 256;
+// Pairs whose boxes meet kept for the exact queries (8 bytes each), and results listed (each some
+// hundreds of bytes with its marks); the count of the rest is said with the results.
+constexpr std::size_t kMaxPairs = 4000000;
+constexpr std::size_t kMaxResults = 100000;
+// Parts skipped for their placement named one by one in the log; the rest counted.
+constexpr std::size_t kSkippedNamed = 20;
 // Intersection points kept per interfering pair, for drawing.
 constexpr std::size_t kShownContacts = 16;
 // Notifications at most this often while a run goes on.
@@ -41,60 +47,56 @@ struct Candidate
     std::uint32_t b;
 };
 
-std::uint32_t partIndex(const fcl::CollisionObjectd* object)
+// The pairs of parts whose world boxes, grown by half the interval on every side, meet: a sweep
+// along the axis the boxes' centres spread most on. `first` and `second` say which list a part is
+// in; a pair counts when one part is in each, once however both lists hold it. At most `keep`
+// pairs are kept; `total` counts them all.
+std::vector<Candidate> boxPairs(const std::vector<PartMesh>& parts, const std::vector<char>& first,
+                                const std::vector<char>& second, double interval, std::size_t keep,
+                                std::size_t& total, const std::function<bool()>& stop)
 {
-    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(object->getUserData()));
-}
-
-// Boxes standing in for the parts in the broad phase: each part's world box grown by half the
-// interval on every side, so two boxes meet exactly when the parts' boxes are within the interval.
-std::vector<std::unique_ptr<fcl::CollisionObjectd>> makeProxies(const std::vector<PartMesh>& parts,
-                                                                const std::vector<std::uint32_t>& indices,
-                                                                double interval)
-{
-    std::vector<std::unique_ptr<fcl::CollisionObjectd>> proxies;
-    for (std::uint32_t i : indices) {
-        const PartMesh& part = parts[i];
-        if (part.empty())
+    struct Entry
+    {
+        osg::Vec3d lo, hi;
+        std::uint32_t part;
+    };
+    std::vector<Entry> entries;
+    osg::Vec3d centreLo(DBL_MAX, DBL_MAX, DBL_MAX), centreHi(-DBL_MAX, -DBL_MAX, -DBL_MAX);
+    for (std::uint32_t i = 0; i < parts.size(); ++i) {
+        if (parts[i].empty() || !(first[i] || second[i]))
             continue;
-        const osg::Vec3d size = part.worldBox._max - part.worldBox._min + osg::Vec3d(interval, interval, interval);
-        const double tiny = 1e-9 * std::max(1.0, part.worldBox.radius());
-        auto box = std::make_shared<fcl::Boxd>(size.x() + tiny, size.y() + tiny, size.z() + tiny);
-        const osg::Vec3d c = part.worldBox.center();
-        auto proxy = std::make_unique<fcl::CollisionObjectd>(box, fcl::Transform3d(Eigen::Translation3d(c.x(), c.y(), c.z())));
-        proxy->computeAABB();
-        proxy->setUserData(reinterpret_cast<void*>(static_cast<std::uintptr_t>(i)));
-        proxies.push_back(std::move(proxy));
+        const osg::BoundingBoxd& box = parts[i].worldBox;
+        const double grow = 0.5 * interval + 1e-9 * std::max(1.0, box.radius());
+        entries.push_back({box._min - osg::Vec3d(grow, grow, grow), box._max + osg::Vec3d(grow, grow, grow), i});
+        for (int k = 0; k < 3; ++k) {
+            centreLo[k] = std::min(centreLo[k], box.center()[k]);
+            centreHi[k] = std::max(centreHi[k], box.center()[k]);
+        }
     }
-    return proxies;
-}
-
-struct PairSink
-{
-    std::unordered_set<std::uint64_t> seen;
+    int axis = 0;
+    for (int k = 1; k < 3; ++k)
+        if (centreHi[k] - centreLo[k] > centreHi[axis] - centreLo[axis])
+            axis = k;
+    std::sort(entries.begin(), entries.end(), [axis](const Entry& x, const Entry& y) { return x.lo[axis] < y.lo[axis]; });
     std::vector<Candidate> pairs;
-};
-
-bool keepPair(fcl::CollisionObjectd* o1, fcl::CollisionObjectd* o2, void* data)
-{
-    auto* sink = static_cast<PairSink*>(data);
-    std::uint32_t a = partIndex(o1), b = partIndex(o2);
-    // Some broad phases hand out every pair sharing a cell: keep the boxes that really meet.
-    if (a == b || !o1->getAABB().overlap(o2->getAABB()))
-        return false;
-    if (a > b)
-        std::swap(a, b);
-    if (sink->seen.insert((std::uint64_t(a) << 32) | b).second)
-        sink->pairs.push_back({a, b});
-    return false;
-}
-
-std::vector<fcl::CollisionObjectd*> raw(const std::vector<std::unique_ptr<fcl::CollisionObjectd>>& objects)
-{
-    std::vector<fcl::CollisionObjectd*> out;
-    for (const auto& o : objects)
-        out.push_back(o.get());
-    return out;
+    total = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if ((i & 1023) == 0 && stop())
+            break;
+        const Entry& x = entries[i];
+        for (std::size_t j = i + 1; j < entries.size() && entries[j].lo[axis] <= x.hi[axis]; ++j) {
+            const Entry& y = entries[j];
+            bool meet = true;
+            for (int k = 0; k < 3 && meet; ++k)
+                meet = x.lo[k] <= y.hi[k] && y.lo[k] <= x.hi[k];
+            if (!meet || !((first[x.part] && second[y.part]) || (first[y.part] && second[x.part])))
+                continue;
+            ++total;
+            if (pairs.size() < keep)
+                pairs.push_back({std::min(x.part, y.part), std::max(x.part, y.part)});
+        }
+    }
+    return pairs;
 }
 
 // Runs work(i) for i in [0, count) on helper threads while the calling thread calls tick(done)
@@ -223,36 +225,58 @@ bool testPair(const PartMesh& a, const fcl::CollisionObjectd& oa, const PartMesh
 {
     const double contactLimit = std::min<double>(interval, CollisionManager::ContactAccuracy);
     const double size = std::max(a.worldBox.radius(), b.worldBox.radius());
-    const double numericZero = 1e-6 * std::max(1.0, size);
+    // No depth below a millionth of the parts, nor below what the searches resolve where the parts
+    // stand (far out, doubles are 1e-13 of the coordinate apart: touching faces there measure so).
+    const double zero = std::max(1e-6 * std::max(1.0, size), 4.0 * collision::attainableAccuracy(a, b, 0.0));
 
     fcl::CollisionRequestd request(64, true);
     fcl::CollisionResultd result;
     fcl::collide(&oa, &ob, request, result);
     bool overlapping = result.isCollision();
+    // Coincident surfaces give no contact, nor depth; one part wholly inside the other gives no
+    // contact: whether the solids share volume is asked of points deep inside them.
+    collision::SharedVolume volume;
+    bool volumeAsked = false;
+    const auto askVolume = [&] {
+        volume = collision::sharedVolume(a, oa, b, ob, zero, kVolumeSamples, stop);
+        volumeAsked = true;
+    };
     if (!overlapping) {
-        // One part wholly inside the other: no surfaces cross, yet the solids overlap.
-        const auto inside = [](const PartMesh& inner, const PartMesh& outer) {
-            return outer.worldBox.contains(inner.worldBox._min) && outer.worldBox.contains(inner.worldBox._max)
-                   && containsPoint(outer, inner.toWorld * inner.mesh->vertices.front());
-        };
-        overlapping = inside(a, b) || inside(b, a);
+        askVolume();
+        if (volume.stopped)
+            return false;
+        overlapping = volume.found;
     }
 
     std::vector<CollisionPoint> points;
     double signedDistance = 0.0;
+    bool bounded = false;
     if (overlapping) {
         const double accuracy = collision::attainableAccuracy(a, b, CollisionManager::DepthAccuracy);
-        const collision::Penetration depth = collision::penetration(a, oa, b, ob, accuracy, kDepthPoints, stop, threads);
+        const collision::Penetration depth = collision::penetration(a, oa, b, ob, accuracy, kPointsPerPiece, stop, threads);
         if (depth.stopped)
             return false;
-        if (!depth.withinAccuracy)
-            LogHandler::getInstance()->reportWarning("Interference depth of " + a.name + " and " + b.name
-                                                     + " may be short of the true depth by more than the"
-                                                     " depth accuracy");
-        if (depth.inside && depth.depth > numericZero) {
+        if (depth.inside && depth.depth > zero) {
             signedDistance = -depth.depth;
+            bounded = !depth.withinAccuracy;
+            if (bounded)
+                LogHandler::getInstance()->reportWarning("Interference depth of " + a.name + " and " + b.name
+                                                         + " may be short of the true depth by more than the"
+                                                         " depth accuracy");
             const fcl::Vector3d& p = depth.deepest;
             points.push_back({osg::Vec3d(p.x(), p.y(), p.z()), static_cast<float>(signedDistance)});
+        } else {
+            if (!volumeAsked)
+                askVolume();
+            if (volume.stopped)
+                return false;
+            if (volume.found) {
+                // The surfaces lie on each other: the depth is that of the deepest ball both share.
+                signedDistance = -volume.depth;
+                bounded = true;
+                const fcl::Vector3d& p = volume.deepest;
+                points.push_back({osg::Vec3d(p.x(), p.y(), p.z()), static_cast<float>(signedDistance)});
+            }
         }
         std::vector<fcl::Contactd> contacts;
         result.getContacts(contacts);
@@ -285,6 +309,7 @@ bool testPair(const PartMesh& a, const fcl::CollisionObjectd& oa, const PartMesh
     info.node1 = a.node;
     info.node2 = b.node;
     info.contacts = std::move(points);
+    info.depthBounded = bounded && info.type == CollisionType::Interference;
     return true;
 }
 
@@ -338,22 +363,14 @@ std::shared_ptr<CollisionInfoList> CollisionManager::detect(NodeList list1, Node
 {
     const Clock::time_point start = Clock::now();
     const double interval = m_interval;
-    bool hasWorld;
-    osg::Vec3d worldMin, worldMax;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        hasWorld = m_hasWorld;
-        worldMin = m_worldMin;
-        worldMax = m_worldMax;
-    }
     unsigned int threads = m_threads;
     if (threads == 0)
         threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
 
     Statistics stats;
-    std::vector<CollisionInfo> found;
-    std::vector<char> reported;
+    std::vector<std::pair<std::size_t, CollisionInfo>> found; // by the pair's place in the candidates
     std::vector<Candidate> candidates;
+    std::size_t boxPairCount = 0;
     bool completed = false;
 
     const auto stopped = [callback] { return callback && callback->IsStopped(); };
@@ -405,41 +422,33 @@ std::shared_ptr<CollisionInfoList> CollisionManager::detect(NodeList list1, Node
                 stats.triangles += part.mesh->triangles.size();
             }
 
+        // Parts no query can work with, said in the log and counted for the list.
+        std::vector<std::string> skippedNames;
+        for (const PartMesh& part : parts)
+            if (!part.skipped.empty()) {
+                ++stats.partsSkipped;
+                if (stats.partsSkipped <= kSkippedNamed)
+                    LogHandler::getInstance()->reportWarning("Interference check skips " + part.name + ": " + part.skipped);
+            }
+        if (stats.partsSkipped > kSkippedNamed)
+            LogHandler::getInstance()->reportWarning("Interference check skips " + std::to_string(stats.partsSkipped - kSkippedNamed)
+                                                     + " more parts for their placements");
+
         // Broad phase: pairs whose grown boxes meet.
         if (!stopped()) {
-            PairSink sink;
-            auto proxies1 = makeProxies(parts, first, interval);
-            if (self) {
-                std::unique_ptr<fcl::BroadPhaseCollisionManagerd> manager;
-                if (hasWorld) {
-                    double cell = 0.0;
-                    for (const auto& p : proxies1)
-                        cell += (p->getAABB().max_ - p->getAABB().min_).maxCoeff();
-                    cell /= std::max<std::size_t>(proxies1.size(), 1);
-                    const fcl::Vector3d lo(worldMin.x(), worldMin.y(), worldMin.z());
-                    const fcl::Vector3d hi(worldMax.x(), worldMax.y(), worldMax.z());
-                    cell = std::max(cell, (hi - lo).maxCoeff() / 1000.0);
-                    manager = std::make_unique<fcl::SpatialHashingCollisionManager<double>>(cell, lo, hi);
-                } else {
-                    manager = std::make_unique<fcl::DynamicAABBTreeCollisionManagerd>();
-                }
-                manager->registerObjects(raw(proxies1));
-                manager->setup();
-                manager->collide(&sink, keepPair);
-            } else {
-                auto proxies2 = makeProxies(parts, second, interval);
-                fcl::DynamicAABBTreeCollisionManagerd manager1, manager2;
-                manager1.registerObjects(raw(proxies1));
-                manager2.registerObjects(raw(proxies2));
-                manager1.setup();
-                manager2.setup();
-                manager1.collide(&manager2, &sink, keepPair);
-            }
-            candidates = std::move(sink.pairs);
+            std::vector<char> inFirst(parts.size(), 0), inSecond(parts.size(), 0);
+            for (std::uint32_t i : first)
+                inFirst[i] = 1;
+            for (std::uint32_t i : (self ? first : second))
+                inSecond[i] = 1;
+            candidates = boxPairs(parts, inFirst, inSecond, interval, kMaxPairs, boxPairCount, stopped);
             std::sort(candidates.begin(), candidates.end(),
                       [](const Candidate& x, const Candidate& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
         }
         stats.candidatePairs = candidates.size();
+        if (boxPairCount > candidates.size())
+            LogHandler::getInstance()->reportWarning("Interference check keeps " + std::to_string(candidates.size())
+                                                     + " of " + std::to_string(boxPairCount) + " pairs whose boxes meet");
         stats.broadPhaseSeconds = std::chrono::duration<double>(Clock::now() - phase).count();
         phase = Clock::now();
         notify(0.1f, nullptr, nullptr, true);
@@ -469,26 +478,30 @@ std::shared_ptr<CollisionInfoList> CollisionManager::detect(NodeList list1, Node
         stats.buildSeconds = std::chrono::duration<double>(Clock::now() - phase).count();
         phase = Clock::now();
 
-        // Exact queries.
-        found.resize(candidates.size());
-        reported.assign(candidates.size(), 0);
+        // Exact queries, until the list holds its most.
+        std::mutex foundMutex;
         std::atomic<std::size_t> latest{0};
         std::atomic<std::size_t> tested{0};
+        std::atomic<std::size_t> listed{0};
         // Threads the pairs leave idle help with each pair's depth search.
         const unsigned depthThreads = std::max(1u, threads / unsigned(std::clamp<std::size_t>(candidates.size(), 1, threads)));
         if (!stopped()) {
             runParallel(
                 candidates.size(), threads,
                 [&](std::size_t i) {
+                    if (listed >= kMaxResults)
+                        return;
                     latest = i;
                     const Candidate& c = candidates[i];
-                    const bool report = testPair(parts[c.a], *objects[c.a], parts[c.b], *objects[c.b], interval, stopped, depthThreads, found[i]);
+                    CollisionInfo info;
+                    const bool report = testPair(parts[c.a], *objects[c.a], parts[c.b], *objects[c.b], interval, stopped, depthThreads, info);
                     if (stopped())
                         return; // the pair may have been cut short
-                    if (report) {
-                        reported[i] = 1;
+                    if (report && listed++ < kMaxResults) {
                         if (callback)
-                            callback->addResult(found[i]);
+                            callback->addResult(info);
+                        std::lock_guard<std::mutex> lock(foundMutex);
+                        found.emplace_back(i, std::move(info));
                     }
                     ++tested;
                 },
@@ -507,17 +520,19 @@ std::shared_ptr<CollisionInfoList> CollisionManager::detect(NodeList list1, Node
         LogHandler::getInstance()->reportError(std::string("Interference check failed"));
     }
 
+    std::sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     auto results = std::make_shared<CollisionInfoList>();
-    for (std::size_t i = 0; i < reported.size(); ++i)
-        if (reported[i])
-            results->push_back(found[i]);
+    for (auto& [index, info] : found)
+        results->push_back(std::move(info));
     stats.results = results->size();
+    stats.pairsLeftOut = completed && boxPairCount > stats.pairsTested ? boxPairCount - stats.pairsTested : 0;
     stats.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_statistics = stats;
     }
     if (callback) {
+        callback->setLeftOut(stats.pairsLeftOut, stats.partsSkipped);
         callback->setResults(*results);
         callback->endRun(completed);
         callback->onProgress();

@@ -41,7 +41,8 @@ public:
     void SetInterval(float interval);
     float GetInterval() const;
 
-    // The region the next self check works in (a spatial hash over it); an empty box clears it.
+    // The region the next self check works in; an empty box clears it. The pairs are found by a sweep
+    // over the parts' boxes, which needs no region: kept for callers.
     void InitCollisionWorld(osg::Vec3d min, osg::Vec3d max);
 
     // Every part of list1 against every part of list2: a node never against itself, and each
@@ -61,6 +62,8 @@ public:
         std::size_t candidatePairs = 0; // pairs the broad phase kept
         std::size_t pairsTested = 0;    // pairs the exact queries finished
         std::size_t results = 0;
+        std::size_t pairsLeftOut = 0;   // pairs whose boxes meet, not checked: the list was full
+        std::size_t partsSkipped = 0;   // parts whose placement no query can work with
         double seconds = 0.0;          // the whole check
         double gatherSeconds = 0.0;    // reading the parts' triangles
         double broadPhaseSeconds = 0.0;

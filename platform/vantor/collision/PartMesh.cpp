@@ -7,6 +7,8 @@
 #include <osg/Geometry>
 #include <osg/Transform>
 
+#include <Eigen/SVD>
+
 #include <cmath>
 
 namespace Vantor {
@@ -93,6 +95,89 @@ std::uint32_t RayTree::split(const std::vector<fcl::Vector3d>& vertices, const s
     return index;
 }
 
+namespace {
+
+// The point of triangle abc closest to p, by the regions of the triangle's plane.
+fcl::Vector3d closestOnTriangle(const fcl::Vector3d& p, const fcl::Vector3d& a, const fcl::Vector3d& b, const fcl::Vector3d& c)
+{
+    const fcl::Vector3d ab = b - a, ac = c - a, ap = p - a;
+    const double d1 = ab.dot(ap), d2 = ac.dot(ap);
+    if (d1 <= 0.0 && d2 <= 0.0)
+        return a;
+    const fcl::Vector3d bp = p - b;
+    const double d3 = ab.dot(bp), d4 = ac.dot(bp);
+    if (d3 >= 0.0 && d4 <= d3)
+        return b;
+    const double vc = d1 * d4 - d3 * d2;
+    if (vc <= 0.0 && d1 >= 0.0 && d3 <= 0.0)
+        return a + ab * (d1 / (d1 - d3));
+    const fcl::Vector3d cp = p - c;
+    const double d5 = ab.dot(cp), d6 = ac.dot(cp);
+    if (d6 >= 0.0 && d5 <= d6)
+        return c;
+    const double vb = d5 * d2 - d1 * d6;
+    if (vb <= 0.0 && d2 >= 0.0 && d6 <= 0.0)
+        return a + ac * (d2 / (d2 - d6));
+    const double va = d3 * d6 - d5 * d4;
+    if (va <= 0.0 && d4 - d3 >= 0.0 && d5 - d6 >= 0.0)
+        return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    const double denom = va + vb + vc;
+    if (!(denom > 0.0))
+        return a; // no area
+    return a + ab * (vb / denom) + ac * (vc / denom);
+}
+
+} // namespace
+
+double RayTree::nearest(const fcl::Vector3d& point, const std::vector<fcl::Vector3d>& vertices,
+                        const std::vector<fcl::Triangle>& triangles, int& index) const
+{
+    index = -1;
+    if (m_nodes.empty())
+        return std::numeric_limits<double>::max();
+    const auto boxDistance = [&point](const Node& node) {
+        double sum = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            const double d = std::max({node.lo[k] - point[k], 0.0, point[k] - node.hi[k]});
+            sum += d * d;
+        }
+        return sum;
+    };
+    // Squared distances: the nearer child first, boxes farther than the best found left out.
+    double best = std::numeric_limits<double>::max();
+    std::pair<double, std::uint32_t> stack[128];
+    int top = 0;
+    stack[top++] = {boxDistance(m_nodes[0]), 0};
+    while (top > 0) {
+        const auto [reach, at] = stack[--top];
+        if (reach >= best)
+            continue;
+        const Node& node = m_nodes[at];
+        if (node.count > 0) {
+            for (std::uint32_t i = 0; i < node.count; ++i) {
+                const std::uint32_t t = m_order[node.first + i];
+                const fcl::Triangle& tri = triangles[t];
+                const fcl::Vector3d q = closestOnTriangle(point, vertices[tri[0]], vertices[tri[1]], vertices[tri[2]]);
+                const double d = (q - point).squaredNorm();
+                if (d < best) {
+                    best = d;
+                    index = int(t);
+                }
+            }
+            continue;
+        }
+        const double left = boxDistance(m_nodes[node.first]), right = boxDistance(m_nodes[node.right]);
+        if (left < right) {
+            stack[top++] = {right, node.right};
+            stack[top++] = {left, node.first};
+        } else {
+            stack[top++] = {left, node.first};
+            stack[top++] = {right, node.right};
+        }
+    }
+    return std::sqrt(best);
+}
+
 bool PartMeshBuilder::Piece::operator<(const Piece& other) const
 {
     if (drawable != other.drawable)
@@ -126,6 +211,12 @@ void collectPieces(osg::Node* node, const osg::Matrixd& matrix, std::vector<std:
     }
 }
 
+double linearDeterminant(const osg::Matrixd& m)
+{
+    return m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) - m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0))
+           + m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
+}
+
 void appendGeometry(const osg::Geometry& geometry, const osg::Matrixd& matrix, MeshData& mesh)
 {
     const auto* positions = dynamic_cast<const osg::Vec3Array*>(geometry.getVertexArray());
@@ -138,11 +229,16 @@ void appendGeometry(const osg::Geometry& geometry, const osg::Matrixd& matrix, M
     }
     std::vector<unsigned int> triangles;
     appendTriangles(geometry, triangles);
+    // A mirroring matrix turns the triangles inside out: turned back, so they still face outwards.
+    const bool mirrored = linearDeterminant(matrix) < 0.0;
     for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
         const unsigned int a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
         if (a == b || b == c || a == c)
             continue; // no area: nothing to collide
-        mesh.triangles.emplace_back(base + a, base + b, base + c);
+        if (mirrored)
+            mesh.triangles.emplace_back(base + a, base + c, base + b);
+        else
+            mesh.triangles.emplace_back(base + a, base + b, base + c);
     }
 }
 
@@ -156,7 +252,36 @@ bool isRigid(const osg::Matrixd& m)
             if (std::abs(dot - (i == j ? 1.0 : 0.0)) > 1e-9)
                 return false;
         }
-    return m(0, 3) == 0.0 && m(1, 3) == 0.0 && m(2, 3) == 0.0 && m(3, 3) == 1.0;
+    // A mirror is orthonormal too, but the queries' placements must be rotations.
+    return m(0, 3) == 0.0 && m(1, 3) == 0.0 && m(2, 3) == 0.0 && m(3, 3) == 1.0 && linearDeterminant(m) > 0.0;
+}
+
+// Farther out than any model stands (4e7 metres is 4e13 micrometres), where doubles lie 2 apart:
+// beyond it a placement is broken, and its coordinates would swamp every distance worked out with them.
+constexpr double kFarthestCoordinate = 1e16;
+
+// Why no query can work with a placement: not finite, projective, flattened or scaled past use.
+std::string degeneratePlacement(const osg::Matrixd& m)
+{
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            if (!std::isfinite(m(r, c)))
+                return "its placement is not finite";
+    if (m(0, 3) != 0.0 || m(1, 3) != 0.0 || m(2, 3) != 0.0 || m(3, 3) != 1.0)
+        return "its placement is projective";
+    Eigen::Matrix3d linear;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            linear(r, c) = m(r, c);
+    const Eigen::Vector3d s = Eigen::JacobiSVD<Eigen::Matrix3d>(linear).singularValues();
+    if (!(s[0] <= 1e9))
+        return "its placement scales it by more than 1e9";
+    if (!(s[2] > 1e-9 * s[0]))
+        return "its placement flattens it (rank below 3)";
+    if (std::abs(m(3, 0)) > kFarthestCoordinate || std::abs(m(3, 1)) > kFarthestCoordinate
+        || std::abs(m(3, 2)) > kFarthestCoordinate)
+        return "its placement lies farther out than 1e16";
+    return std::string();
 }
 
 } // namespace
@@ -180,6 +305,9 @@ PartMesh PartMeshBuilder::prepare(osg::Node* node)
 
     const osg::NodePathList paths = node->getParentalNodePaths();
     const osg::Matrixd toWorld = paths.empty() ? osg::Matrixd() : osg::computeLocalToWorld(paths.front());
+    part.skipped = degeneratePlacement(toWorld);
+    if (!part.skipped.empty())
+        return part; // no mesh: nothing of it is read
     // The queries take rigid placements only; a scaled or sheared part gets its placement baked in.
     const bool rigid = isRigid(toWorld);
     if (rigid)
@@ -211,10 +339,15 @@ void PartMeshBuilder::finish(PartMesh& part)
     part.worldBox.init();
     if (part.mesh->triangles.empty())
         return;
+    bool broken = false;
     for (const fcl::Vector3d& v : part.mesh->vertices) {
         const fcl::Vector3d w = part.toWorld * v;
+        broken = broken || !(w.cwiseAbs().maxCoeff() <= kFarthestCoordinate); // NaN too
         part.worldBox.expandBy(w.x(), w.y(), w.z());
     }
+    // A matrix inside the part, or its vertices, can still be broken.
+    if (broken)
+        part.skipped = "its triangles lie farther out than 1e16 or are not finite";
 }
 
 } // namespace collision

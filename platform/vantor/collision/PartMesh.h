@@ -61,6 +61,47 @@ public:
         }
     }
 
+    // Calls visit(triangle index) for every triangle whose box the line through origin along dir
+    // (any direction) passes through, on either side of the origin.
+    template <typename Visit>
+    void alongLine(const fcl::Vector3d& origin, const fcl::Vector3d& dir, Visit&& visit) const
+    {
+        if (m_nodes.empty())
+            return;
+        std::uint32_t stack[64];
+        int top = 0;
+        stack[top++] = 0;
+        while (top > 0) {
+            const Node& node = m_nodes[stack[--top]];
+            double enter = -std::numeric_limits<double>::max(), exit = std::numeric_limits<double>::max();
+            bool miss = false;
+            for (int k = 0; k < 3 && !miss; ++k) {
+                if (dir[k] == 0.0) {
+                    miss = origin[k] < node.lo[k] || origin[k] > node.hi[k];
+                    continue;
+                }
+                double t0 = (node.lo[k] - origin[k]) / dir[k], t1 = (node.hi[k] - origin[k]) / dir[k];
+                if (t0 > t1)
+                    std::swap(t0, t1);
+                enter = std::max(enter, t0);
+                exit = std::min(exit, t1);
+            }
+            if (miss || exit < enter)
+                continue;
+            if (node.count > 0) {
+                for (std::uint32_t i = 0; i < node.count; ++i)
+                    visit(m_order[node.first + i]);
+            } else {
+                stack[top++] = node.first;
+                stack[top++] = node.right;
+            }
+        }
+    }
+
+    // The distance from a point to the nearest triangle, and that triangle's index (-1 without any).
+    double nearest(const fcl::Vector3d& point, const std::vector<fcl::Vector3d>& vertices,
+                   const std::vector<fcl::Triangle>& triangles, int& index) const;
+
 private:
     struct Node
     {
@@ -108,8 +149,10 @@ struct PartMesh
     std::shared_ptr<MeshData> mesh;
     fcl::Transform3d toWorld = fcl::Transform3d::Identity();
     osg::BoundingBoxd worldBox; // invalid for a part without triangles
+    // Why the part is left out of the check (a placement no query can work with); empty when it is not.
+    std::string skipped;
 
-    bool empty() const { return !mesh || mesh->triangles.empty(); }
+    bool empty() const { return !mesh || mesh->triangles.empty() || !skipped.empty(); }
 };
 
 // Gathers the parts' triangles. Geometry is read below each node (annotations excluded); a node's

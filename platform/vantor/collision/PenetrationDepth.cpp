@@ -102,17 +102,11 @@ std::vector<Polygon> surfaceInBox(const PartMesh& part, const osg::BoundingBoxd&
     return pieces;
 }
 
-// The distance from a point to the surface and the triangle it is nearest to.
-double distanceToSurface(const fcl::CollisionObjectd& object, const Vec& point, int& nearest)
+// The distance from a world point to a part's surface and the triangle it is nearest to, worked
+// out in the part's own frame (exact also where the point lies on the surface, and far out).
+double distanceToSurface(const MeshData& mesh, const fcl::Transform3d& toLocal, const Vec& point, int& nearest)
 {
-    static const auto probe = std::make_shared<fcl::Sphered>(1e-9);
-    fcl::CollisionObjectd probeObject(probe, fcl::Transform3d(Eigen::Translation3d(point)));
-    fcl::DistanceRequestd request;
-    fcl::DistanceResultd result;
-    fcl::distance(&probeObject, &object, request, result);
-    // The mesh's triangle; fcl reports it on the sphere's side of the result when it swaps the pair.
-    nearest = result.b2 >= 0 ? result.b2 : result.b1;
-    return std::max(0.0, result.min_distance);
+    return mesh.rayTree().nearest(toLocal * point, mesh.vertices, mesh.triangles, nearest);
 }
 
 // The point of triangle abc closest to p.
@@ -158,7 +152,7 @@ public:
             for (std::size_t i = first; i < last && !stopped; ++i) {
                 if (m_stop && (i - first) % kStopCheckEvery == kStopCheckEvery - 1 && m_stop())
                     stopped = true;
-                known[i].distance = distanceToSurface(m_object, points[i], known[i].nearest);
+                known[i].distance = distanceToSurface(m_into, m_toLocal, points[i], known[i].nearest);
             }
         };
         std::vector<std::thread> helpers;
@@ -272,7 +266,7 @@ private:
             c.distance = ahead->distance;
             c.nearest = ahead->nearest;
         } else {
-            c.distance = distanceToSurface(m_object, p, c.nearest);
+            c.distance = distanceToSurface(m_into, m_toLocal, p, c.nearest);
         }
         if ((!m_best.inside || c.distance > m_best.depth) && side(c) == Side::Inside) {
             m_best.depth = c.distance;
@@ -341,7 +335,130 @@ private:
     std::unordered_map<CornerKey, Known, CornerHash> m_corners;
 };
 
+// Points a depth search may always look at, however small the overlap.
+constexpr std::size_t kLeastPoints = 4096;
+
+// Where the line from origin along dir first meets the mesh beyond `least`; 0 when it does not.
+double firstHit(const MeshData& mesh, const Vec& origin, const Vec& dir, double least)
+{
+    double nearest = 0.0;
+    mesh.rayTree().alongLine(origin, dir, [&](std::uint32_t i) {
+        const fcl::Triangle& t = mesh.triangles[i];
+        const Vec &a = mesh.vertices[t[0]], &b = mesh.vertices[t[1]], &c = mesh.vertices[t[2]];
+        const Vec e1 = b - a, e2 = c - a;
+        const Vec p = dir.cross(e2);
+        const double det = e1.dot(p);
+        if (det == 0.0)
+            return;
+        const double inv = 1.0 / det;
+        const Vec s = origin - a;
+        const double u = s.dot(p) * inv;
+        if (u < 0.0 || u > 1.0)
+            return;
+        const Vec q = s.cross(e1);
+        const double v = dir.dot(q) * inv;
+        if (v < 0.0 || u + v > 1.0)
+            return;
+        const double hit = e2.dot(q) * inv;
+        if (hit > least && (nearest == 0.0 || hit < nearest))
+            nearest = hit;
+    });
+    return nearest;
+}
+
 } // namespace
+
+SharedVolume sharedVolume(const PartMesh& a, const fcl::CollisionObjectd& objectA, const PartMesh& b,
+                          const fcl::CollisionObjectd& objectB, double zero, std::size_t samples,
+                          const std::function<bool()>& stop)
+{
+    SharedVolume best;
+    const osg::BoundingBoxd box = a.worldBox.intersect(b.worldBox);
+    if (!box.valid() || a.empty() || b.empty())
+        return best;
+    const fcl::Transform3d toLocalA = a.toWorld.inverse(), toLocalB = b.toWorld.inverse();
+    // The depth of a world point in both parts: its distance to the nearer surface, or -1 outside either.
+    const auto depthOf = [&](const Vec& world, bool knownInside) {
+        if (!knownInside
+            && (!containsLocal(*a.mesh, toLocalA * world) || !containsLocal(*b.mesh, toLocalB * world)))
+            return -1.0;
+        int nearest = -1;
+        return std::min(distanceToSurface(*a.mesh, toLocalA, world, nearest), distanceToSurface(*b.mesh, toLocalB, world, nearest));
+    };
+    const auto consider = [&](const Vec& world) {
+        const double depth = depthOf(world, false);
+        // Parity is sure only away from the surfaces: a point nearer than `zero` tells nothing.
+        if (depth > zero && depth > best.depth) {
+            best.found = true;
+            best.depth = depth;
+            best.deepest = world;
+        }
+    };
+    // Middles of chords inward from the triangles of one part whose centres lie in the overlap.
+    const auto sampleFrom = [&](const PartMesh& part) {
+        const MeshData& mesh = *part.mesh;
+        std::vector<std::uint32_t> candidates;
+        for (std::uint32_t i = 0; i < mesh.triangles.size(); ++i) {
+            const fcl::Triangle& t = mesh.triangles[i];
+            const Vec centre = part.toWorld * ((mesh.vertices[t[0]] + mesh.vertices[t[1]] + mesh.vertices[t[2]]) / 3.0);
+            if (box.contains(osg::Vec3d(centre.x(), centre.y(), centre.z())))
+                candidates.push_back(i);
+        }
+        const double size = std::max(1.0, part.worldBox.radius());
+        const std::size_t step = std::max<std::size_t>(1, (candidates.size() + samples - 1) / std::max<std::size_t>(samples, 1));
+        for (std::size_t k = 0; k < candidates.size() && !best.stopped; k += step) {
+            if (stop && stop()) {
+                best.stopped = true;
+                break;
+            }
+            const fcl::Triangle& t = mesh.triangles[candidates[k]];
+            const Vec &v0 = mesh.vertices[t[0]], &v1 = mesh.vertices[t[1]], &v2 = mesh.vertices[t[2]];
+            const Vec centre = (v0 + v1 + v2) / 3.0;
+            Vec normal = (v1 - v0).cross(v2 - v0);
+            if (!(normal.norm() > 0.0))
+                continue;
+            normal.normalize();
+            // Inward is against the normal on a well-made mesh; the other way when it is not.
+            for (const double sign : {-1.0, 1.0}) {
+                const double length = firstHit(mesh, centre, sign * normal, 1e-9 * size);
+                if (length <= 0.0)
+                    continue;
+                const Vec middle = centre + sign * normal * (0.5 * length);
+                if (!containsLocal(mesh, middle))
+                    continue;
+                consider(part.toWorld * middle);
+                break;
+            }
+        }
+    };
+    sampleFrom(a);
+    if (a.mesh != b.mesh || !(a.toWorld.matrix() == b.toWorld.matrix()))
+        sampleFrom(b);
+    if (!best.found || best.stopped)
+        return best;
+    // Moves the deepest point while it gets deeper, to its 26 neighbours (along an axis alone it
+    // sticks where two surfaces are equally near): within its depth of it every point lies inside
+    // both, so no step shorter than that needs a parity test.
+    double step = 0.5 * best.depth / std::sqrt(3.0);
+    const double finest = std::max(zero, 1e-3 * best.depth);
+    for (int round = 0; round < 200 && step > finest; ++round) {
+        bool moved = false;
+        for (int n = 0; n < 27 && !moved; ++n) {
+            if (n == 13)
+                continue; // the point itself
+            const Vec to = best.deepest + step * Vec(n % 3 - 1, n / 3 % 3 - 1, n / 9 - 1);
+            const double depth = depthOf(to, true);
+            if (depth > best.depth) {
+                best.depth = depth;
+                best.deepest = to;
+                moved = true;
+            }
+        }
+        if (!moved)
+            step *= 0.5;
+    }
+    return best;
+}
 
 double attainableAccuracy(const PartMesh& a, const PartMesh& b, double accuracy)
 {
@@ -357,7 +474,7 @@ double attainableAccuracy(const PartMesh& a, const PartMesh& b, double accuracy)
 }
 
 Penetration penetration(const PartMesh& a, const fcl::CollisionObjectd& objectA, const PartMesh& b,
-                        const fcl::CollisionObjectd& objectB, double accuracy, std::size_t maxPoints,
+                        const fcl::CollisionObjectd& objectB, double accuracy, std::size_t pointsPerPiece,
                         const std::function<bool()>& stop, unsigned threads)
 {
     Penetration best;
@@ -368,9 +485,6 @@ Penetration penetration(const PartMesh& a, const fcl::CollisionObjectd& objectA,
     const double pad = std::max(1e-9 * std::max(1.0, box.radius()), attainableAccuracy(a, b, 0.0));
     box._min -= osg::Vec3d(pad, pad, pad);
     box._max += osg::Vec3d(pad, pad, pad);
-    // Both surfaces share the deepest point found so far, so either search prunes with the other's.
-    DeepestPointSearch intoB(b, objectB, accuracy, maxPoints, stop, best);
-    DeepestPointSearch intoA(a, objectA, accuracy, maxPoints, stop, best);
     // The inside tests' trees of the two parts, side by side when there are threads to spare.
     if (threads > 1 && a.mesh != b.mesh) {
         std::thread helper([&a] { a.mesh->rayTree(); });
@@ -379,6 +493,11 @@ Penetration penetration(const PartMesh& a, const fcl::CollisionObjectd& objectA,
     }
     const std::vector<Polygon> piecesA = surfaceInBox(a, box);
     const std::vector<Polygon> piecesB = surfaceInBox(b, box);
+    // Each side's budget follows the pieces in the overlap: a few thousand points settle most pairs.
+    const std::size_t maxPoints = std::max<std::size_t>(kLeastPoints, pointsPerPiece * (piecesA.size() + piecesB.size()));
+    // Both surfaces share the deepest point found so far, so either search prunes with the other's.
+    DeepestPointSearch intoB(b, objectB, accuracy, maxPoints, stop, best);
+    DeepestPointSearch intoA(a, objectA, accuracy, maxPoints, stop, best);
     intoB.prepare(piecesA, threads);
     intoA.prepare(piecesB, threads);
     for (const Polygon& piece : piecesA)
