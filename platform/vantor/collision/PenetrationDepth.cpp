@@ -286,9 +286,15 @@ private:
         t.bound = std::numeric_limits<double>::max();
         for (int k = 0; k < 3; ++k)
             t.bound = std::min(t.bound, t.c[k].distance + reach(t, k));
-        for (int k = 0; k < 3 && t.bound > m_best.depth + m_accuracy; ++k) {
-            const int j = t.c[k].nearest;
-            if (j < 0 || j >= int(m_into.triangles.size()) || (k > 0 && j == t.c[0].nearest) || (k > 1 && j == t.c[1].nearest))
+        // The triangles nearest to the corners, then to the middle: a corner on an edge the surfaces
+        // share may be nearest to a triangle across the edge, the middle is nearest to its own.
+        int middleNearest = -1;
+        for (int k = 0; k < 4 && t.bound > m_best.depth + m_accuracy; ++k) {
+            if (k == 3)
+                distanceToSurface(m_into, m_toLocal, (t.c[0].p + t.c[1].p + t.c[2].p) / 3.0, middleNearest);
+            const int j = k < 3 ? t.c[k].nearest : middleNearest;
+            if (j < 0 || j >= int(m_into.triangles.size()) || (k > 0 && j == t.c[0].nearest) || (k > 1 && j == t.c[1].nearest)
+                || (k > 2 && j == t.c[2].nearest))
                 continue;
             const fcl::Triangle& tri = m_into.triangles[std::size_t(j)];
             const Vec a = m_toWorld * m_into.vertices[tri[0]], b = m_toWorld * m_into.vertices[tri[1]],
@@ -440,7 +446,7 @@ SharedVolume sharedVolume(const PartMesh& a, const fcl::CollisionObjectd& object
     // sticks where two surfaces are equally near): within its depth of it every point lies inside
     // both, so no step shorter than that needs a parity test.
     double step = 0.5 * best.depth / std::sqrt(3.0);
-    const double finest = std::max(zero, 1e-3 * best.depth);
+    const double finest = std::max(zero, 1e-2 * best.depth); // the depth is said to be a bound
     for (int round = 0; round < 200 && step > finest; ++round) {
         bool moved = false;
         for (int n = 0; n < 27 && !moved; ++n) {
@@ -448,7 +454,8 @@ SharedVolume sharedVolume(const PartMesh& a, const fcl::CollisionObjectd& object
                 continue; // the point itself
             const Vec to = best.deepest + step * Vec(n % 3 - 1, n / 3 % 3 - 1, n / 9 - 1);
             const double depth = depthOf(to, true);
-            if (depth > best.depth) {
+            // A gain of rounding only (across a flat stretch) is none: it would wander.
+            if (depth > best.depth * (1.0 + 1e-9)) {
                 best.depth = depth;
                 best.deepest = to;
                 moved = true;
