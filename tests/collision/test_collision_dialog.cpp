@@ -395,6 +395,36 @@ TEST(CollisionDialog, ChecksInEachModeAndShowsARow)
     EXPECT_TRUE(prompts.warnings.isEmpty());
 }
 
+// Two coincident parts are listed as interfering, their depth said to be a bound; a part under a
+// flattening placement is left out, and the list says so under its rows (a click on it shows nothing).
+TEST(CollisionDialog, CoincidentPartsAndASkippedPartInTheList)
+{
+    CountingPrompts prompts;
+    ViewFixture f;
+    Vantor::Model* twin = f.add(f.top, boxPart("Twin", {0, 0, 0}, {10, 10, 10}));
+    Vantor::Model* flat = f.add(f.top, part("Flat", boxGeometry({0, 0, 0}, {10, 10, 10}).get(), osg::Matrixd::scale(1, 0, 1)));
+    CollisionDialog dialog;
+    QTableWidget table;
+    dialog.setSceneView(&f.view);
+    dialog.setResultTable(&table);
+    dialog.modeSelector()->setCurrentIndex(2);
+    f.select({f.a, twin, flat});
+    dialog.on_ButtonOneAdd_checked();
+    computeAndWait(dialog);
+    ASSERT_EQ(table.rowCount(), 2);
+    EXPECT_EQ(table.item(0, 0)->text(), QString::fromUtf8("干涉"));
+    QStringList pair{table.item(0, 1)->text(), table.item(0, 2)->text()};
+    pair.sort();
+    EXPECT_EQ(pair, (QStringList{"A", "Twin"}));
+    // The deepest ball the cubes share is half their side.
+    EXPECT_EQ(table.item(0, 3)->text(), "-5.00 (depth may be more)");
+    EXPECT_EQ(table.item(1, 0)->text(), "1 parts skipped: their placement cannot be checked (see the log)");
+    EXPECT_EQ(dialog.results().size(), 1u);
+    dialog.showCollisionInfo(1);
+    EXPECT_TRUE(f.view.GetCollisionInfoDecoratorManager()->shownNodes().empty());
+    EXPECT_TRUE(prompts.warnings.isEmpty());
+}
+
 // Cancel during a run: a second start is refused, the cancel stops the worker, the run ends.
 // Closing the progress dialog stops and joins the same way.
 TEST(CollisionDialog, CancelAndCloseDuringARun)

@@ -677,6 +677,8 @@ TEST(CollisionManager, SharedVolumeTouchAndClearanceAtTheOriginAndFarOut)
     osg::ref_ptr<osg::Geometry> beside = boxGeometry({10, 2, 2}, {18, 8, 8});
     osg::ref_ptr<osg::Geometry> offset = boxGeometry({10, 5, 0}, {20, 15, 10});
     osg::ref_ptr<osg::Geometry> apart = boxGeometry({13, 2, 2}, {18, 8, 8});
+    osg::ref_ptr<osg::Geometry> block = boxGeometry({0, 0, 0}, {1, 1, 1});
+    osg::ref_ptr<osg::Geometry> tile = boxGeometry({0, 0.2f, 0.2f}, {0.7f, 0.8f, 0.8f});
     const osg::Matrixd none;
     enum Kind { Interferes, Touches, Clear };
     struct Case
@@ -700,6 +702,11 @@ TEST(CollisionManager, SharedVolumeTouchAndClearanceAtTheOriginAndFarOut)
         {"flush inside, five faces shared", cube.get(), none, lower.get(), none, Interferes},
         {"face to face", cube.get(), none, beside.get(), none, Touches},
         {"face to face, shifted sideways", cube.get(), none, offset.get(), none, Touches},
+        // Small parts placed apart, face to face where their placements meet: far out the faces'
+        // coordinates round differently.
+        {"small blocks face to face", block.get(), osg::Matrixd::translate(0.1, 0.3, 0), tile.get(), osg::Matrixd::translate(1.1, 0.3, 0), Touches},
+        {"small blocks face to face, across", block.get(), osg::Matrixd::translate(0.3, 0.7, 0.1), tile.get(),
+         osg::Matrixd::rotate(osg::PI_2, osg::Z_AXIS) * osg::Matrixd::translate(2.1, 0.7, 0.1), Touches},
         {"pins end to end", pin.get(), none, pin.get(), osg::Matrixd::translate(0, 0, 40), Touches},
         {"apart by 3", cube.get(), none, apart.get(), none, Clear},
     };
@@ -730,7 +737,10 @@ TEST(CollisionManager, SharedVolumeTouchAndClearanceAtTheOriginAndFarOut)
                     continue;
                 }
                 const std::optional<CollisionInfo> info = only(*results);
-                ASSERT_TRUE(info);
+                if (!info) {
+                    ADD_FAILURE() << results->size() << " pairs found, not 1";
+                    continue;
+                }
                 const double found = info->minDistance();
                 if (c.kind == Interferes) {
                     EXPECT_STREQ(typeName(info->type), "interference");
