@@ -416,8 +416,12 @@ TEST(CollisionDialog, CoincidentPartsAndASkippedPartInTheList)
     QStringList pair{table.item(0, 1)->text(), table.item(0, 2)->text()};
     pair.sort();
     EXPECT_EQ(pair, (QStringList{"A", "Twin"}));
-    // The deepest ball the cubes share is half their side.
-    EXPECT_EQ(table.item(0, 3)->text(), "-5.00 (depth may be more)");
+    // The deepest ball the cubes share is half their side; the depth found is a bound from below.
+    const QString distance = table.item(0, 3)->text();
+    EXPECT_TRUE(distance.endsWith(" (depth may be more)")) << distance.toStdString();
+    const double depth = -distance.section(' ', 0, 0).toDouble();
+    EXPECT_LE(depth, 5.0);
+    EXPECT_GE(depth, 0.97 * 5.0);
     EXPECT_EQ(table.item(1, 0)->text(), "1 parts skipped: their placement cannot be checked (see the log)");
     EXPECT_EQ(dialog.results().size(), 1u);
     dialog.showCollisionInfo(1);

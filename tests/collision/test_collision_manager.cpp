@@ -707,6 +707,8 @@ TEST(CollisionManager, SharedVolumeTouchAndClearanceAtTheOriginAndFarOut)
         {"small blocks face to face", block.get(), osg::Matrixd::translate(0.1, 0.3, 0), tile.get(), osg::Matrixd::translate(1.1, 0.3, 0), Touches},
         {"small blocks face to face, across", block.get(), osg::Matrixd::translate(0.3, 0.7, 0.1), tile.get(),
          osg::Matrixd::rotate(osg::PI_2, osg::Z_AXIS) * osg::Matrixd::translate(2.1, 0.7, 0.1), Touches},
+        {"small blocks face to face, both turned 30 degrees", block.get(), osg::Matrixd::rotate(osg::PI / 6, osg::Z_AXIS),
+         tile.get(), osg::Matrixd::translate(1, 0, 0) * osg::Matrixd::rotate(osg::PI / 6, osg::Z_AXIS), Touches},
         {"pins end to end", pin.get(), none, pin.get(), osg::Matrixd::translate(0, 0, 40), Touches},
         {"apart by 3", cube.get(), none, apart.get(), none, Clear},
     };
