@@ -105,12 +105,12 @@ bool writeCopies(const std::string& path, int copies, unsigned side, float spaci
 
 struct Answers : Prompts
 {
-    QString warning;
+    QString said;
     QMessageBox::StandardButton question(QWidget*, const QString&, const QString&, QMessageBox::StandardButtons) override
     {
         return QMessageBox::Yes;
     }
-    void warning(QWidget*, const QString&, const QString& text) override { this->warning = text; }
+    void warning(QWidget*, const QString&, const QString& text) override { said = text; }
 };
 
 int run(const QString& path)
@@ -143,12 +143,12 @@ int run(const QString& path)
     QTest::qWaitFor(
         [&] {
             merged = window.sceneModel()->getModel() != before;
-            return merged || !answers.warning.isEmpty() || !window.mergeCommand();
+            return merged || !answers.said.isEmpty() || !window.mergeCommand();
         },
         24 * 3600 * 1000);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     const std::string outcome = merged ? "merged"
-                                : !answers.warning.isEmpty() ? "refused: " + answers.warning.toStdString()
+                                : !answers.said.isEmpty() ? "refused: " + answers.said.toStdString()
                                                              : "nothing";
     std::printf("%u\t%.2f\t%ld\t%s\n", copies, seconds, statusKb("VmHWM") - base, outcome.c_str());
     std::fflush(stdout);
