@@ -3,7 +3,8 @@
 // it, the rise of the process's peak resident size meanwhile, and what came of it.
 //
 //   bench_merge_copies make <folder>   writes the copies models: 2,000 and 10,000 copies of a part of
-//                                      4,096 points side by side, 250,000 copies of a part of 256 points
+//                                      4,096 points side by side, 249,999 copies of a part of 256 points
+//                                      (with the top, the most models a read places)
 //   bench_merge_copies run <file.dazo> one merge all; prints "copies<TAB>seconds<TAB>peak rise kB<TAB>outcome"
 //
 // Needs a display: bench/merge_copies.sh runs every model under a private Xvfb, each in a process of
@@ -165,7 +166,7 @@ int main(int argc, char** argv)
         const std::string folder = argv[2];
         return writeCopies(folder + "/copies_2000.dazo", 2000, 64, 0.01f) &&
                        writeCopies(folder + "/copies_10000.dazo", 10000, 64, 0.01f) &&
-                       writeCopies(folder + "/copies_250000.dazo", 250000, 16, 0.002f)
+                       writeCopies(folder + "/copies_249999.dazo", 249999, 16, 0.002f)
                    ? 0
                    : 1;
     }

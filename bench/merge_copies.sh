@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Merge all of models made of many copies of one part, in the real main window under a private Xvfb:
-# 2,000 and 10,000 copies of a part of 4,096 points side by side and 250,000 copies of a part of 256
+# 2,000 and 10,000 copies of a part of 4,096 points side by side and 249,999 copies of a part of 256
 # points (made by bench_merge_copies into --dir when missing). One process a model; one markdown table:
 # the time until the window had the merged model or refused it, the rise of the peak resident size,
 # and what came of it.
@@ -24,7 +24,7 @@ while [ $# -gt 0 ]; do
 done
 [ -x "$BIN" ] || { echo "no bench binary at $BIN (build bench_merge_copies)" >&2; exit 2; }
 mkdir -p "$DIR"
-[ -f "$DIR/copies_250000.dazo" ] || "$BIN" make "$DIR" >/dev/null || exit 1
+[ -f "$DIR/copies_249999.dazo" ] || "$BIN" make "$DIR" >/dev/null || exit 1
 
 export LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb NERIO_CRASH_NO_MESSAGE=1 LP_NUM_THREADS=1
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d /tmp/nerio-runtime-XXXXXX)}"
@@ -40,7 +40,7 @@ export DISPLAY=":$DISPLAY_NUMBER"
 
 echo "| model | file | copies | merge all: time (s) | peak rise (MB) | outcome |"
 echo "|---|---|---|---|---|---|"
-for FILE in "$DIR"/copies_2000.dazo "$DIR"/copies_10000.dazo "$DIR"/copies_250000.dazo; do
+for FILE in "$DIR"/copies_2000.dazo "$DIR"/copies_10000.dazo "$DIR"/copies_249999.dazo; do
   NAME=$(basename "$FILE" .dazo)
   SIZE=$(( $(stat -c %s "$FILE") / 1024 ))
   "$BIN" run "$FILE" >"$OUT" 2>/dev/null &
