@@ -283,8 +283,8 @@ std::uint64_t ModelMergePlan::bytes() const
     const std::uint64_t drawableBytes = 1024;
     const std::uint64_t vec3 = sizeof(osg::Vec3);
     std::uint64_t total = 0;
-    // The copies runMergePlan shares, told apart without a list of the matrix for each (a plan of
-    // 250,000 copies is counted in a tenth of a second).
+    // The copies runMergePlan shares, told apart by a key that holds its matrix in place: no list is
+    // allocated for each of what may be 250,000 copies.
     struct Copy
     {
         const osg::Array* source;

@@ -42,7 +42,7 @@ struct ModelMergePlan
     {
         // Empty model made beforehand: for a replaced node a model with its id, name and placement;
         // else a new "MergeModel". Pieces far from its origin are held about a point of their own,
-        // which its placement then carries (below).
+        // which its placement then carries.
         osg::ref_ptr<Model> merged;
         std::list<osg::ref_ptr<osg::Node>> sources;
         std::vector<Piece> pieces;
