@@ -17,10 +17,9 @@
 namespace Vantor {
 
 // The most geometry one merge may build (its points, normals, indices and drawables, counted as
-// `runMergePlan` makes them). A merge's peak is about twice its result, the sources stay until the
-// result takes their place and the view keeps a copy of what it draws: some 4 GB for a result of 1 GiB,
-// on a 24 GB machine that also holds the model as read. The generated model of 4,000 parts (8 million
-// triangles) merges into well under half of it.
+// `runMergePlan` makes them). A merge's peak rise is some 2.2 times its count and the view keeps a copy
+// of what it draws: 3 to 4 GB for a count of 1 GiB, on a 24 GB machine that also holds the model as
+// read. The generated model of 4,000 parts (8 million triangles) counts 0.34 GiB.
 constexpr std::uint64_t kMergeBudgetBytes = std::uint64_t(1) << 30;
 
 // What a merge will do, prepared on the GUI thread so that the merging thread only reads the source
