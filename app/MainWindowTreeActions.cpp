@@ -18,6 +18,7 @@
 #include "vantor/command/CommandManager.h"
 #include "vantor/command/ISelectionManager.h"
 #include "vantor/merge/ModelMergeCommand.h"
+#include "vantor/merge/ModelMergePlan.h"
 #include "vantor/model/Model.h"
 #include "vantor/model/NodeFlags.h"
 #include "vantor/model/PropertiesManager.h"
@@ -501,6 +502,13 @@ void MainWindow::askToMerge(const QStringList& rules, const std::function<void(V
     m_mergeCommand = merge;
     if (auto manager = m_sceneView->getCommandManager())
         manager->DoCommand(merge);
+    if (const std::uint64_t bytes = merge->refusedBytes()) {
+        const auto gb = [](std::uint64_t n) { return QString::number(double(n) / double(1ull << 30), 'f', 1); };
+        Prompts::get().warning(this, windowTitle(),
+                               tr("This merge would build %1 GB of geometry, more than the %2 GB one merge may "
+                                  "build. Nothing was merged.")
+                                   .arg(gb(bytes), gb(Vantor::kMergeBudgetBytes)));
+    }
 }
 
 void MainWindow::on_actionModelCombine_triggered()

@@ -1250,6 +1250,10 @@ Writing over it loses their changes; saving as another file keeps both.</transla
         <source>, </source>
         <translation>, </translation>
     </message>
+    <message>
+        <source>This merge would build %1 GB of geometry, more than the %2 GB one merge may build. Nothing was merged.</source>
+        <translation>This merge would build %1 GB of geometry, more than the %2 GB one merge may build. Nothing was merged.</translation>
+    </message>
 </context>
 <context>
     <name>MeasureProperty</name>

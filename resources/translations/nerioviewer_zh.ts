@@ -1247,6 +1247,10 @@ Writing over it loses their changes; saving as another file keeps both.</source>
         <source>, </source>
         <translation>、</translation>
     </message>
+    <message>
+        <source>This merge would build %1 GB of geometry, more than the %2 GB one merge may build. Nothing was merged.</source>
+        <translation>此次合并将生成 %1 GB 的几何数据，超过单次合并可生成的上限 %2 GB，未进行合并。</translation>
+    </message>
 </context>
 <context>
     <name>MeasureProperty</name>

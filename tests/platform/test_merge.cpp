@@ -3,6 +3,7 @@
 
 #include "vantor/command/CommandManager.h"
 #include "vantor/command/SceneStateObserver.h"
+#include "vantor/math/NodeMatrix.h"
 #include "vantor/merge/ModelMergeCommand.h"
 #include "vantor/merge/ModelMergePlan.h"
 #include "vantor/model/Body.h"
@@ -14,10 +15,12 @@
 #include "support/CullScene.h"
 
 #include <osg/Geometry>
+#include <osg/MatrixTransform>
 
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <set>
 #include <thread>
 
 using namespace Vantor;
@@ -398,4 +401,126 @@ TEST(ModelMergeCommand, NothingToMergeStartsNoThread)
     merge.setSelectedNodeList({});
     EXPECT_FALSE(merge.Execute());
     EXPECT_FALSE(merge.isRunning());
+}
+
+namespace {
+
+// Every point of the drawables below the node placed in doubles by `world`, the node's own included.
+void placedPoints(const osg::Node* node, const osg::Matrixd& world, std::vector<osg::Vec3d>& out)
+{
+    osg::Matrixd here = world;
+    if (const auto* t = dynamic_cast<const osg::MatrixTransform*>(node))
+        here = t->getMatrix() * world;
+    if (const osg::Geode* geode = node->asGeode()) {
+        for (unsigned int i = 0; i < geode->getNumDrawables(); ++i)
+            if (const auto* v = dynamic_cast<const osg::Vec3Array*>(geode->getDrawable(i)->asGeometry()->getVertexArray()))
+                for (const osg::Vec3& p : *v)
+                    out.push_back(osg::Vec3d(p) * here);
+        return;
+    }
+    if (const osg::Group* group = node->asGroup())
+        for (unsigned int i = 0; i < group->getNumChildren(); ++i)
+            placedPoints(group->getChild(i), here, out);
+}
+
+} // namespace
+
+// Parts far from the merged model's origin: its points are held about a point of their own that its
+// placement carries, a translation a float holds exactly (the archive stores placements as floats),
+// so the merged points stand where the parts' did. Kept as float points in the model's frame, a part at
+// 1e7 snapped to a grid of 1.
+TEST(ModelMergePlan, FarPiecesAreHeldAboutAPointTheirPlacementCarries)
+{
+    struct Case
+    {
+        const char* name;
+        osg::Vec3d at;        // where Top's parts A and B stand, off Top's origin
+        osg::Matrixd topAt;   // Top's own placement
+        bool selection;       // A and B merged into a MergeModel, else Top merged whole
+        // Parts placed on the float grid come out as their own points; turned off it, the merged points
+        // are offsets of up to half the grid (2 at 3.95e7) and keep a float's precision there.
+        double tolerance;
+    };
+    const osg::Matrixd turned = osg::Matrixd::rotate(0.3, osg::Z_AXIS) * osg::Matrixd::translate(3.5, -2.25, 1.0);
+    const Case cases[] = {
+        {"merge all at 1e7", {1e7, 3.3e6, 120}, osg::Matrixd(), false, 1e-9},
+        {"merge all at 3.95e7, Top turned and moved", {3.95e7, 3.3e6, 120}, turned, false, 2.5e-7},
+        {"two parts at 5.2e6 into a MergeModel", {5.2e6, 3.3e6, 120}, osg::Matrixd(), true, 1e-9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        s.top->setMatrix(c.topAt);
+        // Small parts: 1 mm triangles at the far spot, 3.2 mm apart, and Sub's beside them.
+        const osg::Matrixd mm = osg::Matrixd::scale(0.001, 0.001, 0.001);
+        s.a->setMatrix(mm * osg::Matrixd::translate(c.at + osg::Vec3d(0.0003, 0, 0)));
+        s.b->setMatrix(mm * osg::Matrixd::translate(c.at + osg::Vec3d(0.0035, 0, 0.0001)));
+        s.sub->setMatrix(mm * osg::Matrixd::translate(c.at + osg::Vec3d(0.002, 0.001, 0)));
+        std::vector<osg::Vec3d> source;
+        for (osg::Node* part : {s.a.get(), s.b.get()})
+            placedPoints(part, worldMatrixOf(part->getParent(0)), source);
+        ASSERT_EQ(source.size(), 6u);
+
+        const ModelMergePlan plan = c.selection ? ModelMergePlan::fromSelection({s.a, s.b}, false)
+                                                : ModelMergePlan::fromNode(s.top.get(), false);
+        MergeResultMap result = runMergePlan(plan, nullptr);
+        ASSERT_EQ(result.size(), 1u);
+        auto* merged = static_cast<Model*>(result.begin()->first.get());
+        const osg::Vec3d carried = merged->getMatrix().getTrans();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(double(float(carried[i])), carried[i]) << "a float holds the placement's translation";
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(merged->getMatrix()(r, k), c.topAt(r, k)) << "turned and scaled as the model it replaces";
+
+        // A MergeModel stands under Top; a merged Top in its place.
+        std::vector<osg::Vec3d> points;
+        placedPoints(merged, worldMatrixOf(c.selection ? s.top.get() : s.top->getParent(0)), points);
+        if (!c.selection) {
+            ASSERT_EQ(points.size(), 12u);
+            points.resize(6); // A's and B's come first, then C's and D's
+        }
+        ASSERT_EQ(points.size(), 6u);
+        for (size_t i = 0; i < 6; ++i)
+            EXPECT_LT((points[i] - source[i]).length(), c.tolerance) << i;
+    }
+}
+
+// The size a plan names is at least what its merge builds (every array and index list the result
+// holds, each counted once), and not far more.
+TEST(ModelMergePlan, ItsSizeIsAtLeastWhatTheMergeBuilds)
+{
+    Scene s;
+    // A's body gets its edges, drawn from the face's array as the reader builds a body.
+    osg::Geode* body = s.a->getChild(0)->asGeode();
+    osg::ref_ptr<osg::Geometry> edges = new osg::Geometry;
+    edges->setVertexArray(const_cast<osg::Array*>(body->getDrawable(0)->asGeometry()->getVertexArray()));
+    osg::ref_ptr<osg::DrawElementsUInt> lines = new osg::DrawElementsUInt(GL_LINES);
+    for (unsigned int i : {0u, 1u, 1u, 2u, 2u, 0u})
+        lines->push_back(i);
+    edges->addPrimitiveSet(lines.get());
+    body->addDrawable(edges.get());
+    for (bool mergeFaces : {false, true}) {
+        SCOPED_TRACE(mergeFaces ? "faces merged" : "pieces copied");
+        const ModelMergePlan plan = ModelMergePlan::fromNode(s.top.get(), mergeFaces);
+        const MergeResultMap result = runMergePlan(plan, nullptr);
+        ASSERT_EQ(result.size(), 1u);
+        std::set<const osg::BufferData*> seen;
+        std::uint64_t built = 0;
+        unsigned int drawables = 0;
+        const osg::Geode* merged = result.begin()->first->asGroup()->getChild(0)->asGeode();
+        for (unsigned int i = 0; i < merged->getNumDrawables(); ++i) {
+            const osg::Geometry* g = merged->getDrawable(i)->asGeometry();
+            ++drawables;
+            for (const osg::BufferData* data : {static_cast<const osg::BufferData*>(g->getVertexArray()),
+                                                static_cast<const osg::BufferData*>(g->getNormalArray())})
+                if (data && seen.insert(data).second)
+                    built += data->getTotalDataSize();
+            for (unsigned int p = 0; p < g->getNumPrimitiveSets(); ++p)
+                if (seen.insert(g->getPrimitiveSet(p)).second)
+                    built += g->getPrimitiveSet(p)->getTotalDataSize();
+        }
+        EXPECT_GE(plan.bytes(), built);
+        EXPECT_LE(plan.bytes(), 2 * built + 1024 * drawables);
+    }
 }

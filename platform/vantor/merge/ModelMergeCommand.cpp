@@ -1,6 +1,7 @@
 #include "vantor/merge/ModelMergeCommand.h"
 
 #include "vantor/merge/ModelMergePlan.h"
+#include "vantor/util/LogHandler.h"
 #include "vantor/util/StrUtil.h"
 
 #include <cmath>
@@ -40,8 +41,17 @@ bool ModelMergeCommand::Execute()
     // Read on the calling (GUI) thread: the structure may change as soon as it returns.
     auto plan = std::make_shared<ModelMergePlan>(m_node ? ModelMergePlan::fromNode(m_node.get(), m_mergeFaces)
                                                         : ModelMergePlan::fromSelection(m_nodes, m_mergeFaces));
+    m_refusedBytes = 0;
     if (plan->entries.empty())
         return false;
+    // Refused before anything is built: a file of many copies of one part can ask for tens of GB.
+    if (const std::uint64_t bytes = plan->bytes(); bytes > kMergeBudgetBytes) {
+        m_refusedBytes = bytes;
+        LogHandler::getInstance()->reportWarning("ModelMergeCommand: the merge would build " + std::to_string(bytes) +
+                                                 " bytes of geometry, more than the " + std::to_string(kMergeBudgetBytes) +
+                                                 " a merge may build; nothing was merged");
+        return false;
+    }
     m_stop = false;
     m_running = true;
     std::shared_ptr<MergeListener> listener = m_listener;

@@ -8,6 +8,7 @@
 #include <osg/ref_ptr>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <thread>
 
@@ -34,12 +35,15 @@ public:
     // Whether the triangles of one look become one drawable (the reader's merge-faces option).
     void setMergeFaces(bool on) { m_mergeFaces = on; }
 
-    // Prepares the merge and starts its thread; false when there is nothing to merge or one runs.
+    // Prepares the merge and starts its thread; false when there is nothing to merge, one runs, or
+    // the result would pass `kMergeBudgetBytes` (then refusedBytes() says how large it would be).
     bool Execute() override;
     bool Unexecute() override { return false; }
     bool Cancel() override;
 
     bool isRunning() const { return m_running.load(); }
+    // The bytes of geometry the last Execute would have built when it refused for them; else 0.
+    std::uint64_t refusedBytes() const { return m_refusedBytes; }
     // Waits for the thread (tests, shutting down).
     void wait();
 
@@ -48,6 +52,7 @@ private:
     NodePtrList m_nodes;
     osg::ref_ptr<osg::Node> m_node;
     bool m_mergeFaces = false;
+    std::uint64_t m_refusedBytes = 0;
     std::thread m_thread;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_stop{false};

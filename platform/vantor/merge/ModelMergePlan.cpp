@@ -6,13 +6,17 @@
 #include "vantor/model/PMI.h"
 #include "vantor/model/PieceCull.h"
 
+#include <osg/BoundingBox>
 #include <osg/Geode>
 #include <osg/MatrixTransform>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <map>
 #include <set>
 #include <tuple>
+#include <unordered_set>
 
 namespace Vantor {
 
@@ -43,9 +47,9 @@ public:
                     detail = new EdgeDetail(*source, osg::CopyOp::SHALLOW_COPY);
                 // A piece of an earlier merge keeps the sphere of the body it came from.
                 const auto* merged = dynamic_cast<const PieceCull*>(g->getCullCallback());
-                const osg::BoundingSphere sphere = movedSphere(merged ? merged->sphere() : geode->getBound(), toFrame);
                 m_pieces.push_back({g, toFrame, g->getStateSet() ? copyOf(const_cast<osg::StateSet*>(g->getStateSet())) : inherited,
-                                    detail, sphere});
+                                    detail, osg::BoundingSphere()});
+                m_ownSpheres.push_back(merged ? merged->sphere() : geode->getBound());
             }
             return;
         }
@@ -54,7 +58,67 @@ public:
                 collect(group->getChild(i), toFrame, inherited);
     }
 
+    // Holds the pieces about a point of their own when they stand far from the merged model's origin:
+    // kept as float points there, a 3 cm part at 1e7 snapped to a grid of 1. The point is carried by
+    // the model's placement, which the archive stores as floats, so the placement's translation is
+    // made one a float holds exactly, on a grid of the pieces' size: parts placed on such a grid come
+    // out as their own points. Then each piece's sphere in the model's frame.
+    void finish(Model& merged)
+    {
+        osg::BoundingBoxd box;
+        for (std::size_t i = 0; i < m_pieces.size(); ++i) {
+            const osg::BoundingSphered s = placedSphere(m_ownSpheres[i], m_pieces[i].matrix);
+            if (s.valid()) {
+                box.expandBy(s.center() - osg::Vec3d(s.radius(), s.radius(), s.radius()));
+                box.expandBy(s.center() + osg::Vec3d(s.radius(), s.radius(), s.radius()));
+            }
+        }
+        const osg::Matrixd placement = merged.getMatrix();
+        osg::Matrixd inverse;
+        // Within 16 radii of the origin a float loses at most 4 of its 24 bits on the pieces: kept as
+        // they were.
+        if (box.valid() && box.center().length() > 16.0 * box.radius() && inverse.invert(placement)) {
+            const osg::Vec3d centre = box.center() * placement;
+            const double size = box.radius() * scaleOf(placement);
+            const osg::Vec3d at(onFloatGrid(centre.x(), size), onFloatGrid(centre.y(), size), onFloatGrid(centre.z(), size));
+            const osg::Vec3d origin = at * inverse; // in the model's frame
+            osg::Matrixd carried = placement;
+            carried.setTrans(at);
+            merged.setMatrix(carried);
+            for (ModelMergePlan::Piece& piece : m_pieces)
+                piece.matrix = piece.matrix * osg::Matrixd::translate(-origin);
+        }
+        for (std::size_t i = 0; i < m_pieces.size(); ++i)
+            m_pieces[i].sphere = movedSphere(m_ownSpheres[i], m_pieces[i].matrix);
+    }
+
 private:
+    static double scaleOf(const osg::Matrixd& matrix)
+    {
+        return std::max({osg::Vec3d(matrix(0, 0), matrix(0, 1), matrix(0, 2)).length(),
+                         osg::Vec3d(matrix(1, 0), matrix(1, 1), matrix(1, 2)).length(),
+                         osg::Vec3d(matrix(2, 0), matrix(2, 1), matrix(2, 2)).length()});
+    }
+    static osg::BoundingSphered placedSphere(const osg::BoundingSphere& sphere, const osg::Matrixd& matrix)
+    {
+        if (!sphere.valid())
+            return osg::BoundingSphered();
+        return osg::BoundingSphered(osg::Vec3d(sphere.center()) * matrix, sphere.radius() * scaleOf(matrix));
+    }
+
+    // The value nearest to x on a grid of the power of two at or above size, or of the float spacing
+    // at x where that is coarser: a float holds it exactly.
+    static double onFloatGrid(double x, double size)
+    {
+        int exponent = 0;
+        std::frexp(x, &exponent);
+        double step = std::ldexp(1.0, exponent - 24);
+        if (size > 0.0)
+            step = std::max(step, std::ldexp(1.0, int(std::ceil(std::log2(size)))));
+        const double on = std::round(x / step) * step;
+        return double(float(on));
+    }
+
     osg::ref_ptr<osg::StateSet> copyOf(osg::StateSet* source)
     {
         osg::ref_ptr<osg::StateSet>& copy = m_copies[source];
@@ -64,6 +128,7 @@ private:
     }
 
     std::vector<ModelMergePlan::Piece>& m_pieces;
+    std::vector<osg::BoundingSphere> m_ownSpheres; // each piece's in its geometry's frame
     std::map<const osg::StateSet*, osg::ref_ptr<osg::StateSet>> m_copies;
 };
 
@@ -75,6 +140,25 @@ bool allTriangles(const osg::Geometry& g)
         if (!isFaceMode(g.getPrimitiveSet(i)->getMode()))
             return false;
     return true;
+}
+
+// The indices of the triangles a face primitive set splits into (strips, fans, quads and polygons).
+std::uint64_t triangleIndexCount(const osg::PrimitiveSet& set)
+{
+    const std::uint64_t n = set.getNumIndices();
+    switch (set.getMode()) {
+    case GL_TRIANGLES:
+        return n;
+    case GL_QUADS:
+        return n / 4 * 6;
+    case GL_TRIANGLE_STRIP:
+    case GL_TRIANGLE_FAN:
+    case GL_QUAD_STRIP:
+    case GL_POLYGON:
+        return n > 2 ? (n - 2) * 3 : 0;
+    default:
+        return 0;
+    }
 }
 
 osg::Vec3 point(const osg::Array* array, unsigned int i)
@@ -192,6 +276,72 @@ std::size_t ModelMergePlan::pieceCount() const
     return n;
 }
 
+std::uint64_t ModelMergePlan::bytes() const
+{
+    // A drawable of its own beside its arrays: the geometry, its primitive set, cull callback and
+    // buffer objects.
+    const std::uint64_t drawableBytes = 1024;
+    const std::uint64_t vec3 = sizeof(osg::Vec3);
+    std::uint64_t total = 0;
+    // The copies runMergePlan shares, told apart by a key that holds its matrix in place: no list is
+    // allocated for each of what may be 250,000 copies.
+    struct Copy
+    {
+        const osg::Array* source;
+        std::array<double, 16> matrix;
+        bool operator==(const Copy& o) const { return source == o.source && matrix == o.matrix; }
+    };
+    struct CopyHash
+    {
+        std::size_t operator()(const Copy& c) const
+        {
+            std::size_t h = std::hash<const void*>()(c.source);
+            for (double v : c.matrix)
+                h = h * 1000003u ^ std::hash<double>()(v);
+            return h;
+        }
+    };
+    auto copy = [](const osg::Array* source, const osg::Matrixd& matrix) {
+        Copy c{source, {}};
+        std::copy(matrix.ptr(), matrix.ptr() + 16, c.matrix.begin());
+        return c;
+    };
+    for (const Entry& entry : entries) {
+        std::unordered_set<Copy, CopyHash> copied;
+        std::set<const osg::StateSet*> groups;
+        for (const Piece& piece : entry.pieces) {
+            const osg::Geometry& g = *piece.geometry;
+            const std::uint64_t points = g.getVertexArray()->getNumElements();
+            const osg::Vec3Array* normals = vertexNormals(g);
+            if (mergeFaces && allTriangles(g) && normals) {
+                // Appended to its look's arrays: every piece its own points, normals and triangles.
+                std::uint64_t indices = 0;
+                for (unsigned int i = 0; i < g.getNumPrimitiveSets(); ++i)
+                    indices += triangleIndexCount(*g.getPrimitiveSet(i));
+                total += 2 * points * vec3 + indices * sizeof(GLuint);
+                if (groups.insert(piece.stateSet.get()).second)
+                    total += drawableBytes;
+                continue;
+            }
+            // Copied on its own: arrays shared as their sources are.
+            if (copied.insert(copy(g.getVertexArray(), piece.matrix)).second)
+                total += points * vec3;
+            if (normals && copied.insert(copy(normals, piece.matrix)).second)
+                total += normals->size() * vec3;
+            if (const osg::Array* colours = g.getColorArray())
+                total += colours->getTotalDataSize();
+            for (unsigned int i = 0; i < g.getNumPrimitiveSets(); ++i) {
+                const osg::PrimitiveSet& set = *g.getPrimitiveSet(i);
+                const std::uint64_t own = set.getDrawElements() ? set.getDrawElements()->getTotalDataSize() : 0;
+                // The edge lines' detail keeps coarser copies of them, together at most as many again.
+                total += piece.edgeDetail ? 2 * own : own;
+            }
+            total += drawableBytes;
+        }
+    }
+    return total;
+}
+
 ModelMergePlan ModelMergePlan::fromNode(osg::Node* node, bool mergeFaces)
 {
     ModelMergePlan plan;
@@ -209,6 +359,7 @@ ModelMergePlan ModelMergePlan::fromNode(osg::Node* node, bool mergeFaces)
     PieceCollector collector(entry.pieces);
     for (unsigned int i = 0; i < model->getNumChildren(); ++i)
         collector.collect(model->getChild(i), osg::Matrixd(), nullptr);
+    collector.finish(*entry.merged);
     plan.entries.push_back(std::move(entry));
     return plan;
 }
@@ -262,6 +413,7 @@ ModelMergePlan ModelMergePlan::fromSelection(const std::list<osg::ref_ptr<osg::N
         entry.sources.push_back(n);
         collector.collect(n.get(), worldMatrixOf(n->getParent(0)) * frameInverse, nullptr);
     }
+    collector.finish(*entry.merged);
     plan.entries.push_back(std::move(entry));
     return plan;
 }

@@ -9,11 +9,18 @@
 #include <osg/StateSet>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <vector>
 
 namespace Vantor {
+
+// The most geometry one merge may build (its points, normals, indices and drawables, counted as
+// `runMergePlan` makes them). A merge's peak rise is some 2.2 times its count and the view keeps a copy
+// of what it draws: 3 to 4 GB for a count of 1 GiB, on a 24 GB machine that also holds the model as
+// read. The generated model of 4,000 parts (8 million triangles) counts 0.34 GiB.
+constexpr std::uint64_t kMergeBudgetBytes = std::uint64_t(1) << 30;
 
 // What a merge will do, prepared on the GUI thread so that the merging thread only reads the source
 // geometry and builds new nodes that nothing else sees yet.
@@ -33,7 +40,8 @@ struct ModelMergePlan
     struct Entry
     {
         // Empty model made beforehand: for a replaced node a model with its id, name and placement;
-        // else a new "MergeModel".
+        // else a new "MergeModel". Pieces far from its origin are held about a point of their own,
+        // which its placement then carries.
         osg::ref_ptr<Model> merged;
         std::list<osg::ref_ptr<osg::Node>> sources;
         std::vector<Piece> pieces;
@@ -49,6 +57,8 @@ struct ModelMergePlan
     static ModelMergePlan fromNode(osg::Node* node, bool mergeFaces);
 
     std::size_t pieceCount() const;
+    // The bytes of geometry running the plan builds, counted as `runMergePlan` makes it.
+    std::uint64_t bytes() const;
 };
 
 // Runs the plan: copies every piece's geometry into the merged nodes' frames (with mergeFaces the
