@@ -6,6 +6,9 @@
 //   dazo_make_samples --large <file> [--parts N]
 //                                       a benchmark model: N parts (1,000 by default) of about
 //                                       2,000 triangles each, so 1,000 parts are 2 million triangles
+//   dazo_make_samples --copies <file> --count N [--stacked]
+//                                       one small part (a pin of 252 triangles over 258 points) placed N
+//                                       times, side by side on a square grid or all at one spot
 
 #include "vantor/dazoreader/DazoArchiveLayout.h"
 
@@ -437,6 +440,24 @@ bool makeLarge(const std::string& path, int parts)
     return save(doc, path);
 }
 
+// One pin placed `count` times under one assembly: a grid 50 mm apart, or all at the origin.
+bool makeCopies(const std::string& path, int count, bool stacked)
+{
+    BodyBuilder b;
+    b.cylinder(0, 0, 10, 0, 40, 64, makeMaterial("Brass", 200, 160, 60));
+    auto pin = prototypeOf(b);
+    auto top = assembly("Copies", {0, 0, 0});
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
+    for (int i = 0; i < count; ++i) {
+        const V3 at = stacked ? V3{0, 0, 0} : V3{50.0 * (i % side), 50.0 * (i / side), 0};
+        top->AddSubInstance(place("Pin", pin, at, 1));
+    }
+    Vantor_Document doc;
+    doc.FileName(path);
+    doc.AddTopInstances(top);
+    return save(doc, path);
+}
+
 bool makeFolder(const std::string& path)
 {
     std::string partial;
@@ -476,8 +497,24 @@ int main(int argc, char** argv)
         }
         return makeLarge(file, static_cast<int>(parts)) ? 0 : 1;
     }
+    if ((argc == 5 || argc == 6) && std::strcmp(argv[1], "--copies") == 0 && std::strcmp(argv[3], "--count") == 0) {
+        const std::string file = argv[2];
+        char* end = nullptr;
+        const long count = std::strtol(argv[4], &end, 10);
+        const bool stacked = argc == 6 && std::strcmp(argv[5], "--stacked") == 0;
+        if (!end || *end || count < 1 || count > 1000000 || (argc == 6 && !stacked)) {
+            std::fprintf(stderr, "dazo_make_samples: --copies <file> --count N (1 to 1000000) [--stacked]\n");
+            return 2;
+        }
+        if (!makeFolder(folderOf(file))) {
+            std::fprintf(stderr, "dazo_make_samples: cannot create the folder of %s\n", file.c_str());
+            return 1;
+        }
+        return makeCopies(file, static_cast<int>(count), stacked) ? 0 : 1;
+    }
     if (argc != 2 || argv[1][0] == '-') {
-        std::fprintf(stderr, "usage: dazo_make_samples <folder> | --large <file.dazo> [--parts N]\n");
+        std::fprintf(stderr, "usage: dazo_make_samples <folder> | --large <file.dazo> [--parts N] | --copies <file.dazo> "
+                             "--count N [--stacked]\n");
         return 2;
     }
     const std::string folder = argv[1];
