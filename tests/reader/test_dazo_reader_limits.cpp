@@ -530,7 +530,7 @@ TEST(DazoReaderLimits, WhatCopiesPlaceTogetherIsBounded)
         std::uint64_t uses;
         const char* past; // what the reason names past the bound; null: read whole
     };
-    const std::uint32_t big = 64000;
+    const std::uint32_t big = 50000;
     const std::uint64_t fill = most / big; // placements of the big part that reach the bound
     ASSERT_EQ(fill * big, most);
     const Case cases[] = {

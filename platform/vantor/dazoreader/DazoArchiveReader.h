@@ -43,9 +43,11 @@ struct Placed {
     Placed minus(const Placed& o) const { return {points - o.points, triangles - o.triangles, segments - o.segments}; }
 };
 
-// The most points, the most triangles and the most edge segments one read places, each: twice the
-// largest generated model (4,000 parts, 8 million of each of points and triangles).
-const std::uint64_t MaxPlaced = 16000000;
+// The most points, the most triangles and the most edge segments one read places, each: the largest
+// generated model (4,000 parts, 8.0 million points and triangles, 4 million segments) with a quarter to
+// spare. The software rasteriser holds some 100 bytes a triangle it draws until the frame ends, so a
+// frame of everything at the bound stays near 1 GB; drawing time grows with it as well.
+const std::uint64_t MaxPlaced = 10000000;
 
 // A sub-assembly archive as first read, shared by every later reference to it.
 struct SharedArchive {
@@ -100,7 +102,7 @@ struct Context {
 };
 
 // Adds what further models place to the read's count. Past the bound: what it places more of than
-// the viewer can show ("more than 16000000 triangles"), and the count is left as it was; "" within it.
+// the viewer can show ("more than 10000000 triangles"), and the count is left as it was; "" within it.
 std::string countPlaced(ReadShare& share, const Placed& more);
 
 // Deepest nesting of sub-assembly archives or bill-of-materials entries.
