@@ -2,11 +2,12 @@
 """Models of many copies of one small part, stacked (all at one spot) and spread (side by side), opened in
 the real main window under a private Xvfb, with every part then selected (bench_whole_model run FILE copies).
 
-  bench/copies.py [--build build/release] [--bin BENCH] [--before OTHER_BENCH] [--counts 5000,20000,250000]
+  bench/copies.py [--build build/release] [--bin BENCH] [--before OTHER_BENCH] [--counts 5000,20000,249999]
                   [--limit SECONDS] [--memory MB]
 
 The models are made by `dazo_make_samples --copies` into the build's bench-data/ when missing: a pin of
-252 triangles over 258 points placed N times, 50 mm apart on a square grid or all at the origin. Each model
+252 triangles over 258 points placed N times (249,999 and the top assembly make the 250,000 models a read
+may hold), 50 mm apart on a square grid or all at the origin. Each model
 runs in a process of its own per build (--before runs a second build's bench_whole_model, an earlier commit
 built in a worktree of its own, say, in the same rounds). One row a model and build: the read (until the
 window holds the model), the first frame, select every part and one frame after it, each with its time,
@@ -103,7 +104,7 @@ def main():
     parser.add_argument("--build", default=os.path.join(HERE, "..", "build", "release"))
     parser.add_argument("--bin", help="bench_whole_model to run (the build's by default)")
     parser.add_argument("--before", help="a second build's bench_whole_model, run in the same rounds")
-    parser.add_argument("--counts", default="5000,20000,250000")
+    parser.add_argument("--counts", default="5000,20000,249999")
     parser.add_argument("--limit", type=int, default=120)
     parser.add_argument("--memory", type=int, default=3072)
     args = parser.parse_args()
