@@ -3,10 +3,10 @@
 the real main window under a private Xvfb, with every part then selected (bench_whole_model run FILE copies).
 
   bench/copies.py [--build build/release] [--bin BENCH] [--before OTHER_BENCH] [--counts 5000,20000,249999]
-                  [--limit SECONDS] [--memory MB]
+                  [--box] [--limit SECONDS] [--memory MB]
 
 The models are made by `dazo_make_samples --copies` into the build's bench-data/ when missing: a pin of
-252 triangles over 258 points placed N times (249,999 and the top assembly make the 250,000 models a read
+252 triangles over 258 points (with --box a box of 12 triangles over 24 points) placed N times (249,999 and the top assembly make the 250,000 models a read
 may hold), 50 mm apart on a square grid or all at the origin. Each model
 runs in a process of its own per build (--before runs a second build's bench_whole_model, an earlier commit
 built in a worktree of its own, say, in the same rounds). One row a model and build: the read (until the
@@ -105,6 +105,7 @@ def main():
     parser.add_argument("--bin", help="bench_whole_model to run (the build's by default)")
     parser.add_argument("--before", help="a second build's bench_whole_model, run in the same rounds")
     parser.add_argument("--counts", default="5000,20000,249999")
+    parser.add_argument("--box", action="store_true", help="copies of a box of 12 triangles over 24 points instead")
     parser.add_argument("--limit", type=int, default=120)
     parser.add_argument("--memory", type=int, default=3072)
     args = parser.parse_args()
@@ -119,10 +120,11 @@ def main():
     models = []
     for count in [int(c) for c in args.counts.split(",")]:
         for kind in ("stacked", "spread"):
-            path = os.path.join(data, f"Copies{count}-{kind}.dazo")
+            path = os.path.join(data, f"{'Boxes' if args.box else 'Copies'}{count}-{kind}.dazo")
             if not os.path.exists(path):
                 cmd = [os.path.join(build, "tools", "dazo_make_samples"), "--copies", path, "--count", str(count)]
-                subprocess.run(cmd + (["--stacked"] if kind == "stacked" else []), check=True)
+                cmd += ["--stacked"] if kind == "stacked" else []
+                subprocess.run(cmd + (["--box"] if args.box else []), check=True)
             models.append((count, kind, path))
 
     xvfb, display = vvo.start_xvfb()
