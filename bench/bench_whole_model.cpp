@@ -14,7 +14,8 @@
 //   bench_whole_model run <file.dazo> <action>
 //                         one action; prints "row<TAB>label<TAB>seconds<TAB>peak kB<TAB>frames<TAB>longest
 //                         freeze in seconds" per figure
-//   actions: open frame merge explode select-hide-show isolate section interference save close
+//   actions: open frame merge explode select-hide-show isolate section interference save close, and
+//   copies: the read and the first frame apart, then every part selected and one more frame
 //   bench_whole_model memory [--cycles N] <file.dazo>
 //                         what a close gives back: resident memory before the open, with the model, after
 //                         closing it (once the loader let go too) and after a trim by hand; then N open and
@@ -252,11 +253,25 @@ int runAction(const QString& path, const std::string& action, const QString& scr
 
     Meter meter(*view);
     meter.start();
-    if (!window.loadFile(path) || !waitFor([&] { return !window.isBusy(); }, "the model") || !frame()) {
+    if (action == "copies") {
+        // The read (until the window holds the model) and the first frame of it apart.
+        if (!window.loadFile(path) || !waitFor([&] { return !window.isBusy(); }, "the model")) {
+            std::fprintf(stderr, "bench_whole_model: cannot open %s\n", qPrintable(path));
+            return 1;
+        }
+        meter.stop("read");
+        if (!window.sceneModel()->getModel()) {
+            std::printf("refused\n");
+            return 0;
+        }
+        meter.start();
+    } else if (!window.loadFile(path) || !waitFor([&] { return !window.isBusy(); }, "the model")) {
         std::fprintf(stderr, "bench_whole_model: cannot open %s\n", qPrintable(path));
         return 1;
     }
-    meter.stop("open");
+    if (!frame())
+        return 1;
+    meter.stop(action == "copies" ? "first frame" : "open");
     osg::ref_ptr<osg::Node> model = window.sceneModel()->getModel();
     NodePtrList parts;
     Vantor::OsgHelper::GetBottomNode(model.get(), parts, 1);
@@ -328,6 +343,15 @@ int runAction(const QString& path, const std::string& action, const QString& scr
         window.on_actionEnableNode_triggered();
         frame();
         meter.stop("show all");
+    } else if (action == "copies") {
+        // Every part selected as a box around everything selects, then shown as the view shows it.
+        meter.start();
+        selection->selectNodes(parts, true);
+        frame();
+        meter.stop("select every part");
+        meter.start();
+        frame();
+        meter.stop("one frame, all selected");
     } else if (action == "isolate") {
         selection->selectNode(parts.back().get(), true);
         frame();
@@ -723,7 +747,7 @@ int main(int argc, char** argv)
     }
     std::fprintf(stderr, "usage: bench_whole_model table [--limit SECONDS] <model.dazo> <model four times larger.dazo>\n"
                          "       bench_whole_model run <file.dazo> open|frame|merge|explode|select-hide-show|isolate|"
-                         "section|interference|save|close\n"
+                         "section|interference|save|close|copies\n"
                          "       bench_whole_model memory [--cycles N] <file.dazo>\n");
     return 2;
 }

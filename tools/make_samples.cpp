@@ -6,6 +6,10 @@
 //   dazo_make_samples --large <file> [--parts N]
 //                                       a benchmark model: N parts (1,000 by default) of about
 //                                       2,000 triangles each, so 1,000 parts are 2 million triangles
+//   dazo_make_samples --copies <file> --count N [--stacked] [--box]
+//                                       one small part (a pin of 252 triangles over 258 points, or a box
+//                                       of 12 over 24) placed N times, side by side on a square grid or
+//                                       all at one spot
 
 #include "vantor/dazoreader/DazoArchiveLayout.h"
 
@@ -437,6 +441,27 @@ bool makeLarge(const std::string& path, int parts)
     return save(doc, path);
 }
 
+// One pin placed `count` times under one assembly: a grid 50 mm apart, or all at the origin.
+bool makeCopies(const std::string& path, int count, bool stacked, bool box)
+{
+    BodyBuilder b;
+    if (box)
+        b.box({-10, -10, 0}, {10, 10, 40}, makeMaterial("Brass", 200, 160, 60));
+    else
+        b.cylinder(0, 0, 10, 0, 40, 64, makeMaterial("Brass", 200, 160, 60));
+    auto pin = prototypeOf(b);
+    auto top = assembly("Copies", {0, 0, 0});
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
+    for (int i = 0; i < count; ++i) {
+        const V3 at = stacked ? V3{0, 0, 0} : V3{50.0 * (i % side), 50.0 * (i / side), 0};
+        top->AddSubInstance(place("Pin", pin, at, 1));
+    }
+    Vantor_Document doc;
+    doc.FileName(path);
+    doc.AddTopInstances(top);
+    return save(doc, path);
+}
+
 bool makeFolder(const std::string& path)
 {
     std::string partial;
@@ -476,8 +501,29 @@ int main(int argc, char** argv)
         }
         return makeLarge(file, static_cast<int>(parts)) ? 0 : 1;
     }
+    if (argc >= 5 && argc <= 7 && std::strcmp(argv[1], "--copies") == 0 && std::strcmp(argv[3], "--count") == 0) {
+        const std::string file = argv[2];
+        char* end = nullptr;
+        const long count = std::strtol(argv[4], &end, 10);
+        bool stacked = false, box = false, known = true;
+        for (int i = 5; i < argc; ++i) {
+            stacked = stacked || std::strcmp(argv[i], "--stacked") == 0;
+            box = box || std::strcmp(argv[i], "--box") == 0;
+            known = known && (std::strcmp(argv[i], "--stacked") == 0 || std::strcmp(argv[i], "--box") == 0);
+        }
+        if (!end || *end || count < 1 || count > 1000000 || !known) {
+            std::fprintf(stderr, "dazo_make_samples: --copies <file> --count N (1 to 1000000) [--stacked] [--box]\n");
+            return 2;
+        }
+        if (!makeFolder(folderOf(file))) {
+            std::fprintf(stderr, "dazo_make_samples: cannot create the folder of %s\n", file.c_str());
+            return 1;
+        }
+        return makeCopies(file, static_cast<int>(count), stacked, box) ? 0 : 1;
+    }
     if (argc != 2 || argv[1][0] == '-') {
-        std::fprintf(stderr, "usage: dazo_make_samples <folder> | --large <file.dazo> [--parts N]\n");
+        std::fprintf(stderr, "usage: dazo_make_samples <folder> | --large <file.dazo> [--parts N] | --copies <file.dazo> "
+                             "--count N [--stacked] [--box]\n");
         return 2;
     }
     const std::string folder = argv[1];

@@ -1,6 +1,7 @@
 #include "view/SelectedCommand.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace Vantor {
 
@@ -11,12 +12,17 @@ bool contains(const NodePtrList& list, const osg::Node* node)
     return std::any_of(list.begin(), list.end(), [node](const osg::ref_ptr<osg::Node>& n) { return n.get() == node; });
 }
 
-// Nodes of a that are not in b, each once.
+// Nodes of a that are not in b, each once. Through a set, not a search of the lists for each node:
+// selecting every part of a model of 250,000 copies took two minutes here.
 NodePtrList difference(const NodePtrList& a, const NodePtrList& b)
 {
+    std::unordered_set<const osg::Node*> taken;
+    taken.reserve(b.size() + a.size());
+    for (const auto& node : b)
+        taken.insert(node.get());
     NodePtrList result;
     for (const auto& node : a) {
-        if (node.valid() && !contains(b, node.get()) && !contains(result, node.get()))
+        if (node.valid() && taken.insert(node.get()).second)
             result.push_back(node);
     }
     return result;

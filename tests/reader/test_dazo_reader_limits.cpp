@@ -477,6 +477,120 @@ TEST(DazoReaderLimits, BillOfMaterialsSharesAPartBetweenItsUses)
     EXPECT_EQ(found.back().first->getMatrix().getTrans().x(), double(uses - 1));
 }
 
+namespace {
+
+// One body of `points` points, one face of `triangles` triangles and one edge of `segments` segments,
+// its indices running round the points.
+std::string partBody(std::uint32_t points, std::uint32_t triangles, std::uint32_t segments)
+{
+    std::string b;
+    u64(b, 9);
+    u32(b, points);
+    u32(b, 0);
+    u32(b, 0);
+    u32(b, segments ? 1 : 0);
+    u32(b, 1);
+    u32(b, 0);
+    for (std::uint32_t i = 0; i < points; ++i) {
+        const float p[3] = {float(i % 3 == 1), float(i % 3 == 2), float(i) * 1e-4f};
+        put(b, p, sizeof(p));
+    }
+    u64(b, 1000);
+    u64(b, 0);
+    u32(b, 3 * triangles);
+    u32(b, segments ? 1 : 0);
+    for (std::uint32_t i = 0; i < 3 * triangles; ++i)
+        u32(b, i % points);
+    if (segments) {
+        u64(b, 2000);
+        u32(b, segments + 1);
+        u32(b, 0);
+        for (std::uint32_t i = 0; i <= segments; ++i)
+            u32(b, i % points);
+    }
+    return b;
+}
+
+} // namespace
+
+// One part placed many times costs what its placements hold together when it is drawn, selected or
+// merged, though its geometry is held once. What the models of one read place (points, triangles and
+// edge segments, each placement counted) is bounded whichever way the copies are made: instance
+// records, references to a sub-assembly archive, uses of a bill of materials. At the bound the model
+// reads whole; one placement more is refused with the reason, at little cost.
+TEST(DazoReaderLimits, WhatCopiesPlaceTogetherIsBounded)
+{
+    dazo_test::ScratchDir dir;
+    const std::uint64_t most = Vantor::DazoRead::MaxPlaced;
+    enum How { Records, References, Bill };
+    struct Case {
+        const char* name;
+        How how;
+        std::uint32_t points, triangles, segments;
+        std::uint64_t uses;
+        const char* past; // what the reason names past the bound; null: read whole
+    };
+    const std::uint32_t big = 50000;
+    const std::uint64_t fill = most / big; // placements of the big part that reach the bound
+    ASSERT_EQ(fill * big, most);
+    const Case cases[] = {
+        {"triangles at the bound", Records, 3, big, 0, fill, nullptr},
+        {"triangles past it", Records, 3, big, 0, fill + 1, "triangles"},
+        {"points past it", Records, big, 1, 0, fill + 1, "points"},
+        {"edge segments past it", Records, 3, 1, big, fill + 1, "edge segments"},
+        {"many copies of a small part", Records, 102, 100, 0, most / 100 + 1, "triangles"},
+        {"references at the bound", References, 3, big, 0, fill, nullptr},
+        {"references past it", References, 3, big, 0, fill + 1, "triangles"},
+        {"uses of a bill at the bound", Bill, 3, big, 0, fill, nullptr},
+        {"uses of a bill past it", Bill, 3, big, 0, fill + 1, "triangles"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string body = partBody(c.points, c.triangles, c.segments);
+        const std::string part = dir.file("part.dazo");
+        pack(part, archiveOf(instanceRecord(1, 0, 7), body));
+        std::function<osg::ref_ptr<osg::Node>(DazoReaderWriter&)> read;
+        if (c.how == Records) {
+            std::string records = instanceRecord(1, 0, 0);
+            for (std::uint64_t i = 0; i < c.uses; ++i)
+                records += instanceRecord(100 + i, 1, 7);
+            const std::string file = dir.file("copies.dazo");
+            pack(file, archiveOf(records, body));
+            EXPECT_LT(dazo_test::readFile(file).size(), 1500000u);
+            read = [file](DazoReaderWriter& r) { return r.readNode(file); };
+        } else if (c.how == References) {
+            const std::string file = dir.file("references.dazo");
+            ASSERT_TRUE(writeReferences(file, "part", int(c.uses)));
+            read = [file](DazoReaderWriter& r) { return r.readNode(file); };
+        } else {
+            std::string bom = R"({"version":"1.0.0","bom":{"name":"Many","children":[)";
+            for (std::uint64_t i = 0; i < c.uses; ++i)
+                bom += std::string(i ? "," : "") + R"({"name":"Use","path":")" + part + R"("})";
+            bom += "]}}";
+            read = [bom](DazoReaderWriter& r) { return r.readBomValue(bom); };
+        }
+
+        if (c.past) {
+            const std::string reason = "more than " + std::to_string(most) + " " + c.past + " in all";
+            const ChildResult refused = inChild([&] {
+                DazoReaderWriter reader;
+                return !read(reader).valid() && reader.lastError().find(reason) != std::string::npos &&
+                       reader.lastError().find("more than the viewer can show") != std::string::npos;
+            });
+            EXPECT_TRUE(refused.ok);
+            EXPECT_GE(refused.peakMb, 0) << "the read did not end";
+            EXPECT_LT(refused.peakMb, 200);
+            continue;
+        }
+        DazoReaderWriter reader;
+        osg::ref_ptr<osg::Node> root = read(reader);
+        ASSERT_TRUE(root.valid()) << reader.lastError();
+        SceneCount count;
+        root->accept(count);
+        EXPECT_EQ(count.triangles, c.uses * c.triangles);
+    }
+}
+
 // A directory may name the same stored bytes many times (a megabyte named a thousand times costs a
 // gigabyte if each name is copied). Entries whose data lies within data already taken, a member the
 // reader reads or an entry kept before, are refused with the reason, the model is read, and what is

@@ -29,6 +29,20 @@ std::string resolve(const std::string& folder, const std::string& path)
     return folder + "/" + path;
 }
 
+std::string countPlaced(ReadShare& share, const Placed& more)
+{
+    Placed total = share.placed;
+    total += more;
+    const std::pair<std::uint64_t, const char*> counts[] = {
+        {total.triangles, "triangles"}, {total.points, "points"}, {total.segments, "edge segments"}};
+    for (const auto& [count, what] : counts) {
+        if (count > MaxPlaced)
+            return "more than " + std::to_string(MaxPlaced) + " " + what;
+    }
+    share.placed = total;
+    return "";
+}
+
 namespace {
 
 // Reads one archive: its records first, then the scene made of them.

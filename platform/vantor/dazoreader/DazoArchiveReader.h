@@ -10,6 +10,7 @@
 #include <osg/Node>
 #include <osg/ref_ptr>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,6 +24,31 @@ namespace DazoRead {
 // kilobytes of references can place a part millions of times; each placement costs a model node.
 const std::size_t MaxInstances = 250000;
 
+// What the models of one read place together: a part placed by many models counts once for each, as
+// drawing it, selecting it and merging it do; its geometry is still held once. A file of a few hundred
+// kilobytes can otherwise place one part a quarter of a million times (docs/dazo-format.md, section 6).
+struct Placed {
+    std::uint64_t points = 0;
+    std::uint64_t triangles = 0;
+    std::uint64_t segments = 0; // of edges
+
+    Placed& operator+=(const Placed& o)
+    {
+        points += o.points;
+        triangles += o.triangles;
+        segments += o.segments;
+        return *this;
+    }
+    Placed times(std::uint64_t n) const { return {points * n, triangles * n, segments * n}; }
+    Placed minus(const Placed& o) const { return {points - o.points, triangles - o.triangles, segments - o.segments}; }
+};
+
+// The most points, the most triangles and the most edge segments one read places, each: the largest
+// generated model (4,000 parts, 8.0 million points and triangles, 4 million segments) with a quarter to
+// spare. The software rasteriser holds some 100 bytes a triangle it draws until the frame ends, so a
+// frame of everything at the bound stays near 1 GB; drawing time grows with it as well.
+const std::uint64_t MaxPlaced = 10000000;
+
 // A sub-assembly archive as first read, shared by every later reference to it.
 struct SharedArchive {
     osg::ref_ptr<Model> model;
@@ -30,14 +56,16 @@ struct SharedArchive {
     int depth = 0;  // the depth it was first read at
     int height = 0; // levels of models from its top down
     std::size_t models = 0;
+    Placed placed; // what its models place, counted again at each further reference
 };
 
 // What every part of one read shares, also across the contexts a bill of materials makes.
 struct ReadShare {
     // Sub-assembly archives read so far, by their real path.
     std::map<std::string, SharedArchive> archives;
-    // Models made so far, read or placed again.
+    // Models made so far, read or placed again, and what they place.
     std::size_t instances = 0;
+    Placed placed;
     // For a body placed very often, the copy (over the same drawables) that takes its further
     // placements: a node's parents are a list, and taking a node out of a parent searches it.
     std::map<const osg::Node*, osg::ref_ptr<osg::Node>> bodyStandIns;
@@ -72,6 +100,10 @@ struct Context {
         return fail(reason);
     }
 };
+
+// Adds what further models place to the read's count. Past the bound: what it places more of than
+// the viewer can show ("more than 10000000 triangles"), and the count is left as it was; "" within it.
+std::string countPlaced(ReadShare& share, const Placed& more);
 
 // Deepest nesting of sub-assembly archives or bill-of-materials entries.
 const int MaxDepth = 64;

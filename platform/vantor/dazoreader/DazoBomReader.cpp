@@ -186,12 +186,18 @@ private:
             }
             if (!countInstances(cached->second.models))
                 return nullptr;
+            const std::string past = countPlaced(*m_ctx.share, cached->second.placed);
+            if (!past.empty()) {
+                bad("it places " + past + " in all, counting a part again at each placement, more than the viewer can show");
+                return nullptr;
+            }
             return instanceOf(*cached->second.model, *m_ctx.share);
         }
         Context sub = m_ctx;
         sub.progress = nullptr;
         sub.subProgress = nullptr;
         sub.depth = m_ctx.depth + depth + 1;
+        const Placed before = m_ctx.share->placed;
         osg::ref_ptr<Model> model = readArchive(sub, file, nullptr);
         m_ctx.usedIds = sub.usedIds;
         if (!model) {
@@ -199,7 +205,7 @@ private:
             return nullptr;
         }
         // Later uses place the same scene again: models of their own over the same bodies.
-        m_parts[file] = Part{model, modelHeight(model.get()), modelCount(model.get())};
+        m_parts[file] = Part{model, modelHeight(model.get()), modelCount(model.get()), m_ctx.share->placed.minus(before)};
         return model;
     }
 
@@ -216,6 +222,7 @@ private:
         osg::ref_ptr<Model> model;
         int height = 0;
         std::size_t models = 0;
+        Placed placed;
     };
 
     Context& m_ctx;

@@ -299,6 +299,36 @@ bool SceneBuilder::countInstances(std::size_t more)
     return true;
 }
 
+bool SceneBuilder::countPlaced(const Placed& more)
+{
+    const std::string past = DazoRead::countPlaced(*m_ctx.share, more);
+    if (past.empty())
+        return true;
+    m_tooMany = true;
+    m_ctx.report(m_path + ": its assembly places " + past + " in all, counting a part again at each placement, more than the viewer can show");
+    return false;
+}
+
+const Placed& SceneBuilder::placedBy(u64 prototypeId)
+{
+    auto done = m_placed.find(prototypeId);
+    if (done != m_placed.end())
+        return done->second;
+    Placed& placed = m_placed[prototypeId];
+    auto prototype = m_records.prototypes.find(prototypeId);
+    if (prototype == m_records.prototypes.end())
+        return placed;
+    // As drawn: every face's triangles, every edge's segments, the points once a body.
+    for (const ParsedBody& body : prototype->second.bodies) {
+        placed.points += body.points ? body.points->size() : 0;
+        for (const ParsedFace& face : body.faces)
+            placed.triangles += face.count / 3;
+        for (const auto& edge : body.edges)
+            placed.segments += edge.indices && edge.indices->size() > 1 ? edge.indices->size() - 1 : 0;
+    }
+    return placed;
+}
+
 osg::ref_ptr<Model> SceneBuilder::subAssembly(const std::string& path, int depth, bool& wrapped)
 {
     char absolute[PATH_MAX];
@@ -309,11 +339,13 @@ osg::ref_ptr<Model> SceneBuilder::subAssembly(const std::string& path, int depth
         // Read once per read: later references place the same scene again.
         const int outer = m_ctx.depth;
         m_ctx.depth = depth;
+        const Placed before = share.placed;
         osg::ref_ptr<Model> sub = readArchive(m_ctx, path, nullptr, &wrapped);
         m_ctx.depth = outer;
         if (!sub)
             return nullptr;
-        share.archives[canonical] = SharedArchive{sub, wrapped, depth, modelHeight(sub.get()), modelCount(sub.get())};
+        share.archives[canonical] =
+            SharedArchive{sub, wrapped, depth, modelHeight(sub.get()), modelCount(sub.get()), share.placed.minus(before)};
         return sub;
     }
     const SharedArchive& done = known->second;
@@ -323,7 +355,7 @@ osg::ref_ptr<Model> SceneBuilder::subAssembly(const std::string& path, int depth
                      " levels deep, deeper than the viewer can show");
         return nullptr;
     }
-    if (!countInstances(done.models))
+    if (!countInstances(done.models) || !countPlaced(done.placed))
         return nullptr;
     wrapped = done.wrapped;
     return instanceOf(*done.model, share);
@@ -459,6 +491,14 @@ osg::ref_ptr<Model> SceneBuilder::build(bool* wrapped)
 {
     const std::size_t count = m_records.instances.size();
     if (!countInstances(count))
+        return nullptr;
+    // What this archive's own models place, before any of them is made.
+    Placed placed;
+    for (const InstanceRecord& r : m_records.instances) {
+        if (r.prototypeId != 0)
+            placed += placedBy(r.prototypeId);
+    }
+    if (!countPlaced(placed))
         return nullptr;
     std::vector<osg::ref_ptr<Model>> models(count);
     std::vector<osg::ref_ptr<Model>> tops;

@@ -53,6 +53,10 @@ private:
     osg::Vec4Array* colourArray(const osg::Vec4& colour);
     // Counts models about to be made against the bound of the whole read; false (and failed) past it.
     bool countInstances(std::size_t more);
+    // The same for what they place.
+    bool countPlaced(const Placed& more);
+    // What one placement of a part places.
+    const Placed& placedBy(VantorSoft::u64 prototypeId);
     // A dispersed sub-assembly: read the first time, placed again after that.
     osg::ref_ptr<Model> subAssembly(const std::string& path, int depth, bool& wrapped);
     osg::Geometry* newGeometry(const ParsedBody& body, const osg::Vec4& colour);
@@ -62,12 +66,13 @@ private:
     std::map<VantorSoft::u64, std::vector<BodyShape>> m_shapes;
     std::map<std::pair<VantorSoft::u64, std::uint32_t>, std::vector<osg::ref_ptr<Body>>> m_bodies;
     std::map<std::uint32_t, osg::ref_ptr<osg::Vec4Array>> m_colours;
+    std::map<VantorSoft::u64, Placed> m_placed;
     osg::ref_ptr<IndexedBound> m_bound;
     osg::ref_ptr<osg::StateSet> m_transparent;
     osg::ref_ptr<osg::StateSet> m_faceState;
     osg::ref_ptr<osg::StateSet> m_edgeState;
     bool m_unknownMaterialWarned = false;
-    bool m_tooMany = false; // the bound of models was reached here
+    bool m_tooMany = false; // the bound of models or of what they place was reached here
 };
 
 // Whether the model or anything below it draws faces or lines; stores the answers on each model.
