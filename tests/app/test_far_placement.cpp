@@ -609,8 +609,8 @@ TEST(FarPlacement, AnExplodedAssemblyIsSavedWhereTheUserLeftIt)
         EXPECT_EQ(window_files::member(file, "protoindex").size(), readProtos.size()) << "no part is written twice";
         const std::string readMesh = window_files::member(file, "mesh");
 
-        // Apart by about four times the assembly's size, in every direction.
-        ASSERT_TRUE(explode(w, osg::Vec3d(0.1234567, -0.0765432, 0.0432109)));
+        // Apart by some times the assembly's size: the parts move by tenths of a unit, each its own way.
+        ASSERT_TRUE(explode(w, osg::Vec3d(0.9876543, -0.6543219, 0.3456789)));
         const auto before = worldPoints(w.sceneModel()->getModel());
         ASSERT_EQ(before.size(), 6u);
         ASSERT_TRUE(window_files::save(w));
