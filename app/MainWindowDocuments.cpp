@@ -54,6 +54,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cmath>
 #include <set>
 
 namespace {
@@ -583,7 +584,13 @@ bool MainWindow::acceptMovedParts(const QString& path, const ModelSaveRequest& r
         DazoWriter::planPlacements(request.model.get(), request.hasMatrix ? &request.matrix : nullptr);
     if (far.fits())
         return true;
-    const QString move = QString::number(far.largestMove, 'g', 3);
+    // Three digits, rounded up: the figure is a bound.
+    double shown = far.largestMove;
+    if (shown > 0) {
+        const double step = std::pow(10.0, std::floor(std::log10(shown)) - 2);
+        shown = std::ceil(shown / step) * step;
+    }
+    const QString move = QString::number(shown, 'g', 3);
     const QString logged = tr("Saving %1: %n part(s) far from the origin would be written up to %2 from where they are; "
                               "keeping them there would copy more than %3 points",
                               nullptr, int(far.movedParts))

@@ -573,14 +573,51 @@ struct SaveAnswer : Prompts
 {
     QMessageBox::StandardButton answer;
     int asked = 0;
+    QString text;
     explicit SaveAnswer(QMessageBox::StandardButton a) : answer(a) { Prompts::set(this); }
     ~SaveAnswer() override { Prompts::set(nullptr); }
-    QMessageBox::StandardButton question(QWidget*, const QString&, const QString&, QMessageBox::StandardButtons) override
+    QMessageBox::StandardButton question(QWidget*, const QString&, const QString& asking, QMessageBox::StandardButtons) override
     {
         ++asked;
+        text = asking;
         return answer;
     }
 };
+
+// One part of a fine grid of points (3 cm square, `side` x `side` points) placed `count` times at 1e7,
+// 5 cm apart.
+bool writeManyFarCopies(const QString& path, int side, int count)
+{
+    using namespace VantorSoft;
+    auto body = std::make_shared<Vantor_Body>();
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j)
+            body->PointsArray().push_back({0.03f * i / (side - 1), 0.03f * j / (side - 1), 0.001f * ((i + j) % 3)});
+    auto face = std::make_shared<Vantor_Face>();
+    face->Material(reader_test::material(120, 130, 140));
+    for (int i = 0; i + 1 < side; ++i)
+        for (int j = 0; j + 1 < side; ++j)
+            for (unsigned k : {0u, 1u, 2u, 1u, 3u, 2u})
+                face->PointsIndexArray().push_back(unsigned((i + (k & 1)) * side + j + (k >> 1)));
+    body->FacesArray().push_back(face);
+    auto proto = std::make_shared<Vantor_Prototype>();
+    proto->SubBodies({body});
+    auto top = reader_test::place("Top", nullptr, 0, 0, 0);
+    top->Assembly(true);
+    for (int n = 0; n < count; ++n)
+        top->AddSubInstance(reader_test::place("Tile " + std::to_string(n), proto, float(1e7 + 0.05 * (n % 10)),
+                                               float(3300000 + 0.05 * (n / 10)), 120.0f));
+    Vantor_Document doc;
+    doc.AddTopInstances(top);
+    std::string error;
+    return Vantor::DazoLayout::WriteArchive(doc, {}, path.toStdString(), &error);
+}
+
+QByteArray fileBytes(const std::string& path)
+{
+    QFile f(QString::fromStdString(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 } // namespace
 
@@ -640,4 +677,56 @@ TEST(FarPlacement, AnExplodedAssemblyIsSavedWhereTheUserLeftIt)
         EXPECT_EQ(window_files::member(file, "mesh").size(), savedMesh.size());
     }
     EXPECT_EQ(never.asked, 0);
+}
+
+// Fifty moved copies of a part of 42,025 points would cost more copied points than a save writes: the
+// user is asked before anything is written, told how far the parts would move; Cancel leaves the file as
+// it was, Save writes them no farther than said.
+TEST(FarPlacement, MovesPastTheCopyBoundAreAskedBeforeTheSave)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string file = dir.filePath(QStringLiteral("tiles.dazo")).toStdString();
+    ASSERT_TRUE(writeManyFarCopies(QString::fromStdString(file), 205, 50));
+    MainWindow w;
+    ASSERT_TRUE(window_files::open(w, file));
+    ASSERT_TRUE(explode(w, osg::Vec3d(0.9876543, -0.6543219, 0.3456789)));
+    const auto before = worldPoints(w.sceneModel()->getModel());
+    ASSERT_EQ(before.size(), 50u);
+    const QByteArray stored = fileBytes(file);
+
+    {
+        SaveAnswer cancel(QMessageBox::Cancel);
+        EXPECT_FALSE(window_files::save(w));
+        EXPECT_EQ(cancel.asked, 1);
+        EXPECT_EQ(fileBytes(file), stored) << "a cancelled save wrote the file";
+    }
+    SaveAnswer save(QMessageBox::Save);
+    ASSERT_TRUE(window_files::save(w));
+    ASSERT_EQ(save.asked, 1);
+    const int at = save.text.lastIndexOf(QStringLiteral("up to "));
+    ASSERT_GE(at, 0) << save.text.toStdString();
+    bool number = false;
+    const double said = save.text.mid(at + 6).section(QLatin1Char(' '), 0, 0).toDouble(&number);
+    ASSERT_TRUE(number) << save.text.toStdString();
+
+    MainWindow again;
+    ASSERT_TRUE(window_files::open(again, file));
+    const auto after = worldPoints(again.sceneModel()->getModel());
+    // How far each part's box moved (its 42,025 points taken pairwise would cost minutes).
+    auto boxOf = [](const std::vector<osg::Vec3d>& points) {
+        osg::BoundingBoxd box;
+        for (const osg::Vec3d& p : points)
+            box.expandBy(p);
+        return box;
+    };
+    double worst = 0;
+    for (const auto& part : before) {
+        const auto found = after.find(part.first);
+        ASSERT_NE(found, after.end());
+        const osg::BoundingBoxd a = boxOf(part.second), b = boxOf(found->second);
+        worst = std::max({worst, (a._min - b._min).length(), (a._max - b._max).length()});
+    }
+    EXPECT_GT(worst, 0.01) << "the parts were to move";
+    EXPECT_LE(worst, said * 1.001 + 1e-9) << "the question said " << said;
 }
