@@ -699,7 +699,7 @@ TEST(FarPlacement, MovesPastTheCopyBoundAreAskedBeforeTheSave)
         SaveAnswer cancel(QMessageBox::Cancel);
         EXPECT_FALSE(window_files::save(w));
         EXPECT_EQ(cancel.asked, 1);
-        EXPECT_EQ(fileBytes(file), stored) << "a cancelled save wrote the file";
+        EXPECT_TRUE(fileBytes(file) == stored) << "a cancelled save wrote the file";
     }
     SaveAnswer save(QMessageBox::Save);
     ASSERT_TRUE(window_files::save(w));
