@@ -473,6 +473,10 @@ protected:
     // file first has the loader look at the file (writeOverOrAsk goes on from there).
     // withBookmarks: the bookmark file beside the model is written too, once the model is.
     bool startSave(const QString& path, bool withBookmarks = false);
+    // Whether the save goes on although it would move parts: the file stores placements as floats, and
+    // the writer keeps far parts where they are by copying their points only up to a bound. Past it the
+    // user is asked (Save / Cancel, saying how far they would move); embedded, it goes on and is logged.
+    bool acceptMovedParts(const QString& path, const ModelSaveRequest& request);
     // Hands the pending save to the loader, with the bookmark file when it goes to the open model's file.
     void emitPendingSave();
     // The save under way goes on once the file it is to write over has been looked at: written when the

@@ -22,6 +22,7 @@
 #include "vantor/command/CommandManager.h"
 #include "vantor/command/ISelectionManager.h"
 #include "vantor/dazoreader/DazoArchiveLayout.h"
+#include "vantor/dazoreader/DazoWriter.h"
 #include "vantor/effect/EffectManager.h"
 #include "vantor/measure/MeasureManager.h"
 #include "vantor/model/Model.h"
@@ -53,6 +54,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cmath>
 #include <set>
 
 namespace {
@@ -549,7 +551,13 @@ bool MainWindow::startSave(const QString& path, bool withBookmarks)
         }
     }
     // Values only: whatever changes after this line is not in this save.
-    m_pendingSave.request = ObjectLoader::saveRequest(m_sceneModel, plan.documents, plan.entries);
+    ModelSaveRequest request = ObjectLoader::saveRequest(m_sceneModel, plan.documents, plan.entries);
+    if (!acceptMovedParts(path, request)) {
+        m_busy = false;
+        setDocumentUiEnabled(true);
+        return false;
+    }
+    m_pendingSave.request = std::move(request);
     m_pendingSave.active = true;
     m_pendingSave.path = path;
     m_pendingSave.toCurrentFile =
@@ -568,6 +576,43 @@ bool MainWindow::startSave(const QString& path, bool withBookmarks)
     }
     emitPendingSave();
     return true;
+}
+
+bool MainWindow::acceptMovedParts(const QString& path, const ModelSaveRequest& request)
+{
+    const DazoWriter::FarPlacements far =
+        DazoWriter::planPlacements(request.model.get(), request.hasMatrix ? &request.matrix : nullptr);
+    if (far.fits())
+        return true;
+    // Three digits, rounded up: the figure is a bound.
+    double shown = far.largestMove;
+    if (shown > 0) {
+        const double step = std::pow(10.0, std::floor(std::log10(shown)) - 2);
+        shown = std::ceil(shown / step) * step;
+    }
+    const QString move = QString::number(shown, 'g', 3);
+    const QString logged = tr("Saving %1: %n part(s) far from the origin would be written up to %2 from where they are; "
+                              "keeping them there would copy more than %3 points",
+                              nullptr, int(far.movedParts))
+                               .arg(path, move)
+                               .arg(DazoWriter::kCopyBound);
+    Vantor::LogHandler::getInstance()->reportWarning(logged);
+    if (m_embedded) {
+        statusBar()->showMessage(logged);
+        return true;
+    }
+    const QString text = tr("%n part(s) of %1 stand so far from the origin that the file can keep them where they are "
+                            "only by copying more than %2 points.\nSaved now, they are written up to %3 from where "
+                            "they are.",
+                            nullptr, int(far.movedParts))
+                             .arg(QFileInfo(path).fileName())
+                             .arg(DazoWriter::kCopyBound)
+                             .arg(move);
+    if (Prompts::get().question(this, tr("Save"), text, QMessageBox::Save | QMessageBox::Cancel) == QMessageBox::Save) {
+        Vantor::LogHandler::getInstance()->reportInfo(tr("%1 is saved with its far parts moved, at the user's request").arg(path));
+        return true;
+    }
+    return false;
 }
 
 QString MainWindow::documentTitle(const std::string& name)

@@ -1254,6 +1254,27 @@ Writing over it loses their changes; saving as another file keeps both.</transla
         <source>This merge would build %1 GB of geometry, more than the %2 GB one merge may build. Nothing was merged.</source>
         <translation>This merge would build %1 GB of geometry, more than the %2 GB one merge may build. Nothing was merged.</translation>
     </message>
+    <message numerus="yes">
+        <source>Saving %1: %n part(s) far from the origin would be written up to %2 from where they are; keeping them there would copy more than %3 points</source>
+        <translation>
+            <numerusform>Saving %1: %n part far from the origin would be written up to %2 from where it is; keeping it there would copy more than %3 points</numerusform>
+            <numerusform>Saving %1: %n parts far from the origin would be written up to %2 from where they are; keeping them there would copy more than %3 points</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n part(s) of %1 stand so far from the origin that the file can keep them where they are only by copying more than %2 points.
+Saved now, they are written up to %3 from where they are.</source>
+        <translation>
+            <numerusform>%n part of %1 stands so far from the origin that the file can keep it where it is only by copying more than %2 points.
+Saved now, it is written up to %3 from where it is.</numerusform>
+            <numerusform>%n parts of %1 stand so far from the origin that the file can keep them where they are only by copying more than %2 points.
+Saved now, they are written up to %3 from where they are.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 is saved with its far parts moved, at the user&apos;s request</source>
+        <translation>%1 is saved with its far parts moved, at the user&apos;s request</translation>
+    </message>
 </context>
 <context>
     <name>MeasureProperty</name>

@@ -1251,6 +1251,24 @@ Writing over it loses their changes; saving as another file keeps both.</source>
         <source>This merge would build %1 GB of geometry, more than the %2 GB one merge may build. Nothing was merged.</source>
         <translation>此次合并将生成 %1 GB 的几何数据，超过单次合并可生成的上限 %2 GB，未进行合并。</translation>
     </message>
+    <message numerus="yes">
+        <source>Saving %1: %n part(s) far from the origin would be written up to %2 from where they are; keeping them there would copy more than %3 points</source>
+        <translation>
+            <numerusform>保存 %1：%n 个远离原点的零件将被写到离其所在位置最远 %2 处；要保持其位置需要复制超过 %3 个点</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n part(s) of %1 stand so far from the origin that the file can keep them where they are only by copying more than %2 points.
+Saved now, they are written up to %3 from where they are.</source>
+        <translation>
+            <numerusform>%1 中有 %n 个零件离原点太远，文件只有复制超过 %2 个点才能把它们保持在原位。
+现在保存，它们将被写到离所在位置最远 %3 处。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 is saved with its far parts moved, at the user&apos;s request</source>
+        <translation>按用户要求保存 %1，其远处零件的位置有移动</translation>
+    </message>
 </context>
 <context>
     <name>MeasureProperty</name>

@@ -7,6 +7,7 @@
 
 #include "../reader/ReaderFixtures.h"
 #include "ViewEvents.h"
+#include "WindowFiles.h"
 
 #include "app/MainWindow.h"
 #include "common/Prompts.h"
@@ -20,6 +21,7 @@
 #include "vantor/command/CommandManager.h"
 #include "vantor/collision/CollisionInfoDecorator.h"
 #include "vantor/collision/CollisionManager.h"
+#include "vantor/explode/ExplodeCommands.h"
 #include "vantor/command/ISelectionManager.h"
 #include "vantor/measure/Measure.h"
 #include "vantor/measure/MeasureCommand.h"
@@ -35,6 +37,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
+
+#include <osg/ComputeBoundsVisitor>
+#include <osgManipulator/Command>
 
 #include <cstdio>
 #include <limits>
@@ -447,4 +452,281 @@ TEST(FarPlacement, InterferenceMarksStandWhereThePartsClash)
         tableRow(std::string("| ") + row.name + " | interference: share of the view unlike the origin's | " +
                  fixed(100.0 * share, 2) + " % |");
     }
+}
+
+namespace {
+
+// An assembly where a plan puts it: three copies of one part and a bracket of its own placed each at the
+// placement (in the top assembly's frame, as converters write them), and a sub-assembly there holding
+// two more copies. Moved by the user, each stands where no float does.
+bool writeFarAssembly(const QString& path, const osg::Vec3d& at)
+{
+    using reader_test::place;
+    auto proto = part();
+    auto bracket = part();
+    auto top = place("Top", nullptr, 0, 0, 0);
+    top->Assembly(true);
+    const float x = float(at.x()), y = float(at.y()), z = float(at.z());
+    top->AddSubInstance(place("Bolt 1", proto, x, y, z));
+    top->AddSubInstance(place("Bolt 2", proto, x + 0.05f, y, z));
+    top->AddSubInstance(place("Bolt 3", proto, x, y + 0.05f, z + 0.03f));
+    top->AddSubInstance(place("Bracket", bracket, x - 0.04f, y - 0.02f, z));
+    auto site = place("Site", nullptr, x + 0.02f, y + 0.09f, z);
+    site->Assembly(true);
+    site->AddSubInstance(place("Site bolt 1", proto, 0, 0, 0));
+    site->AddSubInstance(place("Site bolt 2", proto, 0.031f, 0.004f, 0.002f));
+    top->AddSubInstance(site);
+    VantorSoft::Vantor_Document doc;
+    doc.AddTopInstances(top);
+    std::string error;
+    return Vantor::DazoLayout::WriteArchive(doc, {}, path.toStdString(), &error);
+}
+
+// Every part's points in the world, by model id: its own points taken through each placement above it,
+// multiplied in double here.
+std::map<osg::OSG_ID, std::vector<osg::Vec3d>> worldPoints(osg::Node* root)
+{
+    std::map<osg::OSG_ID, std::vector<osg::Vec3d>> points;
+    Vantor::Model::NodeList models;
+    Vantor::Model::getAllChildrenModels(root, models);
+    for (const osg::ref_ptr<osg::Node>& node : models) {
+        auto* model = dynamic_cast<Vantor::Model*>(node.get());
+        osg::Matrixd world;
+        for (osg::Node* n = model; n; n = n->getNumParents() ? n->getParent(0) : nullptr)
+            if (auto* t = dynamic_cast<osg::MatrixTransform*>(n))
+                world = world * t->getMatrix();
+        for (unsigned int i = 0; i < model->getNumChildren(); ++i) {
+            osg::Geode* geode = model->getChild(i)->asGeode();
+            for (unsigned int d = 0; geode && d < geode->getNumDrawables(); ++d) {
+                const osg::Geometry* g = geode->getDrawable(d)->asGeometry();
+                const auto* v = g ? dynamic_cast<const osg::Vec3Array*>(g->getVertexArray()) : nullptr;
+                for (unsigned int k = 0; v && k < v->size(); ++k)
+                    points[model->getModelID()].push_back(osg::Vec3d((*v)[k]) * world);
+            }
+        }
+    }
+    return points;
+}
+
+// The farthest any point of one set is from the nearest of the other, both ways.
+double apart(const std::vector<osg::Vec3d>& a, const std::vector<osg::Vec3d>& b)
+{
+    if (a.empty() || b.empty())
+        return a.size() == b.size() ? 0.0 : std::numeric_limits<double>::infinity();
+    auto oneWay = [](const std::vector<osg::Vec3d>& from, const std::vector<osg::Vec3d>& to) {
+        double worst = 0;
+        for (const osg::Vec3d& p : from) {
+            double nearest = std::numeric_limits<double>::infinity();
+            for (const osg::Vec3d& q : to)
+                nearest = std::min(nearest, (p - q).length());
+            worst = std::max(worst, nearest);
+        }
+        return worst;
+    };
+    return std::max(oneWay(a, b), oneWay(b, a));
+}
+
+// The instance records with the prototype ids left out (a save gives prototypes new ids), and which
+// records share a prototype.
+std::string recordsWithoutPrototypes(const std::string& records)
+{
+    std::string out = records;
+    std::map<std::string, char> protos;
+    for (std::size_t at = 0; at + 104 <= out.size(); at += 104) {
+        const std::string id = records.substr(at + 16, 8);
+        const char shared = protos.emplace(id, char('a' + protos.size())).first->second;
+        out.replace(at + 16, 8, std::string(8, shared));
+    }
+    return out;
+}
+
+// Pulls the whole model apart with the centre explosion, as a drag of its arrow by `by`.
+bool explode(MainWindow& w, const osg::Vec3d& by)
+{
+    osgViewer::View* view = w.sceneView()->getView();
+    CombineCommandHandler* pump = view_events::pumpOf(w.sceneView());
+    if (!pump)
+        return false;
+    w.sceneView()->getSelectionManager()->clearSelection();
+    w.on_actionCenterExplodeDragger_triggerd(true);
+    view_events::send(pump, view, osgGA::GUIEventAdapter::FRAME);
+    auto tool = std::dynamic_pointer_cast<Vantor::ExplodeTransformDraggerCommand>(w.sceneView()->getCommandManager()->getCurrentCommand());
+    if (!tool || tool->getTargets().size() < 2)
+        return false;
+    const osg::Matrixd localToWorld = osg::Matrixd::translate(tool->getCenter());
+    osg::ref_ptr<osgManipulator::TranslateInLineCommand> step = new osgManipulator::TranslateInLineCommand(osg::Vec3d(), by);
+    step->setTranslation(by);
+    step->setLocalToWorldAndWorldToLocal(localToWorld, osg::Matrixd::inverse(localToWorld));
+    for (auto stage : {osgManipulator::MotionCommand::START, osgManipulator::MotionCommand::MOVE}) {
+        step->setStage(stage);
+        tool->motion(*step);
+    }
+    osg::ref_ptr<osgManipulator::TranslateInLineCommand> finish = new osgManipulator::TranslateInLineCommand;
+    finish->setLocalToWorldAndWorldToLocal(localToWorld, osg::Matrixd::inverse(localToWorld));
+    finish->setStage(osgManipulator::MotionCommand::FINISH);
+    tool->motion(*finish);
+    w.on_actionCenterExplodeDragger_triggerd(false);
+    return true;
+}
+
+struct SaveAnswer : Prompts
+{
+    QMessageBox::StandardButton answer;
+    int asked = 0;
+    QString text;
+    explicit SaveAnswer(QMessageBox::StandardButton a) : answer(a) { Prompts::set(this); }
+    ~SaveAnswer() override { Prompts::set(nullptr); }
+    QMessageBox::StandardButton question(QWidget*, const QString&, const QString& asking, QMessageBox::StandardButtons) override
+    {
+        ++asked;
+        text = asking;
+        return answer;
+    }
+};
+
+// One part of a fine grid of points (3 cm square, `side` x `side` points) placed `count` times at 1e7,
+// 5 cm apart.
+bool writeManyFarCopies(const QString& path, int side, int count)
+{
+    using namespace VantorSoft;
+    auto body = std::make_shared<Vantor_Body>();
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j)
+            body->PointsArray().push_back({0.03f * i / (side - 1), 0.03f * j / (side - 1), 0.001f * ((i + j) % 3)});
+    auto face = std::make_shared<Vantor_Face>();
+    face->Material(reader_test::material(120, 130, 140));
+    for (int i = 0; i + 1 < side; ++i)
+        for (int j = 0; j + 1 < side; ++j)
+            for (unsigned k : {0u, 1u, 2u, 1u, 3u, 2u})
+                face->PointsIndexArray().push_back(unsigned((i + (k & 1)) * side + j + (k >> 1)));
+    body->FacesArray().push_back(face);
+    auto proto = std::make_shared<Vantor_Prototype>();
+    proto->SubBodies({body});
+    auto top = reader_test::place("Top", nullptr, 0, 0, 0);
+    top->Assembly(true);
+    for (int n = 0; n < count; ++n)
+        top->AddSubInstance(reader_test::place("Tile " + std::to_string(n), proto, float(1e7 + 0.05 * (n % 10)),
+                                               float(3300000 + 0.05 * (n / 10)), 120.0f));
+    Vantor_Document doc;
+    doc.AddTopInstances(top);
+    std::string error;
+    return Vantor::DazoLayout::WriteArchive(doc, {}, path.toStdString(), &error);
+}
+
+QByteArray fileBytes(const std::string& path)
+{
+    QFile f(QString::fromStdString(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// An assembly at each placement is opened, pulled apart, saved and opened again: every part's points
+// stand where the user left them, as worked out in double before the save, to what the part's own
+// points resolve. A save of the model as read writes its placements as they were read and no more
+// geometry, and so does a save of what the first save wrote. Stored as plain floats, the parts landed
+// up to half a unit off at 1e7 and two at 3.95e7.
+TEST(FarPlacement, AnExplodedAssemblyIsSavedWhereTheUserLeftIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SaveAnswer never(QMessageBox::Cancel); // nothing here needs asking
+    for (const Placement& row : placements()) {
+        SCOPED_TRACE(row.name);
+        const std::string file = dir.filePath(QStringLiteral("assembly_%1.dazo").arg(QString::fromLatin1(row.name))).toStdString();
+        ASSERT_TRUE(writeFarAssembly(QString::fromStdString(file), row.at));
+        const std::string readInstances = window_files::member(file, "instance");
+        const std::string readProtos = window_files::member(file, "protoindex");
+
+        MainWindow w;
+        ASSERT_TRUE(window_files::open(w, file));
+        ASSERT_TRUE(window_files::save(w));
+        EXPECT_EQ(recordsWithoutPrototypes(window_files::member(file, "instance")), recordsWithoutPrototypes(readInstances))
+            << "a model as read is written with its placements as read";
+        EXPECT_EQ(window_files::member(file, "protoindex").size(), readProtos.size()) << "no part is written twice";
+        const std::string readMesh = window_files::member(file, "mesh");
+
+        // Apart by some times the assembly's size: the parts move by tenths of a unit, each its own way.
+        ASSERT_TRUE(explode(w, osg::Vec3d(0.9876543, -0.6543219, 0.3456789)));
+        const auto before = worldPoints(w.sceneModel()->getModel());
+        ASSERT_EQ(before.size(), 6u);
+        ASSERT_TRUE(window_files::save(w));
+        const std::string savedInstances = window_files::member(file, "instance");
+        const std::string savedMesh = window_files::member(file, "mesh");
+
+        MainWindow again;
+        ASSERT_TRUE(window_files::open(again, file));
+        const auto after = worldPoints(again.sceneModel()->getModel());
+        double worst = 0;
+        for (const auto& part : before) {
+            const auto found = after.find(part.first);
+            ASSERT_NE(found, after.end()) << "model " << part.first << " is missing after the save";
+            const double off = apart(part.second, found->second);
+            worst = std::max(worst, off);
+        }
+        // A float resolves 3.7e-9 across the part; double products at 3.95e7 keep about 1e-8.
+        EXPECT_LT(worst, 1e-7) << "a part was saved " << worst << " from where the user left it";
+        tableRow(std::string("| ") + row.name + " | explode and save: largest point off where the user left it | " +
+                 fixed(worst, 9) + " |");
+        tableRow(std::string("| ") + row.name + " | explode and save: mesh bytes, saved as read / after the explode | " +
+                 std::to_string(readMesh.size()) + " / " + std::to_string(savedMesh.size()) + " |");
+
+        ASSERT_TRUE(window_files::save(again));
+        EXPECT_EQ(recordsWithoutPrototypes(window_files::member(file, "instance")), recordsWithoutPrototypes(savedInstances))
+            << "a second save of what was saved writes the same placements";
+        EXPECT_EQ(window_files::member(file, "mesh").size(), savedMesh.size());
+    }
+    EXPECT_EQ(never.asked, 0);
+}
+
+// Fifty moved copies of a part of 42,025 points would cost more copied points than a save writes: the
+// user is asked before anything is written, told how far the parts would move; Cancel leaves the file as
+// it was, Save writes them no farther than said.
+TEST(FarPlacement, MovesPastTheCopyBoundAreAskedBeforeTheSave)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string file = dir.filePath(QStringLiteral("tiles.dazo")).toStdString();
+    ASSERT_TRUE(writeManyFarCopies(QString::fromStdString(file), 205, 50));
+    MainWindow w;
+    ASSERT_TRUE(window_files::open(w, file));
+    ASSERT_TRUE(explode(w, osg::Vec3d(0.9876543, -0.6543219, 0.3456789)));
+    const auto before = worldPoints(w.sceneModel()->getModel());
+    ASSERT_EQ(before.size(), 50u);
+    const QByteArray stored = fileBytes(file);
+
+    {
+        SaveAnswer cancel(QMessageBox::Cancel);
+        EXPECT_FALSE(window_files::save(w));
+        EXPECT_EQ(cancel.asked, 1);
+        EXPECT_TRUE(fileBytes(file) == stored) << "a cancelled save wrote the file";
+    }
+    SaveAnswer save(QMessageBox::Save);
+    ASSERT_TRUE(window_files::save(w));
+    ASSERT_EQ(save.asked, 1);
+    const int at = save.text.lastIndexOf(QStringLiteral("up to "));
+    ASSERT_GE(at, 0) << save.text.toStdString();
+    bool number = false;
+    const double said = save.text.mid(at + 6).section(QLatin1Char(' '), 0, 0).toDouble(&number);
+    ASSERT_TRUE(number) << save.text.toStdString();
+
+    MainWindow again;
+    ASSERT_TRUE(window_files::open(again, file));
+    const auto after = worldPoints(again.sceneModel()->getModel());
+    // How far each part's box moved (its 42,025 points taken pairwise would cost minutes).
+    auto boxOf = [](const std::vector<osg::Vec3d>& points) {
+        osg::BoundingBoxd box;
+        for (const osg::Vec3d& p : points)
+            box.expandBy(p);
+        return box;
+    };
+    double worst = 0;
+    for (const auto& part : before) {
+        const auto found = after.find(part.first);
+        ASSERT_NE(found, after.end());
+        const osg::BoundingBoxd a = boxOf(part.second), b = boxOf(found->second);
+        worst = std::max({worst, (a._min - b._min).length(), (a._max - b._max).length()});
+    }
+    EXPECT_GT(worst, 0.01) << "the parts were to move";
+    EXPECT_LE(worst, said * 1.001 + 1e-9) << "the question said " << said;
 }

@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <set>
 #include <tuple>
 
@@ -42,12 +43,229 @@ std::int32_t channel(float v)
     return static_cast<std::int32_t>(std::lround(std::min(1.0f, std::max(0.0f, v)) * 255.0f));
 }
 
+std::uint32_t key(const osg::Vec4& c);
+bool overrideColour(const osg::Node& node, osg::Vec4& colour);
+
+// The nodes written as top instances, each with the placement written for it (null: its own).
+std::vector<std::pair<osg::Node*, const osg::Matrixd*>> topInstances(osg::Node* root, const osg::Matrixd* rootMatrix)
+{
+    std::vector<std::pair<osg::Node*, const osg::Matrixd*>> tops;
+    const auto* rootData = Data::find<Data::InstanceData>(root);
+    const osg::MatrixTransform* rootTransform = root->asTransform() ? root->asTransform()->asMatrixTransform() : nullptr;
+    const bool wrapper = rootData && rootData->wrapper && root->asGroup() && (!rootTransform || rootTransform->getMatrix().isIdentity()) &&
+                         (!rootMatrix || rootMatrix->isIdentity());
+    if (!wrapper) {
+        tops.emplace_back(root, rootMatrix);
+        return tops;
+    }
+    // The reader's wrapper around several top instances: they become top instances again.
+    osg::Group* group = root->asGroup();
+    for (unsigned int i = 0; i < group->getNumChildren(); ++i) {
+        if (!group->getChild(i)->asGroup() || dynamic_cast<Vantor::PMI*>(group->getChild(i)))
+            continue;
+        tops.emplace_back(group->getChild(i), nullptr);
+    }
+    return tops;
+}
+
+// What an instance places below it: sub-instances and the bodies of its part, in child order. Nodes
+// on `path` (the instances above) are left out, so a graph that contains itself ends.
+struct Below
+{
+    std::vector<osg::Node*> instances;
+    std::vector<osg::Geode*> geodes;
+};
+
+Below below(osg::Node* node, const std::set<const osg::Node*>& path)
+{
+    Below b;
+    if (osg::Group* group = node->asGroup()) {
+        for (unsigned int i = 0; i < group->getNumChildren(); ++i) {
+            osg::Node* child = group->getChild(i);
+            if (path.count(child))
+                continue;
+            if (auto* geode = child->asGeode())
+                b.geodes.push_back(geode);
+            else if (dynamic_cast<Vantor::PMI*>(child))
+                continue; // the annotations travel in the instance's document
+            else if (child->asGroup())
+                b.instances.push_back(child);
+        }
+    } else if (osg::Geode* geode = node->asGeode()) {
+        b.geodes.push_back(geode);
+    }
+    return b;
+}
+
+// The placement of an instance in its parent's space as the scene holds it.
+osg::Matrixd localPlacement(osg::Node* node, const osg::Matrixd* placement)
+{
+    osg::Matrixd matrix;
+    if (placement) {
+        matrix = *placement;
+    } else if (osg::Transform* t = node->asTransform()) {
+        if (osg::MatrixTransform* mt = t->asMatrixTransform())
+            matrix = mt->getMatrix();
+        else
+            t->computeLocalToWorldMatrix(matrix, nullptr);
+    }
+    for (int i = 0; i < 16; ++i)
+        if (!std::isfinite(matrix.ptr()[i]))
+            matrix.ptr()[i] = i % 5 == 0 ? 1.0 : 0.0;
+    return matrix;
+}
+
+using PartKey = std::tuple<std::vector<osg::Geode*>, bool, std::uint32_t>;
+
+// Placements are written as floats. Walked top down in double, each instance is written as the float
+// nearest to the placement that puts it where the scene holds it over what its parent's float placement
+// really puts (so what a parent's rounding lost its children make up); what is left, a small correction
+// in the instance's own frame, goes into its part's points where it moves them by more than the points
+// themselves resolve. A model as read has float placements throughout, so nothing is corrected and its
+// records are written as they were read.
+class PlacementPlan
+{
+public:
+    enum class Part { Shared, Own, Copy };
+    struct Placed
+    {
+        float matrix[16];
+        osg::Matrixd correction; // of the part's points, in the instance's frame
+        Part part = Part::Shared;
+    };
+    std::vector<Placed> placed; // in the order the writer meets the instances
+    DazoWriter::FarPlacements summary;
+
+    void top(osg::Node* node, const osg::Matrixd* placement)
+    {
+        visit(node, placement, osg::Matrixd(), true, nullptr);
+    }
+
+    // Which parts are corrected in place (placed once), copied, or, past the bound, left to move.
+    void decide()
+    {
+        std::map<PartKey, std::vector<std::size_t>> byPart;
+        for (const Use& u : m_uses)
+            byPart[u.key].push_back(&u - m_uses.data());
+        std::size_t copied = 0;
+        std::vector<const Use*> copies;
+        for (const auto& part : byPart) {
+            std::size_t corrected = 0;
+            for (std::size_t i : part.second)
+                corrected += m_uses[i].needs ? 1 : 0;
+            if (corrected == 0)
+                continue;
+            if (part.second.size() == 1) {
+                placed[m_uses[part.second.front()].index].part = Part::Own;
+                ++summary.correctedParts;
+                continue;
+            }
+            // Each corrected instance its own copy; the shared part is still written for the others.
+            const std::size_t writes = corrected + (corrected < part.second.size() ? 1 : 0);
+            copied += (writes - 1) * m_uses[part.second.front()].points;
+            for (std::size_t i : part.second)
+                if (m_uses[i].needs)
+                    copies.push_back(&m_uses[i]);
+        }
+        if (copied <= DazoWriter::kCopyBound) {
+            for (const Use* u : copies)
+                placed[u->index].part = Part::Copy;
+            summary.correctedParts += copies.size();
+            summary.copiedPoints = copied;
+            return;
+        }
+        for (const Use* u : copies) {
+            ++summary.movedParts;
+            summary.largestMove = std::max(summary.largestMove, u->move);
+        }
+    }
+
+private:
+    struct Use
+    {
+        PartKey key;
+        std::size_t index;
+        bool needs;
+        double move;
+        std::size_t points;
+    };
+
+    void visit(osg::Node* node, const osg::Matrixd* placement, const osg::Matrixd& above, bool aboveExact, const osg::Vec4* inherited)
+    {
+        const osg::Matrixd local = localPlacement(node, placement);
+        // What the float placement should hold: the scene's placement taken through what the parent's
+        // float placement lost.
+        const osg::Matrixd wanted = aboveExact ? local : local * above;
+        Placed entry;
+        osg::Matrixd written;
+        for (int i = 0; i < 16; ++i) {
+            entry.matrix[i] = static_cast<float>(wanted.ptr()[i]);
+            written.ptr()[i] = entry.matrix[i];
+        }
+        bool exact = written == wanted;
+        if (!exact) {
+            osg::Matrixd back;
+            exact = !back.invert(written);
+            entry.correction = exact ? osg::Matrixd() : wanted * back;
+        }
+        const std::size_t index = placed.size();
+        placed.push_back(entry);
+
+        osg::Vec4 own;
+        const osg::Vec4* colour = overrideColour(*node, own) ? &own : inherited;
+        m_path.insert(node);
+        const Below b = below(node, m_path);
+        for (osg::Node* sub : b.instances)
+            visit(sub, nullptr, placed[index].correction, exact, colour);
+        m_path.erase(node);
+        if (b.geodes.empty())
+            return;
+
+        Use use{PartKey(b.geodes, colour != nullptr, colour ? key(*colour) : 0u), index, false, 0.0, 0};
+        std::set<const osg::Array*> arrays;
+        for (osg::Geode* g : b.geodes) {
+            for (unsigned int d = 0; d < g->getNumDrawables(); ++d) {
+                const osg::Geometry* geometry = g->getDrawable(d)->asGeometry();
+                if (geometry && geometry->getVertexArray() && arrays.insert(geometry->getVertexArray()).second)
+                    use.points += geometry->getVertexArray()->getNumElements();
+            }
+        }
+        if (!exact) {
+            // The part's box from its points (its cached bounds may be the drawing's to compute).
+            osg::BoundingBoxd box;
+            for (const osg::Array* a : arrays) {
+                if (const auto* v3 = dynamic_cast<const osg::Vec3Array*>(a))
+                    for (const osg::Vec3& p : *v3)
+                        box.expandBy(osg::Vec3d(p));
+                else if (const auto* v3d = dynamic_cast<const osg::Vec3dArray*>(a))
+                    for (const osg::Vec3d& p : *v3d)
+                        box.expandBy(p);
+            }
+            const osg::Matrixd& c = placed[index].correction;
+            double reach = 0;
+            for (unsigned int i = 0; box.valid() && i < 8; ++i) {
+                const osg::Vec3d corner = box.corner(i);
+                use.move = std::max(use.move, (corner * c - corner).length());
+                for (int a = 0; a < 3; ++a)
+                    reach = std::max(reach, std::fabs(corner[a]));
+            }
+            // What the part's own float points resolve.
+            const float r = static_cast<float>(reach);
+            use.needs = use.move > double(std::nextafter(r, std::numeric_limits<float>::infinity()) - r);
+        }
+        m_uses.push_back(std::move(use));
+    }
+
+    std::set<const osg::Node*> m_path;
+    std::vector<Use> m_uses;
+};
+
 class SceneToDocument
 {
 public:
-    explicit SceneToDocument(std::function<bool()> cancelled) : m_cancelled(std::move(cancelled)) {}
+    SceneToDocument(std::function<bool()> cancelled, const PlacementPlan& plan) : m_cancelled(std::move(cancelled)), m_plan(plan) {}
 
-    std::shared_ptr<Vantor_Instance> instance(osg::Node* node, const osg::Matrixd* placement, const osg::Vec4* inherited);
+    std::shared_ptr<Vantor_Instance> instance(osg::Node* node, const osg::Vec4* inherited);
     std::string error;
 
 private:
@@ -64,15 +282,18 @@ private:
         return fresh;
     }
     std::shared_ptr<Vantor_Material> material(const osg::Vec4& colour);
-    std::shared_ptr<Vantor_Prototype> prototype(const std::vector<osg::Geode*>& geodes, const osg::Vec4* colour);
-    std::shared_ptr<Vantor_Body> body(osg::Geode& geode, const osg::Vec4* colour);
+    std::shared_ptr<Vantor_Prototype> prototype(const std::vector<osg::Geode*>& geodes, const osg::Vec4* colour,
+                                                const PlacementPlan::Placed& placed);
+    std::shared_ptr<Vantor_Body> body(osg::Geode& geode, const osg::Vec4* colour, const osg::Matrixd* correction);
 
     std::function<bool()> m_cancelled;
+    const PlacementPlan& m_plan;
+    std::size_t m_next = 0;
     std::set<u64> m_ids;
     std::set<const osg::Node*> m_path; // the nodes above, so a graph that contains itself ends
     std::map<std::uint32_t, std::shared_ptr<Vantor_Material>> m_materials;
     // Bodies and the override colour (when there is one) of a part.
-    std::map<std::tuple<std::vector<osg::Geode*>, bool, std::uint32_t>, std::shared_ptr<Vantor_Prototype>> m_prototypes;
+    std::map<PartKey, std::shared_ptr<Vantor_Prototype>> m_prototypes;
     unsigned m_prototypeNumber = 0;
 };
 
@@ -114,7 +335,7 @@ bool overrideColour(const osg::Node& node, osg::Vec4& colour)
     return true;
 }
 
-std::shared_ptr<Vantor_Body> SceneToDocument::body(osg::Geode& geode, const osg::Vec4* override)
+std::shared_ptr<Vantor_Body> SceneToDocument::body(osg::Geode& geode, const osg::Vec4* override, const osg::Matrixd* correction)
 {
     auto body = std::make_shared<Vantor_Body>();
     const Data::BodyData* data = Data::find<Data::BodyData>(&geode);
@@ -135,7 +356,9 @@ std::shared_ptr<Vantor_Body> SceneToDocument::body(osg::Geode& geode, const osg:
         bases[vertices] = static_cast<unsigned>(points.size());
         const unsigned n = vertices->getNumElements();
         for (unsigned i = 0; i < n; ++i) {
-            const osg::Vec3d p = v3 ? osg::Vec3d((*v3)[i]) : (*v3d)[i];
+            osg::Vec3d p = v3 ? osg::Vec3d((*v3)[i]) : (*v3d)[i];
+            if (correction)
+                p = p * *correction;
             points.push_back(Vantor_PNT32{float(p.x()), float(p.y()), float(p.z())});
         }
         const auto* nv = g ? dynamic_cast<const osg::Vec3Array*>(g->getNormalArray()) : nullptr;
@@ -256,43 +479,41 @@ std::shared_ptr<Vantor_Body> SceneToDocument::body(osg::Geode& geode, const osg:
     return body;
 }
 
-std::shared_ptr<Vantor_Prototype> SceneToDocument::prototype(const std::vector<osg::Geode*>& geodes, const osg::Vec4* colour)
+std::shared_ptr<Vantor_Prototype> SceneToDocument::prototype(const std::vector<osg::Geode*>& geodes, const osg::Vec4* colour,
+                                                             const PlacementPlan::Placed& placed)
 {
-    std::shared_ptr<Vantor_Prototype>& p = m_prototypes[std::make_tuple(geodes, colour != nullptr, colour ? key(*colour) : 0u)];
+    const osg::Matrixd* correction = placed.part == PlacementPlan::Part::Shared ? nullptr : &placed.correction;
+    std::shared_ptr<Vantor_Prototype> copy;
+    // A corrected copy is this instance's alone; a part placed once is corrected where it is kept.
+    std::shared_ptr<Vantor_Prototype>& p =
+        placed.part == PlacementPlan::Part::Copy ? copy : m_prototypes[std::make_tuple(geodes, colour != nullptr, colour ? key(*colour) : 0u)];
     if (p)
         return p;
     p = std::make_shared<Vantor_Prototype>();
     p->Id(unique(p->Id()));
     for (osg::Geode* g : geodes)
-        p->SubBodies().push_back(body(*g, colour));
+        p->SubBodies().push_back(body(*g, colour, correction));
     return p;
 }
 
-std::shared_ptr<Vantor_Instance> SceneToDocument::instance(osg::Node* node, const osg::Matrixd* placement, const osg::Vec4* inherited)
+std::shared_ptr<Vantor_Instance> SceneToDocument::instance(osg::Node* node, const osg::Vec4* inherited)
 {
     if (m_cancelled && m_cancelled()) {
         error = "the save was cancelled";
         return nullptr;
     }
+    if (m_next >= m_plan.placed.size()) {
+        error = "the model changed while it was written";
+        return nullptr;
+    }
+    const PlacementPlan::Placed& placed = m_plan.placed[m_next++];
     auto inst = std::make_shared<Vantor_Instance>();
     const auto* model = dynamic_cast<const Vantor::Model*>(node);
     inst->Id(unique(model ? model->getModelID() : 0));
     inst->Name(node->getName());
     inst->Visible(node->getNodeMask() != 0);
-
-    osg::Matrixd matrix;
-    if (placement) {
-        matrix = *placement;
-    } else if (osg::Transform* t = node->asTransform()) {
-        if (osg::MatrixTransform* mt = t->asMatrixTransform())
-            matrix = mt->getMatrix();
-        else
-            t->computeLocalToWorldMatrix(matrix, nullptr);
-    }
-    for (int i = 0; i < 16; ++i) {
-        const double v = matrix.ptr()[i];
-        inst->PlcMatrix()[i] = std::isfinite(v) ? static_cast<float>(v) : (i % 5 == 0 ? 1.0f : 0.0f);
-    }
+    for (int i = 0; i < 16; ++i)
+        inst->PlcMatrix()[i] = placed.matrix[i];
 
     osg::Vec4 own;
     const osg::Vec4* colour = overrideColour(*node, own) ? &own : inherited;
@@ -300,32 +521,19 @@ std::shared_ptr<Vantor_Instance> SceneToDocument::instance(osg::Node* node, cons
     if (const auto* data = Data::find<Data::InstanceData>(node))
         inst->PMIDocument(data->pmi);
 
-    std::vector<osg::Geode*> geodes;
-    if (osg::Group* group = node->asGroup()) {
-        m_path.insert(node);
-        for (unsigned int i = 0; i < group->getNumChildren(); ++i) {
-            osg::Node* child = group->getChild(i);
-            if (m_path.count(child))
-                continue;
-            if (auto* geode = child->asGeode()) {
-                geodes.push_back(geode);
-            } else if (dynamic_cast<Vantor::PMI*>(child)) {
-                continue; // the annotations travel in the instance's document
-            } else if (child->asGroup()) {
-                auto sub = instance(child, nullptr, colour);
-                if (!sub) {
-                    m_path.erase(node);
-                    return nullptr;
-                }
-                inst->AddSubInstance(sub);
-            }
+    m_path.insert(node);
+    const Below b = below(node, m_path);
+    for (osg::Node* child : b.instances) {
+        auto sub = instance(child, colour);
+        if (!sub) {
+            m_path.erase(node);
+            return nullptr;
         }
-        m_path.erase(node);
-    } else if (osg::Geode* geode = node->asGeode()) {
-        geodes.push_back(geode);
+        inst->AddSubInstance(sub);
     }
-    if (!geodes.empty()) {
-        auto proto = prototype(geodes, colour);
+    m_path.erase(node);
+    if (!b.geodes.empty()) {
+        auto proto = prototype(b.geodes, colour, placed);
         inst->Prototype(proto);
         inst->PrototypeId(++m_prototypeNumber);
     } else {
@@ -349,6 +557,17 @@ std::string documentText(void* p)
 
 DazoWriter::DazoWriter() = default;
 DazoWriter::~DazoWriter() = default;
+
+DazoWriter::FarPlacements DazoWriter::planPlacements(osg::Node* root, const osg::Matrixd* rootMatrix)
+{
+    PlacementPlan plan;
+    if (!root)
+        return plan.summary;
+    for (const auto& top : topInstances(root, rootMatrix))
+        plan.top(top.first, top.second);
+    plan.decide();
+    return plan.summary;
+}
 
 void DazoWriter::setRootMatrix(const osg::Matrixd& matrix)
 {
@@ -380,29 +599,20 @@ bool DazoWriter::saveArchive(const std::string& path, osg::ref_ptr<osg::Node> ro
     reportStarted();
     reportProgress(Vantor::StrUtil::translate("DazoReader", "Collecting the model"), 10.0f);
 
-    SceneToDocument builder([this] { return isCancelled(); });
+    const osg::Matrixd* rootMatrix = m_hasRootMatrix ? &m_rootMatrix : nullptr;
+    PlacementPlan plan;
+    const auto tops = topInstances(root.get(), rootMatrix);
+    for (const auto& top : tops)
+        plan.top(top.first, top.second);
+    plan.decide();
+    SceneToDocument builder([this] { return isCancelled(); }, plan);
     VantorSoft::Vantor_Document document;
     document.FileName(path);
-    const auto* rootData = Vantor::DazoData::find<Vantor::DazoData::InstanceData>(root.get());
-    const osg::MatrixTransform* rootTransform = root->asTransform() ? root->asTransform()->asMatrixTransform() : nullptr;
-    const bool wrapper = rootData && rootData->wrapper && root->asGroup() &&
-                         (!rootTransform || rootTransform->getMatrix().isIdentity()) && (!m_hasRootMatrix || m_rootMatrix.isIdentity());
-    if (wrapper) {
-        // The reader's wrapper around several top instances: they become top instances again.
-        osg::Group* group = root->asGroup();
-        for (unsigned int i = 0; i < group->getNumChildren(); ++i) {
-            if (!group->getChild(i)->asGroup() || dynamic_cast<Vantor::PMI*>(group->getChild(i)))
-                continue;
-            auto top = builder.instance(group->getChild(i), nullptr, nullptr);
-            if (!top)
-                return fail("cannot save " + path + ": " + builder.error);
-            document.AddTopInstances(top);
-        }
-    } else {
-        auto top = builder.instance(root.get(), m_hasRootMatrix ? &m_rootMatrix : nullptr, nullptr);
-        if (!top)
+    for (const auto& top : tops) {
+        auto written = builder.instance(top.first, nullptr);
+        if (!written)
             return fail("cannot save " + path + ": " + builder.error);
-        document.AddTopInstances(top);
+        document.AddTopInstances(written);
     }
 
     if (isCancelled())

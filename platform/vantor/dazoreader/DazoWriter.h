@@ -7,6 +7,7 @@
 #include <osg/Node>
 #include <osg/ref_ptr>
 
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -21,6 +22,22 @@
 class DazoWriter : public BaseWriter
 {
 public:
+    // How a save keeps parts where the scene holds them although placements are stored as floats
+    // (docs/dazo-format.md, section 2): each placement is written to carry what its parent's lost, and
+    // a part whose own placement still cannot hold it gets its points written through the small
+    // correction. A part placed by several instances is copied for that, up to kCopyBound points.
+    struct FarPlacements
+    {
+        std::size_t correctedParts = 0; // parts written through a correction
+        std::size_t copiedPoints = 0;   // points those cost beyond what the save writes anyway
+        std::size_t movedParts = 0;     // parts the copies would have kept, when past the bound
+        double largestMove = 0;         // how far those move (model units)
+        bool fits() const { return movedParts == 0; }
+    };
+    static constexpr std::size_t kCopyBound = 2000000;
+    // What a save of this scene does, without writing anything; root and rootMatrix as for a save.
+    static FarPlacements planPlacements(osg::Node* root, const osg::Matrixd* rootMatrix);
+
     DazoWriter();
     ~DazoWriter() override;
 
