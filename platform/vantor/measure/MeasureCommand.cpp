@@ -198,6 +198,19 @@ bool MeasureCommand::accept(const Picked& pick, std::string& why)
     return true;
 }
 
+// A measure past the bound would be saved, yet never read back: it is refused when it is added.
+static bool fullOfMeasures(const osg::ref_ptr<MeasureManager>& manager, std::string& why)
+{
+    if (!manager || manager->getNumChildren() < EntryBounds::Measures)
+        return false;
+    const QString text = QCoreApplication::translate("MeasureCommand", "This model holds %1 measures, as many as a "
+                                                                       "model may hold: delete one before adding another.")
+                             .arg(qulonglong(EntryBounds::Measures));
+    LogHandler::getInstance()->reportWarning(text);
+    why = text.toLocal8Bit().toStdString();
+    return true;
+}
+
 AddMeasureCommand::AddMeasureCommand(osg::ref_ptr<MeasureManager> manager, osg::ref_ptr<Measure> measure)
     : m_manager(manager)
     , m_measure(std::move(measure))
@@ -209,7 +222,14 @@ bool AddMeasureCommand::Execute()
     osg::ref_ptr<MeasureManager> manager;
     if (!m_measure || !m_manager.lock(manager))
         return false;
-    return manager->InsertMeasure(m_measure, -1) || manager->getMeasureById(m_measure->getId()).valid();
+    if (manager->getMeasureById(m_measure->getId()).valid())
+        return true;
+    std::string full;
+    if (fullOfMeasures(manager, full)) {
+        showTip(full);
+        return false;
+    }
+    return manager->InsertMeasure(m_measure, -1);
 }
 
 bool AddMeasureCommand::Unexecute()
@@ -218,19 +238,6 @@ bool AddMeasureCommand::Unexecute()
     if (!m_measure || !m_manager.lock(manager))
         return false;
     manager->RemoveMeasureByID(m_measure->getId());
-    return true;
-}
-
-// A measure past the bound would be saved, yet never read back: it is refused when it is added.
-static bool fullOfMeasures(const osg::ref_ptr<MeasureManager>& manager, std::string& why)
-{
-    if (!manager || manager->getNumChildren() < EntryBounds::Measures)
-        return false;
-    const QString text = QCoreApplication::translate("MeasureCommand", "This model holds %1 measures, as many as a "
-                                                                       "model may hold: delete one before adding another.")
-                             .arg(qulonglong(EntryBounds::Measures));
-    LogHandler::getInstance()->reportWarning(text);
-    why = text.toLocal8Bit().toStdString();
     return true;
 }
 
