@@ -893,3 +893,48 @@ TEST(BookmarkSaves, ASaveMakesThePicturesWithoutHoldingTheWindow)
         EXPECT_EQ(thumbnail.pixelColor(2, 2), sky);
     }
 }
+
+// A measure the model has no room for is refused with words on screen, as a note or a section is: the
+// status bar says why while the tool is on, whether the model was full when the tool started or became
+// full by the measure just taken.
+TEST(BookmarkSaves, AMeasureAtTheBoundIsRefusedWithAWordOnScreen)
+{
+    if (!nerio_test::hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+    const QString message = "This model holds 1000 measures, as many as a model may hold";
+    const auto measureEntry = [](std::size_t i) {
+        return "{\"Kind\":1,\"Id\":" + std::to_string(1000 + i) + ",\"Title\":\"d\",\"Points\":[[0,0,0],[1,1,1]]}";
+    };
+    struct Case
+    {
+        const char* name;
+        std::size_t held;   // when the tool starts
+        int measuresTaken;  // of two clicks each, before the refused one
+    };
+    const Case cases[] = {
+        {"full when the tool starts", Measures, 0},
+        {"full after the measure just taken", Measures - 1, 1},
+    };
+    MainWindow w;
+    w.resize(1000, 800);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dazo_test::ScratchDir dir;
+        const std::string model = dir.file("m.dazo");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(NERIO_BIN_DIR "/Samples/BoltedBracket.dazo"), QString::fromStdString(model)));
+        UserPrompts prompts;
+        LogCapture log;
+        ASSERT_TRUE(open(w, model));
+        osg::ref_ptr<Vantor::MeasureManager> measures = w.sceneModel()->getMeasureManager();
+        measures->fromJson(listOf("measure_list", c.held, measureEntry));
+        ASSERT_EQ(measures->getNumChildren(), c.held);
+        useTool(w, "Measure_PntToPntDistance", 2 * (c.measuresTaken + 1));
+        EXPECT_EQ(measures->getNumChildren(), Measures) << "nothing past the bound is added";
+        EXPECT_TRUE(statusSays(w, message)) << w.statusBar()->currentMessage().toStdString();
+        EXPECT_FALSE(log.lines.filter(message).isEmpty()) << log.lines.join("\n").toStdString();
+        toolOff(w, "Measure_PntToPntDistance");
+        w.unLoadFile();
+    }
+}

@@ -245,6 +245,10 @@ bool MeasureCommand::Execute()
 {
     if (getState() != STATE_IDLE)
         return true;
+    // The view whose event starts the tool: the measures are looked up in its scene before any pick.
+    if (std::shared_ptr<CommandManager> commands = getCommandManager())
+        if (osg::ref_ptr<osgViewer::View> view = commands->getViewer())
+            m_view = view.get();
     std::string full;
     if (fullOfMeasures(findManager(), full)) {
         say(full);
@@ -395,8 +399,9 @@ void MeasureCommand::complete()
     }
     std::string full;
     if (fullOfMeasures(manager, full)) {
-        say(full);
+        // Said after the run ends, which takes the tool's prompt away: the refusal stays on screen.
         cancelRun();
+        say(full);
         return;
     }
     osg::ref_ptr<Measure> measure = newMeasure();
