@@ -75,6 +75,7 @@ class AnimationEditorUI;
 class AnimationKeyFrameEditor;
 class Command;
 class UserView;
+class ViewManager;
 }
 using AnimationEditorUI = Vantor::AnimationEditorUI;
 class AboutDialog;
@@ -919,8 +920,10 @@ private:
     // What a save writes to the bookmark file beside the model at modelPath, taken now as values; null
     // (and logged) when nothing is to be written there.
     std::shared_ptr<BookmarkSave> bookmarksToSave(const QString& modelPath);
-    // Whether the model has room for one more saved view; if not, says so naming the bound.
-    bool roomForAView();
+    // Whether the saved views (those of the model shown when none are given) have room for one more,
+    // and for what the view given records beside theirs; if not, says so naming the bound. A new view
+    // and a redone one meet it.
+    bool roomForAView(const Vantor::UserView* view = nullptr, Vantor::ViewManager* views = nullptr);
     // What the status bar says of a bookmark file beside the model that was read in part or not at
     // all; empty when it was read whole or there is none.
     QString bookmarkFileNotice() const;

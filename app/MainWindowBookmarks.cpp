@@ -24,6 +24,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStatusBar>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,7 +32,11 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <atomic>
 #include <set>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 BookmarkWidget* MainWindow::bookmarkPanel() const
 {
@@ -58,15 +63,31 @@ void MainWindow::initBookmarks()
     connect(panel, &BookmarkWidget::removeBookItemByIndex, this, &MainWindow::on_actionRemoveBookItemByIndex_triggered);
 }
 
-bool MainWindow::roomForAView()
+bool MainWindow::roomForAView(const Vantor::UserView* view, Vantor::ViewManager* views)
 {
-    osg::ref_ptr<Vantor::ViewManager> views = m_sceneModel ? m_sceneModel->getViewManager() : nullptr;
-    if (!views || views->getNumChildren() < Vantor::EntryBounds::SavedViews)
+    if (!views && m_sceneModel)
+        views = m_sceneModel->getViewManager().get();
+    if (!views)
         return true;
-    // A view past the bound would be saved, yet never read back: it is refused now.
-    const QString text = tr("This model holds %1 saved views, as many as a model may hold: delete one before adding "
-                            "another.")
-                             .arg(qulonglong(Vantor::EntryBounds::SavedViews));
+    QString text;
+    if (views->getNumChildren() >= Vantor::EntryBounds::SavedViews) {
+        // A view past the bound would be saved, yet never read back: it is refused now.
+        text = tr("This model holds %1 saved views, as many as a model may hold: delete one before adding another.")
+                   .arg(qulonglong(Vantor::EntryBounds::SavedViews));
+    } else if (view) {
+        // What the saved views record together has a bound too (each view records every model's state).
+        std::size_t held = view->recordCount();
+        for (const osg::ref_ptr<Vantor::View>& saved : views->GetAllView())
+            if (const auto* user = dynamic_cast<const Vantor::UserView*>(saved.get()))
+                held += user->recordCount();
+        if (held > Vantor::EntryBounds::SavedViewRecords)
+            text = tr("The saved views of this model would record %1 states of models, notes, measures and sections, "
+                      "more than the %2 they may hold together: delete a view before adding another.")
+                       .arg(qulonglong(held))
+                       .arg(qulonglong(Vantor::EntryBounds::SavedViewRecords));
+    }
+    if (text.isEmpty())
+        return true;
     Vantor::LogHandler::getInstance()->reportWarning(text);
     statusBar()->showMessage(text, 10000);
     if (!m_embedded)
@@ -100,25 +121,6 @@ void MainWindow::on_actionNewBookmark_triggered()
     view->setMeasureManager(m_sceneModel->getMeasureManager());
     view->sceneView = m_sceneView;
     view->capture();
-    // What the saved views record together has a bound too (each view records every model's state).
-    if (osg::ref_ptr<Vantor::ViewManager> views = m_sceneModel->getViewManager()) {
-        std::size_t held = view->recordCount();
-        for (const osg::ref_ptr<Vantor::View>& saved : views->GetAllView())
-            if (const auto* user = dynamic_cast<const Vantor::UserView*>(saved.get()))
-                held += user->recordCount();
-        if (held > Vantor::EntryBounds::SavedViewRecords) {
-            const QString text =
-                tr("The saved views of this model would record %1 states of models, notes, measures and sections, "
-                   "more than the %2 they may hold together: delete a view before adding another.")
-                    .arg(qulonglong(held))
-                    .arg(qulonglong(Vantor::EntryBounds::SavedViewRecords));
-            Vantor::LogHandler::getInstance()->reportWarning(text);
-            statusBar()->showMessage(text, 10000);
-            if (!m_embedded)
-                Prompts::get().warning(this, tr("New bookmark"), text);
-            return;
-        }
-    }
     // Seconds since 1970, but never the id of the view made just before: two views in one second differ.
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     m_lastBookmarkTime = std::max(now, m_lastBookmarkTime + 1);
@@ -128,6 +130,12 @@ void MainWindow::on_actionNewBookmark_triggered()
     command->SetView(view.get());
     command->setViewer(m_sceneView->getView());
     command->setViewManager(m_sceneModel->getViewManager());
+    // The add and every redo of it meet the bounds: while the dialog was open, or after an undo, a host
+    // may have added views.
+    QPointer<MainWindow> window(this);
+    command->setRoomCheck([window](Vantor::ViewManager& views, const Vantor::View& added) {
+        return !window || window->roomForAView(dynamic_cast<const Vantor::UserView*>(&added), &views);
+    });
     if (auto manager = m_sceneView->getCommandManager())
         manager->DoCommand(command);
 }
@@ -271,15 +279,27 @@ std::shared_ptr<BookmarkSave> MainWindow::bookmarksToSave(const QString& modelPa
                 if (view)
                     viewIds.insert(qulonglong(view->getViewID()));
     // Saved views' pictures are decoded when their rows are first drawn; those the file can hold are
-    // made now, so that none is written without its picture.
-    if (panel)
-        panel->takePictures(BookmarkParser::MaxBookmarks);
+    // made before it is written, off this thread, so that none is written without its picture.
+    const QHash<const BookmarkRecord*, std::function<QImage()>> pictures =
+        panel ? panel->picturesToMake(BookmarkParser::MaxBookmarks) : QHash<const BookmarkRecord*, std::function<QImage()>>();
     auto save = std::make_shared<BookmarkSave>();
     save->path = path;
     std::set<qulonglong> listed;
     const auto add = [&](const BookmarkRecord& record) {
         const QVariant id = record.value(BookmarkKey::id());
-        save->entries.push_back(bookmarkEntry(record));
+        const auto picture = pictures.constFind(&record);
+        if (picture == pictures.constEnd()) {
+            save->entries.push_back(bookmarkEntry(record));
+        } else {
+            // The record as it would be with its picture made: its values in the same order.
+            BookmarkRecord made = record;
+            made.insert(BookmarkKey::thumbnail(), QImage());
+            BookmarkEntry entry = bookmarkEntry(made);
+            for (int v = 0; v < entry.values.size(); ++v)
+                if (entry.values.at(v).key == BookmarkKey::thumbnail())
+                    save->pictures.push_back({save->entries.size(), v, picture.value()});
+            save->entries.push_back(std::move(entry));
+        }
         save->firstInRoom.push_back(!id.isValid() || !viewIds.count(id.toULongLong()));
         if (id.isValid())
             listed.insert(id.toULongLong());
@@ -297,9 +317,40 @@ std::shared_ptr<BookmarkSave> MainWindow::bookmarksToSave(const QString& modelPa
     return save;
 }
 
+namespace {
+
+// Makes the save's pictures on a few threads, each into its value.
+void makePictures(BookmarkSave& save)
+{
+    const int count = save.pictures.size();
+    const int workers = std::max(1, std::min(8, int(std::thread::hardware_concurrency())));
+    std::atomic<int> next{0};
+    const auto work = [&] {
+        for (int k = next++; k < count; k = next++) {
+            BookmarkSave::Picture& picture = save.pictures[k];
+            save.entries[picture.entry].values[picture.value].value = QVariant(picture.make());
+            picture.make = nullptr;
+        }
+    };
+    std::vector<std::thread> threads;
+    try {
+        for (int t = 1; t < workers && t < count; ++t)
+            threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer threads: this one does the rest.
+    }
+    work();
+    for (std::thread& t : threads)
+        t.join();
+    save.pictures.clear();
+}
+
+} // namespace
+
 bool writeBookmarkFile(BookmarkSave& save)
 {
     Vantor::LogHandler::getInstance()->reportInfo(MainWindow::tr("Saving %1 ...").arg(save.path));
+    makePictures(save);
     BookmarkParser parser;
     int leftOut = 0;
     save.written = parser.saveEntries(save.path, save.entries, save.firstInRoom, &leftOut);

@@ -35,6 +35,8 @@ public:
     void setPicture(BookmarkPicture picture) { m_picture = std::move(picture); }
     // Makes the picture given now, into the record.
     void takePicture() const;
+    // The picture given and not made yet; its make is empty when there is none.
+    const BookmarkPicture& pictureToMake() const { return m_picture; }
     // The saved view's id, 64 bits wide.
     qint64 bookmarkId() const;
     static qint64 bookmarkId(const QListWidgetItem* item);

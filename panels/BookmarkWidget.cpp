@@ -117,11 +117,14 @@ void BookmarkWidget::insertBookmarkItem(int row, BookmarkRecord* record, Bookmar
     ui.listWidgetBookmark->insertItem(at, item);
 }
 
-void BookmarkWidget::takePictures(int rows)
+QHash<const BookmarkRecord*, std::function<QImage()>> BookmarkWidget::picturesToMake(int rows) const
 {
+    QHash<const BookmarkRecord*, std::function<QImage()>> pictures;
     for (int row = 0; row < std::min(rows, ui.listWidgetBookmark->count()); ++row)
         if (auto* item = dynamic_cast<BookmarkListWidgetItem*>(ui.listWidgetBookmark->item(row)))
-            item->takePicture();
+            if (item->record() && item->pictureToMake().make)
+                pictures.insert(item->record(), item->pictureToMake().make);
+    return pictures;
 }
 
 bool BookmarkWidget::loadBookmarks(const QString& path, bool* inPart)

@@ -4,8 +4,11 @@
 #include "panels/BookmarkRecordList.h"
 #include "ui_BookmarkWidget.h"
 
+#include <QHash>
+#include <QImage>
 #include <QWidget>
 
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -27,9 +30,9 @@ public:
     void addBookmarkItem(BookmarkRecord* record, BookmarkPicture picture = {});
     // Puts the record (taken over; null is ignored) and its row at the row given (outside: at the end).
     void insertBookmarkItem(int row, BookmarkRecord* record, BookmarkPicture picture = {});
-    // Makes the picture not yet drawn of each of the first `rows` rows, into its record (before the
-    // records are written).
-    void takePictures(int rows = std::numeric_limits<int>::max());
+    // The pictures not made yet (not drawn) of the first `rows` rows, by their records: what a save makes
+    // of them off the window's thread before it writes the records.
+    QHash<const BookmarkRecord*, std::function<QImage()>> picturesToMake(int rows = std::numeric_limits<int>::max()) const;
     // Replaces the records and rows by those of a bookmark file. False when the file could not be read
     // (then the panel has no records), did not parse (then it has none either) or was read only in part
     // (then it has those read before a bound, and inPart, when given, is set).

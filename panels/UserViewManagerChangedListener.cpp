@@ -10,12 +10,14 @@
 #include <QListWidget>
 #include <QPainter>
 
-#include <osg/observer_ptr>
+#include <functional>
 
-QImage bookmarkThumbnail(const Vantor::UserView& view)
+namespace {
+
+// The view's picture, marked when it is a walk view; on any thread.
+QImage markedThumbnail(QImage thumbnail, bool walk)
 {
-    QImage thumbnail = view.getImage();
-    if (view.getManipulatorState().manipulatorType != 3 || thumbnail.isNull())
+    if (!walk || thumbnail.isNull())
         return thumbnail;
     initBookmarkResources();
     const QImage mark(QStringLiteral(":/VantorViewer/icon/roamView.png"));
@@ -24,6 +26,18 @@ QImage bookmarkThumbnail(const Vantor::UserView& view)
     QPainter painter(&thumbnail);
     painter.drawImage(10, thumbnail.height() - mark.height() - 10, mark);
     return thumbnail;
+}
+
+bool isWalkView(const Vantor::UserView& view)
+{
+    return view.getManipulatorState().manipulatorType == 3;
+}
+
+} // namespace
+
+QImage bookmarkThumbnail(const Vantor::UserView& view)
+{
+    return markedThumbnail(view.getImage(), isWalkView(view));
 }
 
 namespace {
@@ -49,15 +63,13 @@ BookmarkRecord* recordOf(const Vantor::UserView& saved)
     return record;
 }
 
-// The view's thumbnail, decoded when its row is first drawn.
+// The view's thumbnail, decoded when its row is first drawn, or off the window's thread by a save: made
+// of the picture the view held when the row was made (a new picture refills the list).
 BookmarkPicture pictureOf(const Vantor::UserView& saved)
 {
-    osg::observer_ptr<const Vantor::UserView> view(&saved);
-    return {[view] {
-                osg::ref_ptr<const Vantor::UserView> shown;
-                return view.lock(shown) ? bookmarkThumbnail(*shown) : QImage();
-            },
-            saved.getImageSize()};
+    std::function<QImage()> image = saved.imageMaker();
+    const bool walk = isWalkView(saved);
+    return {[image, walk] { return markedThumbnail(image(), walk); }, saved.getImageSize()};
 }
 
 // Adds the row of the one view the manager's last change inserted; false when the panel cannot

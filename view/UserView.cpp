@@ -509,6 +509,19 @@ void ImageState::setImage(const QImage& image)
     m_readSize = QSize();
 }
 
+std::function<QImage()> ImageState::maker() const
+{
+    if (m_decoded) {
+        const QImage image = m_image;
+        return [image] { return image; };
+    }
+    const QByteArray read = m_read;
+    return [read] {
+        return readStoredPicture(QByteArray::fromBase64(read), StoredPictureFormat::Png, QStringLiteral("Saved view"),
+                                 QSize(ThumbnailSide, ThumbnailSide));
+    };
+}
+
 QSize ImageState::size() const
 {
     return m_decoded ? m_image.size() : m_readSize;

@@ -20,6 +20,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -105,6 +106,9 @@ public:
     void setImage(const QImage& image);
     // The size image() has (or will have once decoded); known without decoding.
     QSize size() const;
+    // Makes image() from what the state holds now, on any thread, leaving the state as it is: a picture
+    // read takes milliseconds to decode, and thousands of them would hold the window.
+    std::function<QImage()> maker() const;
 
 private:
     QByteArray m_read;     // the Base64 text to write back, while the picture is the one read
@@ -237,6 +241,8 @@ public:
     ModelState getModelState() const { return m_modelState; }
     const ManipulatorState& getManipulatorState() const { return m_manipulatorState; }
     const QImage& getImage() const { return m_imageState.image(); }
+    // Makes getImage() on any thread, of the picture the view holds now.
+    std::function<QImage()> imageMaker() const { return m_imageState.maker(); }
     // The thumbnail's size, known before it is decoded.
     QSize getImageSize() const { return m_imageState.size(); }
     const NoteState& getNoteState() const { return m_noteState; }

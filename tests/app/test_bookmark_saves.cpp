@@ -14,6 +14,9 @@
 #include "panels/BookmarkDialog.h"
 #include "panels/BookmarkParser.h"
 #include "panels/BookmarkWidget.h"
+#include "panels/CoordinationEntries.h"
+#include "panels/CoordinationTreeWidget.h"
+#include "panels/CoordinationWidget.h"
 #include "support/BookmarkFiles.h"
 #include "support/FrameWait.h"
 #include "support/HostilePictures.h"
@@ -21,6 +24,7 @@
 #include "support/TestSupport.h"
 #include "view/SceneModel.h"
 #include "view/SceneView.h"
+#include "vantor/command/CommandManager.h"
 #include "vantor/dazoreader/DazoArchiveLayout.h"
 #include "vantor/measure/MeasureManager.h"
 #include "vantor/note/Note.h"
@@ -38,10 +42,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -564,4 +573,368 @@ TEST(BookmarkSaves, AModelReadInPartKeepsOneCopyOfEachStoredDocument)
     // The stored views are kept as they were: as the document, or once beside it.
     const std::string kept = member(model, "view-original");
     EXPECT_TRUE(member(model, "view") == docs.view || kept == docs.view);
+}
+
+namespace {
+
+// The user's tool from the ribbon, then clicks on the model's faces (the first spot, then the last), the
+// tool left on.
+void useTool(MainWindow& w, const char* actionId, int clicks)
+{
+    nerio_test::waitFrames(*w.sceneView(), 3);
+    nerio_test::waitUntilResting(*w.sceneView());
+    osgViewer::View* view = w.sceneView()->getView();
+    auto* pump = view_events::pumpOf(w.sceneView());
+    ASSERT_TRUE(pump);
+    const std::vector<osg::Vec2d> spots = faceSpots(view);
+    ASSERT_GE(spots.size(), 2u);
+    QAction* action = w.getAction(QString::fromLatin1(actionId));
+    ASSERT_TRUE(action);
+    if (!action->isCheckable() || !action->isChecked())
+        action->trigger();
+    view_events::send(pump, view, osgGA::GUIEventAdapter::FRAME); // the pump starts the queued command
+    for (int i = 0; i < clicks; ++i) {
+        const osg::Vec2d at = i ? spots.back() : spots.front();
+        view_events::send(pump, view, osgGA::GUIEventAdapter::MOVE, at);
+        view_events::send(pump, view, osgGA::GUIEventAdapter::PUSH, at);
+        view_events::send(pump, view, osgGA::GUIEventAdapter::RELEASE, at);
+    }
+}
+
+void toolOff(MainWindow& w, const char* actionId)
+{
+    QAction* action = w.getAction(QString::fromLatin1(actionId));
+    if (action && action->isCheckable() && action->isChecked())
+        action->trigger();
+}
+
+std::string noteEntry(std::size_t id)
+{
+    return "{\"Type\":\"Note\",\"Id\":" + std::to_string(id) + ",\"Text\":\"n\",\"Anchor\":[0,0,0]}";
+}
+
+std::vector<qulonglong> viewIds(MainWindow& w)
+{
+    std::vector<qulonglong> ids;
+    for (const osg::ref_ptr<Vantor::View>& view : w.sceneModel()->getViewManager()->GetAllView())
+        ids.push_back(qulonglong(view->getViewID()));
+    return ids;
+}
+
+std::vector<qulonglong> noteIds(MainWindow& w)
+{
+    std::vector<qulonglong> ids;
+    for (const osg::ref_ptr<Vantor::Note>& note : w.sceneModel()->getNoteManager()->GetAllNote())
+        ids.push_back(qulonglong(note->getId()));
+    return ids;
+}
+
+bool holds(const std::vector<qulonglong>& ids, qulonglong id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+bool statusSays(MainWindow& w, const QString& text)
+{
+    return QTest::qWaitFor([&] { return w.statusBar()->currentMessage().contains(text); }, 5000);
+}
+
+} // namespace
+
+// A view or note the user added and undid, redone after a host added one at the last place the model
+// had: the redo meets the bound a new add meets. It is refused with the add's words on screen and in
+// the log, adds nothing, and its undo then takes nothing out; once there is room again, the redo puts
+// it back. The save holds as many as a model holds, and reads back whole.
+TEST(BookmarkSaves, ARedoneAddMeetsTheBoundAsANewAddDoes)
+{
+    if (!nerio_test::hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+    struct Case
+    {
+        const char* name;
+        std::size_t bound;
+        std::function<void(MainWindow&, const std::string&)> make; // the model, one below the bound once open
+        std::function<void(MainWindow&)> userAdds;
+        std::function<void(MainWindow&)> hostAdds; // id 900000
+        std::function<std::vector<qulonglong>(MainWindow&)> ids;
+        std::function<void(MainWindow&, qulonglong)> userDeletes; // null: no way but the history
+        QString message;
+        bool asked; // the add also asks the user to acknowledge the refusal
+    };
+    const Case cases[] = {
+        {"saved views", SavedViews,
+         [](MainWindow& w, const std::string& model) {
+             Vantor::DazoLayout::ProgramDocuments docs;
+             docs.view = views(SavedViews - 1);
+             ASSERT_TRUE(reader_test::writeSmallAssembly(model, docs));
+             ASSERT_TRUE(open(w, model));
+         },
+         [](MainWindow& w) { w.bookmarkPanel()->on_pushButtonAddBookmark_pressed(); },
+         [](MainWindow& w) {
+             EXPECT_EQ(w.addViewsFromValue(-1, "{\"userview_list\":[{\"ViewID\":900000,\"ViewName\":\"Host\"}]}")
+                           .trimmed(),
+                       "900000");
+         },
+         viewIds,
+         [](MainWindow& w, qulonglong id) {
+             QListWidget* list = w.bookmarkPanel()->listWidget();
+             for (int row = 0; row < list->count(); ++row)
+                 if (qulonglong(w.bookmarkPanel()->bookmarkIdAt(row)) == id)
+                     w.on_actionRemoveBookItemByIndex_triggered(unsigned(row));
+         },
+         "This model holds 5000 saved views, as many as a model may hold", true},
+        {"notes", Notes,
+         [](MainWindow& w, const std::string& model) {
+             ASSERT_TRUE(QFile::copy(QStringLiteral(NERIO_BIN_DIR "/Samples/BoltedBracket.dazo"),
+                                     QString::fromStdString(model)));
+             ASSERT_TRUE(open(w, model));
+             w.sceneModel()->getNoteManager()->fromJson(listOf("note_list", Notes - 1, noteEntry));
+         },
+         [](MainWindow& w) {
+             // The note's text is asked for after the click.
+             useTool(w, "Note_Newbuilt", 1);
+             QTest::qWaitFor([&] { return w.sceneModel()->getNoteManager()->getNumChildren() == Notes; }, 5000);
+             toolOff(w, "Note_Newbuilt");
+         },
+         [](MainWindow& w) {
+             EXPECT_EQ(
+                 w.addNotesFromValue(-1, QString::fromStdString("{\"note_list\":[" + noteEntry(900000) + "]}")).trimmed(),
+                 "900000");
+         },
+         noteIds, nullptr, "This model holds 1000 notes, as many as a model may hold", false},
+    };
+    Vantor::PointNote::setTextPrompt([](std::string& text) {
+        text = "typed";
+        return true;
+    });
+    struct PromptBack
+    {
+        ~PromptBack() { Vantor::PointNote::setTextPrompt(nullptr); }
+    } promptBack;
+    MainWindow w;
+    w.resize(1000, 800);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dazo_test::ScratchDir dir;
+        const std::string model = dir.file("m.dazo");
+        UserPrompts prompts;
+        LogCapture log;
+        c.make(w, model);
+        ASSERT_EQ(c.ids(w).size(), c.bound - 1);
+        const std::vector<qulonglong> before = c.ids(w);
+        c.userAdds(w);
+        const std::vector<qulonglong> added = c.ids(w);
+        ASSERT_EQ(added.size(), c.bound);
+        qulonglong mine = 0;
+        for (qulonglong id : added)
+            if (!holds(before, id))
+                mine = id;
+        ASSERT_NE(mine, 0u);
+        w.undoLastCommand();
+        ASSERT_EQ(c.ids(w), before);
+        c.hostAdds(w);
+        ASSERT_EQ(c.ids(w).size(), c.bound);
+
+        prompts.warnings.clear();
+        log.lines.clear();
+        w.redoLastCommand();
+        EXPECT_EQ(c.ids(w).size(), c.bound) << "nothing past the bound is added";
+        EXPECT_FALSE(holds(c.ids(w), mine));
+        EXPECT_TRUE(statusSays(w, c.message)) << w.statusBar()->currentMessage().toStdString();
+        EXPECT_FALSE(log.lines.filter(c.message).isEmpty()) << log.lines.join("\n").toStdString();
+        EXPECT_EQ(prompts.warnings.filter(c.message).size(), c.asked ? 1 : 0) << prompts.warnings.join("\n").toStdString();
+
+        // The refused step took nothing in, so undoing it takes nothing out: the host's stays.
+        w.undoLastCommand();
+        EXPECT_EQ(c.ids(w).size(), c.bound);
+        EXPECT_TRUE(holds(c.ids(w), 900000));
+        if (c.userDeletes) {
+            // Room again: the redo puts the user's back, and its undo takes it out.
+            c.userDeletes(w, 900000);
+            ASSERT_EQ(c.ids(w).size(), c.bound - 1);
+            w.redoLastCommand();
+            EXPECT_EQ(c.ids(w).size(), c.bound);
+            EXPECT_TRUE(holds(c.ids(w), mine));
+            w.undoLastCommand();
+            EXPECT_EQ(c.ids(w).size(), c.bound - 1);
+            EXPECT_FALSE(holds(c.ids(w), mine));
+            c.hostAdds(w);
+        }
+
+        // What is saved is what a model holds, every one of them read back.
+        ASSERT_TRUE(save(w));
+        ASSERT_TRUE(open(w, model));
+        EXPECT_EQ(c.ids(w).size(), c.bound);
+        EXPECT_TRUE(holds(c.ids(w), 900000));
+        EXPECT_TRUE(log.lines.filter("read only in part").isEmpty()) << log.lines.join("\n").toStdString();
+        w.unLoadFile();
+    }
+}
+
+// A note the user deleted, undone after a host added one at the last place the model had: putting it
+// back is an add, and meets the bound. The undo is refused with the add's words, puts back nothing, and
+// the save holds as many notes as a model holds.
+TEST(BookmarkSaves, AnUndoneDeleteMeetsTheBoundAsAnAddDoes)
+{
+    if (!nerio_test::hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+    const QString message = "This model holds 1000 notes, as many as a model may hold";
+    dazo_test::ScratchDir dir;
+    const std::string model = dir.file("m.dazo");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(NERIO_BIN_DIR "/Samples/BoltedBracket.dazo"), QString::fromStdString(model)));
+    MainWindow w;
+    w.resize(1000, 800);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    UserPrompts prompts;
+    LogCapture log;
+    ASSERT_TRUE(open(w, model));
+    osg::ref_ptr<Vantor::NoteManager> notes = w.sceneModel()->getNoteManager();
+    notes->fromJson(listOf("note_list", Notes, noteEntry));
+    ASSERT_EQ(notes->getNumChildren(), Notes);
+
+    // The user deletes note 17 in the annotation panel.
+    CoordinationTreeWidget* tree = w.annotationPanel()->tree();
+    QTreeWidgetItem* entry = nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it && !entry; ++it)
+        if (auto* note = dynamic_cast<Vantor::Note*>(CoordinationEntries::nodeOf(*it)))
+            if (note->getId() == 17)
+                entry = *it;
+    ASSERT_TRUE(entry);
+    tree->clearSelection();
+    tree->setCurrentItem(entry, 0, QItemSelectionModel::Select);
+    entry->setSelected(true);
+    w.annotationPanel()->on_actionDeleteNode_triggered();
+    ASSERT_EQ(notes->getNumChildren(), Notes - 1);
+    ASSERT_FALSE(holds(noteIds(w), 17));
+    ASSERT_EQ(w.addNotesFromValue(-1, QString::fromStdString("{\"note_list\":[" + noteEntry(900000) + "]}")).trimmed(),
+              "900000");
+
+    log.lines.clear();
+    // The delete left the selection empty, a step of its own: the second undo is the delete's.
+    w.undoLastCommand();
+    w.undoLastCommand();
+    EXPECT_EQ(notes->getNumChildren(), Notes) << "nothing past the bound is put back";
+    EXPECT_FALSE(holds(noteIds(w), 17));
+    EXPECT_TRUE(statusSays(w, message)) << w.statusBar()->currentMessage().toStdString();
+    EXPECT_FALSE(log.lines.filter(message).isEmpty()) << log.lines.join("\n").toStdString();
+    // Redoing the delete of a note that is still out changes nothing.
+    w.redoLastCommand();
+    EXPECT_EQ(notes->getNumChildren(), Notes);
+    EXPECT_TRUE(holds(noteIds(w), 900000));
+
+    ASSERT_TRUE(save(w));
+    ASSERT_TRUE(open(w, model));
+    EXPECT_EQ(w.sceneModel()->getNoteManager()->getNumChildren(), Notes);
+    EXPECT_TRUE(holds(noteIds(w), 900000));
+    EXPECT_TRUE(log.lines.filter("read only in part").isEmpty()) << log.lines.join("\n").toStdString();
+}
+
+// A save of a model whose saved views hold large pictures (1024 by 1024 pixels, as another program may
+// store them; each is decoded to a thumbnail when its row is drawn or the bookmark file written): the
+// window answers while they are made, and what the save writes is what it writes once every row was
+// drawn, the bookmark file and the model byte for byte, each thumbnail the view's picture at thumbnail
+// size.
+TEST(BookmarkSaves, ASaveMakesThePicturesWithoutHoldingTheWindow)
+{
+    if (!nerio_test::hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+    const QColor sky(170, 190, 225), part(140, 145, 160);
+    QImage large(1024, 1024, QImage::Format_RGB32);
+    large.fill(sky);
+    {
+        QPainter painter(&large);
+        painter.setBrush(part);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPointF(512, 512), 320, 240);
+    }
+    const std::size_t count = 600;
+    dazo_test::ScratchDir dir;
+    const std::string model = dir.file("m.dazo");
+    const std::string bmk = dir.file("m.bmk");
+    Vantor::DazoLayout::ProgramDocuments docs;
+    docs.view = views(count, picture_test::pngOf(large, 20));
+    ASSERT_TRUE(reader_test::writeSmallAssembly(model, docs));
+
+    MainWindow w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    UserPrompts prompts;
+    ASSERT_TRUE(open(w, model));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows(w).size() == int(count); }, 10000));
+    {
+        nerio_test::LoopTicker ticker;
+        ASSERT_TRUE(save(w));
+        EXPECT_LT(ticker.longestGap(), 1000) << "the window answers while the pictures are made";
+    }
+    const QByteArray firstFile = bytesOf(bmk);
+    const std::string firstViews = member(model, "view");
+    EXPECT_TRUE(firstViews == docs.view) << "the saved views are written back as they were read";
+
+    // Every row drawn: each picture made on the window's thread, into its bookmark, as rows are.
+    QListWidget* list = w.bookmarkPanel()->listWidget();
+    for (int row = 0; row < list->count(); ++row)
+        ASSERT_FALSE(list->item(row)->data(Qt::DecorationRole).value<QPixmap>().isNull());
+    ASSERT_TRUE(save(w));
+    EXPECT_TRUE(bytesOf(bmk) == firstFile) << "the bookmark file is the same, byte for byte";
+    EXPECT_TRUE(member(model, "view") == firstViews);
+
+    BookmarkParser parser;
+    std::unique_ptr<BookmarkRecordList> read = parser.read(QString::fromStdString(bmk));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), int(count));
+    for (int i : {0, int(count) / 2, int(count) - 1}) {
+        SCOPED_TRACE(i);
+        const QImage thumbnail = read->at(i)->value(BookmarkKey::thumbnail()).value<QImage>();
+        EXPECT_EQ(thumbnail.size(), QSize(128, 128));
+        EXPECT_EQ(thumbnail.pixelColor(64, 64), part);
+        EXPECT_EQ(thumbnail.pixelColor(2, 2), sky);
+    }
+}
+
+// A measure the model has no room for is refused with words on screen, as a note or a section is: the
+// status bar says why while the tool is on, whether the model was full when the tool started or became
+// full by the measure just taken.
+TEST(BookmarkSaves, AMeasureAtTheBoundIsRefusedWithAWordOnScreen)
+{
+    if (!nerio_test::hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+    const QString message = "This model holds 1000 measures, as many as a model may hold";
+    const auto measureEntry = [](std::size_t i) {
+        return "{\"Kind\":1,\"Id\":" + std::to_string(1000 + i) + ",\"Title\":\"d\",\"Points\":[[0,0,0],[1,1,1]]}";
+    };
+    struct Case
+    {
+        const char* name;
+        std::size_t held;   // when the tool starts
+        int measuresTaken;  // of two clicks each, before the refused one
+    };
+    const Case cases[] = {
+        {"full when the tool starts", Measures, 0},
+        {"full after the measure just taken", Measures - 1, 1},
+    };
+    MainWindow w;
+    w.resize(1000, 800);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dazo_test::ScratchDir dir;
+        const std::string model = dir.file("m.dazo");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(NERIO_BIN_DIR "/Samples/BoltedBracket.dazo"), QString::fromStdString(model)));
+        UserPrompts prompts;
+        LogCapture log;
+        ASSERT_TRUE(open(w, model));
+        osg::ref_ptr<Vantor::MeasureManager> measures = w.sceneModel()->getMeasureManager();
+        measures->fromJson(listOf("measure_list", c.held, measureEntry));
+        ASSERT_EQ(measures->getNumChildren(), c.held);
+        useTool(w, "Measure_PntToPntDistance", 2 * (c.measuresTaken + 1));
+        EXPECT_EQ(measures->getNumChildren(), Measures) << "nothing past the bound is added";
+        EXPECT_TRUE(statusSays(w, message)) << w.statusBar()->currentMessage().toStdString();
+        EXPECT_FALSE(log.lines.filter(message).isEmpty()) << log.lines.join("\n").toStdString();
+        toolOff(w, "Measure_PntToPntDistance");
+        w.unLoadFile();
+    }
 }

@@ -4,13 +4,18 @@
 #include "vantor/annotation/JsonUtil.h"
 #include "vantor/command/CombineCommand.h"
 #include "vantor/command/CommandManager.h"
+#include "vantor/measure/MeasureCommand.h"
 #include "vantor/measure/RemoveMeasureCommand.h"
 #include "vantor/model/Model.h"
 #include "vantor/note/RemoveNoteCommand.h"
 #include "vantor/section/RemoveSectionCommand.h"
+#include "vantor/util/EntryBounds.h"
 #include "vantor/view/UserViewCommands.h"
 
 #include <osgViewer/View>
+
+#include <functional>
+#include <list>
 
 using namespace Vantor;
 
@@ -231,6 +236,135 @@ TEST(RemoveCommands, UndoRestoresTheSameNodesInOrder)
     EXPECT_EQ(notes->getNumChildren(), 2u);
     ASSERT_TRUE(commands->Undo());
     EXPECT_EQ(children(*notes), before);
+}
+
+// Putting back what a delete took out is an add: when others were added meanwhile and the model has no
+// room for all of it, the undo puts back none (the redo then changes nothing); once there is room, the
+// undo puts back all of it.
+TEST(RemoveCommands, PuttingBackMeetsTheBoundOfTheKind)
+{
+    struct Kind
+    {
+        const char* name;
+        std::size_t bound;
+        std::function<osg::ref_ptr<osg::Node>()> add; // a new one, added outside the history
+        std::function<std::shared_ptr<Command>(std::list<osg::ref_ptr<osg::Node>>)> remove;
+        std::function<void(osg::Node*)> takeOut; // outside the history
+        std::function<std::size_t()> count;
+        std::function<bool(osg::Node*)> holds;
+    };
+    osg::ref_ptr<MeasureManager> measures = new MeasureManager;
+    osg::ref_ptr<SectionManager> sections = new SectionManager;
+    osg::ref_ptr<NoteManager> notes = new NoteManager;
+    const Kind kinds[] = {
+        {"measures", EntryBounds::Measures,
+         [&] {
+             osg::ref_ptr<Measure> m = new Measure;
+             measures->InsertMeasure(m, -1);
+             return osg::ref_ptr<osg::Node>(m.get());
+         },
+         [&](std::list<osg::ref_ptr<osg::Node>> nodes) {
+             std::list<osg::ref_ptr<Measure>> items;
+             for (const auto& n : nodes)
+                 items.emplace_back(static_cast<Measure*>(n.get()));
+             auto command = std::make_shared<RemoveMeasureCommand>();
+             command->setMeasureManagerPtr(measures);
+             command->setMeasures(items);
+             return std::shared_ptr<Command>(command);
+         },
+         [&](osg::Node* n) { measures->RemoveMeasureByID(static_cast<Measure*>(n)->getId()); },
+         [&] { return std::size_t(measures->getNumChildren()); },
+         [&](osg::Node* n) { return measures->getChildIndex(n) < measures->getNumChildren(); }},
+        {"sections", EntryBounds::Sections,
+         [&] {
+             osg::ref_ptr<Section> s = new Section;
+             sections->InsertSection(s, -1);
+             return osg::ref_ptr<osg::Node>(s.get());
+         },
+         [&](std::list<osg::ref_ptr<osg::Node>> nodes) {
+             std::list<osg::ref_ptr<Section>> items;
+             for (const auto& n : nodes)
+                 items.emplace_back(static_cast<Section*>(n.get()));
+             auto command = std::make_shared<RemoveSectionCommand>();
+             command->setSectionManagerPtr(sections);
+             command->setSections(items);
+             return std::shared_ptr<Command>(command);
+         },
+         [&](osg::Node* n) { sections->RemoveSectionByID(static_cast<Section*>(n)->getId()); },
+         [&] { return std::size_t(sections->getNumChildren()); },
+         [&](osg::Node* n) { return sections->getChildIndex(n) < sections->getNumChildren(); }},
+        {"notes", EntryBounds::Notes,
+         [&] {
+             osg::ref_ptr<Note> n = new Note;
+             notes->InsertNotations(n, -1);
+             return osg::ref_ptr<osg::Node>(n.get());
+         },
+         [&](std::list<osg::ref_ptr<osg::Node>> nodes) {
+             std::list<osg::ref_ptr<Note>> items;
+             for (const auto& n : nodes)
+                 items.emplace_back(static_cast<Note*>(n.get()));
+             auto command = std::make_shared<RemoveNoteCommand>();
+             command->setNoteManagerPtr(notes);
+             command->setNotes(items);
+             return std::shared_ptr<Command>(command);
+         },
+         [&](osg::Node* n) { notes->RemoveNotationsByID(static_cast<Note*>(n)->getId()); },
+         [&] { return std::size_t(notes->getNumChildren()); },
+         [&](osg::Node* n) { return notes->getChildIndex(n) < notes->getNumChildren(); }},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        auto commands = std::make_shared<CommandManager>();
+        std::vector<osg::ref_ptr<osg::Node>> held;
+        for (std::size_t i = 0; i < k.bound; ++i)
+            held.push_back(k.add());
+        ASSERT_TRUE(commands->DoCommand(k.remove({held[3], held[7]})));
+        ASSERT_EQ(k.count(), k.bound - 2);
+        osg::ref_ptr<osg::Node> first = k.add();
+        osg::ref_ptr<osg::Node> second = k.add(); // the model is full again
+
+        EXPECT_FALSE(commands->Undo());
+        EXPECT_EQ(k.count(), k.bound);
+        EXPECT_FALSE(k.holds(held[3].get()));
+        EXPECT_FALSE(k.holds(held[7].get()));
+        EXPECT_TRUE(commands->Redo()); // they are out already
+        EXPECT_EQ(k.count(), k.bound);
+
+        k.takeOut(first.get()); // room for one of the two: still none is put back
+        EXPECT_FALSE(commands->Undo());
+        EXPECT_EQ(k.count(), k.bound - 1);
+        EXPECT_TRUE(commands->Redo());
+        k.takeOut(second.get());
+        EXPECT_TRUE(commands->Undo());
+        EXPECT_EQ(k.count(), k.bound);
+        EXPECT_TRUE(k.holds(held[3].get()));
+        EXPECT_TRUE(k.holds(held[7].get()));
+    }
+}
+
+// A measure added, undone and redone after others filled the model: the redo meets the bound, adds
+// nothing, and its undo takes nothing out; with room again the redo adds it.
+TEST(RemoveCommands, ARedoneMeasureMeetsTheBound)
+{
+    auto commands = std::make_shared<CommandManager>();
+    osg::ref_ptr<MeasureManager> measures = new MeasureManager;
+    for (std::size_t i = 0; i + 1 < EntryBounds::Measures; ++i)
+        measures->InsertMeasure(new Measure, -1);
+    osg::ref_ptr<Measure> mine = new Measure;
+    ASSERT_TRUE(commands->DoCommand(std::make_shared<AddMeasureCommand>(measures, mine)));
+    ASSERT_EQ(measures->getNumChildren(), EntryBounds::Measures);
+    ASSERT_TRUE(commands->Undo());
+    osg::ref_ptr<Measure> other = new Measure;
+    measures->InsertMeasure(other, -1);
+
+    EXPECT_FALSE(commands->Redo());
+    EXPECT_EQ(measures->getNumChildren(), EntryBounds::Measures);
+    EXPECT_FALSE(measures->getMeasureById(mine->getId()).valid());
+    EXPECT_TRUE(commands->Undo()); // takes nothing out
+    EXPECT_TRUE(measures->getMeasureById(other->getId()).valid());
+    measures->RemoveMeasureByID(other->getId());
+    EXPECT_TRUE(commands->Redo());
+    EXPECT_TRUE(measures->getMeasureById(mine->getId()).valid());
 }
 
 TEST(RemoveCommands, CombinedRemovalIsOneStepAndNullManagersDoNothing)

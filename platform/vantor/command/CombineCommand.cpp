@@ -10,6 +10,7 @@ void CombineCommand::AddCommand(std::shared_ptr<Command> command)
 
 bool CombineCommand::Execute()
 {
+    lendManager();
     for (std::size_t i = 0; i < m_commands.size(); ++i) {
         if (!m_commands[i]->Execute()) {
             while (i-- > 0)
@@ -22,10 +23,19 @@ bool CombineCommand::Execute()
 
 bool CombineCommand::Unexecute()
 {
+    lendManager();
     bool ok = true;
     for (auto it = m_commands.rbegin(); it != m_commands.rend(); ++it)
         ok = (*it)->Unexecute() && ok;
     return ok;
+}
+
+void CombineCommand::lendManager()
+{
+    // A part that refuses says why through the manager that runs the whole.
+    for (const std::shared_ptr<Command>& command : m_commands)
+        if (!command->getCommandManager())
+            command->setCommandManager(m_manager);
 }
 
 } // namespace Vantor

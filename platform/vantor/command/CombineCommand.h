@@ -8,7 +8,8 @@
 namespace Vantor {
 
 // Several commands as one undo step: executed in the order added, undone in reverse order. May be empty.
-// When one of them fails, those already done are undone again and the whole step fails.
+// When one of them fails, those already done are undone again and the whole step fails. The parts speak
+// (their tips) through the manager that runs the whole.
 class CombineCommand : public Command
 {
 public:
@@ -25,6 +26,8 @@ public:
     bool empty() const { return m_commands.empty(); }
 
 private:
+    void lendManager();
+
     std::vector<std::shared_ptr<Command>> m_commands;
 };
 

@@ -198,29 +198,6 @@ bool MeasureCommand::accept(const Picked& pick, std::string& why)
     return true;
 }
 
-AddMeasureCommand::AddMeasureCommand(osg::ref_ptr<MeasureManager> manager, osg::ref_ptr<Measure> measure)
-    : m_manager(manager)
-    , m_measure(std::move(measure))
-{
-}
-
-bool AddMeasureCommand::Execute()
-{
-    osg::ref_ptr<MeasureManager> manager;
-    if (!m_measure || !m_manager.lock(manager))
-        return false;
-    return manager->InsertMeasure(m_measure, -1) || manager->getMeasureById(m_measure->getId()).valid();
-}
-
-bool AddMeasureCommand::Unexecute()
-{
-    osg::ref_ptr<MeasureManager> manager;
-    if (!m_measure || !m_manager.lock(manager))
-        return false;
-    manager->RemoveMeasureByID(m_measure->getId());
-    return true;
-}
-
 // A measure past the bound would be saved, yet never read back: it is refused when it is added.
 static bool fullOfMeasures(const osg::ref_ptr<MeasureManager>& manager, std::string& why)
 {
@@ -234,10 +211,44 @@ static bool fullOfMeasures(const osg::ref_ptr<MeasureManager>& manager, std::str
     return true;
 }
 
+AddMeasureCommand::AddMeasureCommand(osg::ref_ptr<MeasureManager> manager, osg::ref_ptr<Measure> measure)
+    : m_manager(manager)
+    , m_measure(std::move(measure))
+{
+}
+
+bool AddMeasureCommand::Execute()
+{
+    osg::ref_ptr<MeasureManager> manager;
+    if (!m_measure || !m_manager.lock(manager))
+        return false;
+    if (manager->getMeasureById(m_measure->getId()).valid())
+        return true;
+    std::string full;
+    if (fullOfMeasures(manager, full)) {
+        showTip(full);
+        return false;
+    }
+    return manager->InsertMeasure(m_measure, -1);
+}
+
+bool AddMeasureCommand::Unexecute()
+{
+    osg::ref_ptr<MeasureManager> manager;
+    if (!m_measure || !m_manager.lock(manager))
+        return false;
+    manager->RemoveMeasureByID(m_measure->getId());
+    return true;
+}
+
 bool MeasureCommand::Execute()
 {
     if (getState() != STATE_IDLE)
         return true;
+    // The view whose event starts the tool: the measures are looked up in its scene before any pick.
+    if (std::shared_ptr<CommandManager> commands = getCommandManager())
+        if (osg::ref_ptr<osgViewer::View> view = commands->getViewer())
+            m_view = view.get();
     std::string full;
     if (fullOfMeasures(findManager(), full)) {
         say(full);
@@ -388,8 +399,9 @@ void MeasureCommand::complete()
     }
     std::string full;
     if (fullOfMeasures(manager, full)) {
-        say(full);
+        // Said after the run ends, which takes the tool's prompt away: the refusal stays on screen.
         cancelRun();
+        say(full);
         return;
     }
     osg::ref_ptr<Measure> measure = newMeasure();

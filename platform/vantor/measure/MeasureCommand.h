@@ -16,7 +16,8 @@ namespace Vantor {
 
 class MeasureManager;
 
-// Adds a finished measure to its manager; undo takes it out again.
+// Adds a finished measure to its manager; undo takes it out again. Redo meets the bound a new measure
+// meets: refused, it adds nothing, says why, and its undo takes nothing out.
 class AddMeasureCommand : public Command
 {
 public:

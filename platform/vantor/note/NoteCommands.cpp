@@ -89,7 +89,7 @@ bool NoteCommandBase::Execute()
     if (m_note) {
         // Redo: the same note goes back where it was.
         osg::ref_ptr<NoteManager> m = manager();
-        return m && m->InsertNotations(m_note, m_position);
+        return m && !sayWhenFull() && m->InsertNotations(m_note, m_position);
     }
     if (refusedWhenFull())
         return false;
@@ -103,6 +103,9 @@ bool NoteCommandBase::Unexecute()
     osg::ref_ptr<NoteManager> m = manager();
     if (!m_note || !m)
         return false;
+    // A redo refused for want of room added nothing.
+    if (!m->holds(m_note.get()))
+        return true;
     return m->RemoveNotationsByID(m_note->getId());
 }
 
@@ -131,7 +134,7 @@ void NoteCommandBase::setPreview(osg::ref_ptr<osg::Node> node)
     m_previewParent = temp.get();
 }
 
-bool NoteCommandBase::refusedWhenFull()
+bool NoteCommandBase::sayWhenFull()
 {
     // A note past the bound would be saved, yet never read back: it is refused when it is added.
     osg::ref_ptr<NoteManager> m = manager();
@@ -142,6 +145,13 @@ bool NoteCommandBase::refusedWhenFull()
                              .arg(qulonglong(EntryBounds::Notes));
     LogHandler::getInstance()->reportWarning(text);
     showTip(text.toLocal8Bit().toStdString());
+    return true;
+}
+
+bool NoteCommandBase::refusedWhenFull()
+{
+    if (!sayWhenFull())
+        return false;
     setState(STATE_FINISHED);
     if (std::shared_ptr<CommandManager> commands = getCommandManager())
         commands->notifyCommandStateChanged(this, STATE_FINISHED);

@@ -16,7 +16,9 @@ namespace Vantor {
 
 // An interactive command that makes one note and adds it to the scene's NoteManager. The command itself
 // is the undo step: undo takes the note out again, redo puts the same note back at the same place.
-// Escape or the right button cancels it; nothing is added before the note is complete.
+// Escape or the right button cancels it; nothing is added before the note is complete. Redo meets the
+// bound a new note meets (a host or an import may have added notes after the undo): refused, it adds
+// nothing, says why, and its undo takes nothing out.
 class NoteCommandBase : public Command
 {
 public:
@@ -26,6 +28,8 @@ public:
     bool handle(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter& aa) override;
     // Ends the command, said in the tip and the log, when the model holds as many notes as it may.
     bool refusedWhenFull();
+    // Says so in the tip and the log when the model holds as many notes as it may.
+    bool sayWhenFull();
 
     // The note added (null until the command finished).
     osg::ref_ptr<Note> getNote() const { return m_note; }

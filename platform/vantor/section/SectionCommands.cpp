@@ -113,6 +113,14 @@ bool SectionCommandBase::refuse(const std::string& reason)
 bool CreateSectionCommand::Execute()
 {
     osg::ref_ptr<SectionManager> manager = getSectionManager();
+    // A section past the bound would be saved, yet never read back: it is refused when it is added, and
+    // when it is redone.
+    if (manager && !manager->holds(m_section.get()) && manager->getNumChildren() >= EntryBounds::Sections)
+        return refuse(QCoreApplication::translate("SectionCommand", "This model holds %1 sections, as many as a model "
+                                                                    "may hold: delete one before adding another.")
+                          .arg(qulonglong(EntryBounds::Sections))
+                          .toLocal8Bit()
+                          .toStdString());
     if (m_section) {
         // Redo: the same section again, open.
         if (!manager || !manager->InsertSection(m_section, m_position))
@@ -121,13 +129,6 @@ bool CreateSectionCommand::Execute()
         manager->setSelectedSection(m_section.get());
         return true;
     }
-    // A section past the bound would be saved, yet never read back: it is refused when it is added.
-    if (manager && manager->getNumChildren() >= EntryBounds::Sections)
-        return refuse(QCoreApplication::translate("SectionCommand", "This model holds %1 sections, as many as a model "
-                                                                    "may hold: delete one before adding another.")
-                          .arg(qulonglong(EntryBounds::Sections))
-                          .toLocal8Bit()
-                          .toStdString());
     if (manager && manager->getOpenCount() >= SectionManager::MaxOpenSections)
         return refuse(StrUtil::translate("SectionCommand", "At most 6 sections can cut the model at once: close or delete one first"));
     setState(STATE_RUNNING);
@@ -140,6 +141,9 @@ bool CreateSectionCommand::Unexecute()
     osg::ref_ptr<SectionManager> manager = getSectionManager();
     if (!m_section || !manager)
         return false;
+    // A redo refused for want of room added nothing.
+    if (!manager->holds(m_section.get()))
+        return true;
     manager->CloseSection(m_section);
     return manager->RemoveSectionByID(m_section->getId());
 }

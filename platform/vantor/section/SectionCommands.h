@@ -31,7 +31,8 @@ protected:
 
 // A new section plane: click a face of the model (the plane lies on it), or press Enter for a plane
 // through the model's centre facing the view. The near side is cut away. The new section is opened,
-// selected, and its dragger follows (UpdateSectionCommand). Undo takes the section out.
+// selected, and its dragger follows (UpdateSectionCommand). Undo takes the section out; redo meets the
+// bound a new section meets: refused, it adds nothing, says why, and its undo takes nothing out.
 class CreateSectionCommand : public SectionCommandBase
 {
 public:

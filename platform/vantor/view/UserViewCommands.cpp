@@ -1,5 +1,7 @@
 #include "vantor/view/UserViewCommands.h"
 
+#include "vantor/util/EntryBounds.h"
+
 namespace Vantor {
 
 osg::ref_ptr<ViewManager> AddUserViewCommand::manager()
@@ -14,6 +16,8 @@ bool AddUserViewCommand::Execute()
     osg::ref_ptr<ViewManager> views = manager();
     if (!m_view || !views)
         return false;
+    if (m_roomCheck ? !m_roomCheck(*views, *m_view) : views->getNumChildren() >= EntryBounds::SavedViews)
+        return false;
     if (!views->InsertView(m_view, m_index))
         return false;
     m_index = views->indexOfView(m_view.get());
@@ -24,6 +28,9 @@ bool AddUserViewCommand::Unexecute()
 {
     if (!m_view || !m_manager)
         return false;
+    // A redo refused for want of room added nothing.
+    if (m_manager->indexOfView(m_view.get()) < 0)
+        return true;
     return m_manager->RemoveView(m_view.get());
 }
 
