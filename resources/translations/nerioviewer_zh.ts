@@ -1235,6 +1235,14 @@ Writing over it loses their changes; saving as another file keeps both.</source>
         <source>, </source>
         <translation>、</translation>
     </message>
+    <message>
+        <source>The host&apos;s file %1 was not written, an earlier one stays as it was: %2</source>
+        <translation>主机请求的文件 %1 未能写入，原有文件保持不变：%2</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved to %1: %2</source>
+        <translation>图片未能保存到 %1：%2</translation>
+    </message>
 </context>
 <context>
     <name>MeasureProperty</name>
@@ -2110,6 +2118,18 @@ Writing over it loses their changes; saving as another file keeps both.</source>
     <message>
         <source>体积测量</source>
         <translation>体积测量</translation>
+    </message>
+    <message>
+        <source>The notes could not be exported to %1; an earlier file there stays as it was: %2</source>
+        <translation>批注未能导出到 %1，该处原有文件保持不变：%2</translation>
+    </message>
+    <message>
+        <source>Export notes</source>
+        <translation>导出批注</translation>
+    </message>
+    <message>
+        <source>The notes were exported to %1</source>
+        <translation>批注已导出到 %1</translation>
     </message>
 </context>
 <context>

@@ -27,7 +27,8 @@ public:
     // as it was, nothing is left beside it, and the reason goes to error (without the path). A
     // symbolic link is written through: the file at its end is replaced and the link stays. The new
     // file takes the replaced one's permission bits and, where allowed, its owner; a file without
-    // write permission is refused as read-only.
+    // write permission is refused as read-only, a folder too. A pipe or a device at the name (or at
+    // the end of its links) is not written into: the name itself is replaced by the file.
     // path: UTF-8 (the file system's encoding).
     static bool WriteWhole(const std::string& path, const std::string& bytes, std::string& error);
 

@@ -120,12 +120,18 @@ bool FileUtil::WriteWhole(const std::string& path, const std::string& bytes, std
         error = "no file name given";
         return false;
     }
-    const std::string target = WriteTarget(path);
+    std::string target = WriteTarget(path);
     struct stat replaced;
-    const bool replacing = ::stat(target.c_str(), &replaced) == 0;
-    if (replacing && !S_ISREG(replaced.st_mode)) {
-        error = "not a regular file";
+    bool replacing = ::stat(target.c_str(), &replaced) == 0;
+    if (replacing && S_ISDIR(replaced.st_mode)) {
+        error = "a folder has that name";
         return false;
+    }
+    // A pipe or a device (or a link to one) is not written into, nor is anything made beside it: the
+    // name given is replaced by the file.
+    if (replacing && !S_ISREG(replaced.st_mode)) {
+        target = path;
+        replacing = false;
     }
     // Asked of the file itself: its folder alone would let a rename replace a file made read-only.
     if (replacing && (replaced.st_mode & 0222) == 0) {
