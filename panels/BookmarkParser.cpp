@@ -296,28 +296,37 @@ QString valuesBack(const QString& text)
 }
 
 // The written text with each character beyond U+FFFF as one reference: the DOM writer puts each of its
-// UTF-16 halves as a reference of its own, which XML forbids.
+// UTF-16 halves as a reference of its own ("&#xd83d;&#xde42;"), which XML forbids. Looked for in the
+// bytes, as the file is large and such pairs are few.
 QByteArray joinSurrogateReferences(const QByteArray& written)
 {
-    static const QRegularExpression pair(QStringLiteral("&#x(d[89ab][0-9a-f]{2});&#x(d[c-f][0-9a-f]{2});"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    if (!written.contains("&#x"))
-        return written;
-    const QString text = QString::fromLatin1(written.constData(), written.size()); // NUL and all
-    QString out;
-    out.reserve(text.size());
+    // "&#x" and four hex digits of a UTF-16 half, and ";": its value, or 0.
+    const auto half = [&](int at) -> uint {
+        if (at + 8 > written.size() || written.at(at) != '&' || written.at(at + 1) != '#' || written.at(at + 2) != 'x' ||
+            written.at(at + 7) != ';')
+            return 0;
+        bool ok = false;
+        const uint v = written.mid(at + 3, 4).toUInt(&ok, 16);
+        return ok && v >= 0xD800 && v <= 0xDFFF ? v : 0;
+    };
+    QByteArray out;
     int from = 0;
-    QRegularExpressionMatchIterator it = pair.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        const uint high = m.captured(1).toUInt(nullptr, 16);
-        const uint low = m.captured(2).toUInt(nullptr, 16);
-        out += text.midRef(from, m.capturedStart() - from);
-        out += QStringLiteral("&#x%1;").arg(QChar::surrogateToUcs4(ushort(high), ushort(low)), 0, 16);
-        from = m.capturedEnd();
+    for (int at = written.indexOf("&#xd"); at >= 0; at = written.indexOf("&#xd", at + 1)) {
+        const uint high = half(at);
+        const uint low = high && high < 0xDC00 ? half(at + 8) : 0;
+        if (!low || low < 0xDC00)
+            continue;
+        if (out.isEmpty())
+            out.reserve(written.size());
+        out.append(written.constData() + from, at - from);
+        out.append("&#x" + QByteArray::number(QChar::surrogateToUcs4(ushort(high), ushort(low)), 16) + ";");
+        from = at + 16;
+        at += 15;
     }
-    out += text.midRef(from);
-    return out.toLatin1();
+    if (from == 0)
+        return written;
+    out.append(written.constData() + from, written.size() - from);
+    return out;
 }
 
 // The codec of the text as XML tells it: a byte order mark, else in an ASCII-compatible encoding the
@@ -1019,7 +1028,8 @@ bool BookmarkParser::saveEntries(const QString& path, const QVector<BookmarkEntr
     }
     // Written aside and then put in place, so a failed write leaves the previous file as it was.
     std::string error;
-    if (!Vantor::FileUtil::WriteWhole(QFile::encodeName(path).toStdString(), bytes.toStdString(), error)) {
+    if (!Vantor::FileUtil::WriteWhole(QFile::encodeName(path).toStdString(), bytes.constData(), std::size_t(bytes.size()),
+                                      error)) {
         fail(tr("Cannot save file %1: (%2)").arg(path, QString::fromLocal8Bit(error.c_str())));
         return false;
     }

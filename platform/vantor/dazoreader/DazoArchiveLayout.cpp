@@ -151,16 +151,6 @@ std::string jsonText(rapidjson::Document& doc)
     return Vantor::JsonCompactText(doc);
 }
 
-bool syncFile(const std::string& path, int flags = 0)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 // The scratch folders of the saves that run, in fixed storage that a signal handler can read: the
 // folder and the names of the files made in it.
 struct ScratchSlot {
@@ -681,7 +671,7 @@ bool WriteArchive(VantorSoft::Vantor_Document& document, const ProgramDocuments&
         return false;
     if (replacing)
         FileUtil::TakeOver(archive, replaced);
-    if (!syncFile(archive)) {
+    if (!FileUtil::SyncPath(archive)) {
         setError(error, "the new archive could not be flushed to disk");
         return false;
     }
@@ -706,7 +696,7 @@ bool WriteArchive(VantorSoft::Vantor_Document& document, const ProgramDocuments&
     }
     // The new name is on the disk only once the folder is: until then a power cut may bring back the
     // old file. Some file systems cannot sync a folder; the file is in place either way.
-    syncFile(folderOf(path), O_DIRECTORY);
+    FileUtil::SyncPath(folderOf(path), O_DIRECTORY);
     return true;
 }
 

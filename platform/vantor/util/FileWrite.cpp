@@ -34,16 +34,6 @@ std::string folderOfPath(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool syncPath(const std::string& path, int flags)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 // Creates a new file "<stem>.part-XXXXXX" beside target; its descriptor, or -1 with errno set.
 int createBeside(const std::string& target, int mode, std::string& made)
 {
@@ -70,6 +60,16 @@ int createBeside(const std::string& target, int mode, std::string& made)
 }
 
 } // namespace
+
+bool FileUtil::SyncPath(const std::string& path, int openFlags)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | openFlags);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
 
 std::string FileUtil::WriteTarget(const std::string& path)
 {
@@ -114,7 +114,7 @@ void FileUtil::SetWriteFault(WriteFault fault)
     g_fault = std::move(fault);
 }
 
-bool FileUtil::WriteWhole(const std::string& path, const std::string& bytes, std::string& error)
+bool FileUtil::WriteWhole(const std::string& path, const char* data, std::size_t size, std::string& error)
 {
     if (path.empty()) {
         error = "no file name given";
@@ -151,8 +151,8 @@ bool FileUtil::WriteWhole(const std::string& path, const std::string& bytes, std
         return false;
     }
     int why = faultAt(WriteStep::Write, target);
-    for (std::size_t done = 0; !why && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    for (std::size_t done = 0; !why && done < size;) {
+        const ssize_t n = ::write(fd, data + done, size - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -178,7 +178,7 @@ bool FileUtil::WriteWhole(const std::string& path, const std::string& bytes, std
         return false;
     }
     // The new name is on the disk only once the folder is.
-    syncPath(folderOfPath(target), O_DIRECTORY);
+    SyncPath(folderOfPath(target), O_DIRECTORY);
     error.clear();
     return true;
 }
