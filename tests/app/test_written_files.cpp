@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 
 namespace {
 
@@ -31,6 +32,13 @@ struct AnsweringPrompts : Prompts
     QStringList warnings;
     QString getSaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return answer; }
     void warning(QWidget*, const QString&, const QString& text) override { warnings << text; }
+    void critical(QWidget*, const QString&, const QString& text) override { warnings << text; }
+    QMessageBox::StandardButton question(QWidget*, const QString&, const QString& text,
+                                         QMessageBox::StandardButtons) override
+    {
+        warnings << text;
+        return QMessageBox::Cancel;
+    }
     AnsweringPrompts() { Prompts::set(this); }
     ~AnsweringPrompts() override { Prompts::set(nullptr); }
 };
@@ -88,6 +96,7 @@ TEST(WrittenFiles, AModelWithTheLongestNameSavesAndExports)
         ASSERT_LE(QFile::encodeName(base + ".dazo").size(), 255);
         ASSERT_TRUE(QFile::copy(kSample, path));
 
+        AnsweringPrompts prompts; // a failed save says so here and is not asked to go on
         MainWindow w;
         w.show();
         ASSERT_TRUE(window_files::open(w, QFile::encodeName(path).toStdString()));
@@ -95,10 +104,10 @@ TEST(WrittenFiles, AModelWithTheLongestNameSavesAndExports)
         note->setText("kept through the save");
         ASSERT_TRUE(w.sceneModel()->getNoteManager()->InsertNotations(note.get(), -1));
         ASSERT_TRUE(window_files::save(w));
+        EXPECT_TRUE(prompts.warnings.isEmpty()) << prompts.warnings.join('\n').toStdString();
         EXPECT_NE(window_files::member(QFile::encodeName(path).toStdString(), "note").find("kept through the save"),
                   std::string::npos);
 
-        AnsweringPrompts prompts;
         prompts.answer = folder + "/" + base + ".note";
         w.on_actionExportJson_triggered();
         EXPECT_TRUE(prompts.warnings.isEmpty()) << prompts.warnings.join('\n').toStdString();
