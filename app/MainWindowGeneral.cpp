@@ -196,10 +196,10 @@ void MainWindow::on_pushButtonSaveLog_pressed()
         text = QTextCodec::codecForLocale()->fromUnicode(browser->toPlainText());
     // Written aside and put in place at the end: a failed save leaves an earlier file as it was.
     std::string error;
+    // Said in the log panel the user saves from: the reason, then the file.
     if (!Vantor::FileUtil::WriteWhole(QFile::encodeName(path).toStdString(), text.toStdString(), error)) {
-        const QString message = tr("Can't save log file !!: %1").arg(path) + QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(error.c_str()));
-        Vantor::LogHandler::getInstance()->reportError(message);
-        Prompts::get().warning(this, tr("Log file"), message);
+        Vantor::LogHandler::getInstance()->reportError(QString::fromLocal8Bit(error.c_str()));
+        Vantor::LogHandler::getInstance()->reportError(tr("Can't save log file !!: %1").arg(path));
     }
 }
 
