@@ -8,10 +8,11 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include "vantor/util/FileUtil.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QSlider>
 #include "vantor/util/JsonParse.h"
@@ -147,16 +148,11 @@ bool writeFile(const QString& path, const std::string& json, QString* error)
     rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(sb);
     writer.SetIndent(' ', 4);
     parsed.document().Accept(writer);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    std::string why;
+    if (!Vantor::FileUtil::WriteWhole(QFile::encodeName(path).toStdString(), std::string(sb.GetString(), sb.GetSize()),
+                                      why)) {
         if (error)
-            *error = file.errorString();
-        return false;
-    }
-    file.write(sb.GetString(), qint64(sb.GetSize()));
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
+            *error = QString::fromLocal8Bit(why.c_str());
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 #include "app/AboutDialog.h"
 #include "app/DockForms.h"
 #include "common/Prompts.h"
+#include "vantor/util/FileUtil.h"
 #include "panels/BookmarkWidget.h"
 #include "osgqt/GraphicsWindowQt.h"
 #include "view/SceneView.h"
@@ -27,7 +28,6 @@
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QTextCodec>
@@ -191,21 +191,16 @@ void MainWindow::on_pushButtonSaveLog_pressed()
     if (path.isEmpty())
         return;
     lastDirectory = QFileInfo(path).absolutePath();
-    // Written aside and put in place at the end: a failed save writes nothing.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    QByteArray text;
+    if (QTextBrowser* browser = logBrowser())
+        text = QTextCodec::codecForLocale()->fromUnicode(browser->toPlainText());
+    // Written aside and put in place at the end: a failed save leaves an earlier file as it was.
+    std::string error;
+    // Said in the log panel the user saves from: the reason, then the file.
+    if (!Vantor::FileUtil::WriteWhole(QFile::encodeName(path).toStdString(), text.toStdString(), error)) {
+        Vantor::LogHandler::getInstance()->reportError(QString::fromLocal8Bit(error.c_str()));
         Vantor::LogHandler::getInstance()->reportError(tr("Can't save log file !!: %1").arg(path));
-        return;
     }
-    {
-        QTextStream out(&file);
-        out.setCodec(QTextCodec::codecForLocale());
-        if (QTextBrowser* browser = logBrowser())
-            out << browser->toPlainText();
-        out.flush();
-    }
-    if (file.error() != QFileDevice::NoError || !file.commit())
-        Vantor::LogHandler::getInstance()->reportError(tr("Can't save log file !!: %1").arg(path));
 }
 
 void MainWindow::on_pushButtonClearLog_pressed()

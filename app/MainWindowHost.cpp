@@ -278,14 +278,37 @@ QString MainWindow::addNotes(int position, const char* json, std::size_t size)
     }
 }
 
+namespace {
+
+// A file a host asked for is written whole; a failure is logged with its reason (the reply says ok = 0).
+bool writtenForHost(const QString& path, bool written, const std::string& error)
+{
+    if (!written)
+        Vantor::LogHandler::getInstance()->reportError(
+            MainWindow::tr("The host's file %1 was not written, an earlier one stays as it was: %2")
+                .arg(path, QString::fromLocal8Bit(error.c_str())));
+    return written;
+}
+
+bool writeForHost(const QString& path, const rapidjson::Value& value)
+{
+    std::string error;
+    return writtenForHost(path, Vantor::JsonUtil::writeFile(QFile::encodeName(path).toStdString(), value, &error), error);
+}
+
+} // namespace
+
 bool MainWindow::saveNoteToFile(quint64 noteId, const QString& path)
 {
     osg::ref_ptr<Vantor::NoteManager> notes = m_sceneModel ? m_sceneModel->getNoteManager() : nullptr;
     if (!notes || path.isEmpty())
         return false;
-    for (const osg::ref_ptr<Vantor::Note>& note : notes->GetAllNote())
-        if (note && note->getId() == noteId && note->toDocument(path.toLocal8Bit().toStdString()))
-            return true;
+    for (const osg::ref_ptr<Vantor::Note>& note : notes->GetAllNote()) {
+        if (!note || note->getId() != noteId)
+            continue;
+        std::string error;
+        return writtenForHost(path, note->toDocument(QFile::encodeName(path).toStdString(), &error), error);
+    }
     return false;
 }
 
@@ -294,7 +317,7 @@ bool MainWindow::saveAllNotesToFile(const QString& path)
     osg::ref_ptr<Vantor::NoteManager> notes = m_sceneModel ? m_sceneModel->getNoteManager() : nullptr;
     if (!notes || path.isEmpty())
         return false;
-    return Vantor::JsonUtil::writeFile(path.toLocal8Bit().toStdString(), notes->toJson(true));
+    return writeForHost(path, notes->toJson(true));
 }
 
 QString MainWindow::getAllNotesValue()
@@ -383,7 +406,7 @@ bool MainWindow::saveAllViewsToFile(const QString& path)
     osg::ref_ptr<Vantor::ViewManager> views = m_sceneModel ? m_sceneModel->getViewManager() : nullptr;
     if (!views || path.isEmpty())
         return false;
-    return Vantor::JsonUtil::writeFile(path.toLocal8Bit().toStdString(), views->toJson());
+    return writeForHost(path, views->toJson());
 }
 
 QString MainWindow::getAllViewsValue()

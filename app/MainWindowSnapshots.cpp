@@ -6,14 +6,17 @@
 #include "common/Prompts.h"
 #include "view/SceneView.h"
 #include "vantor/command/OsgHelper.h"
+#include "vantor/util/FileUtil.h"
 #include "vantor/util/LogHandler.h"
 
 #include <osg/Camera>
 #include <osg/ClearNode>
 #include <osg/Viewport>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -119,8 +122,21 @@ void MainWindow::on_actionSnapShot_triggered()
     if (m_watermark)
         drawWatermark(picture);
 
-    if (picture.isNull() || !picture.save(path, "PNG")) {
+    if (picture.isNull()) {
         Prompts::get().warning(this, tr("Save failed"), tr("Error saving file"));
+        return;
+    }
+    // Made whole in memory and put in place at once: a failed write leaves an earlier file as it was.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    std::string error = picture.save(&buffer, "PNG") ? std::string() : std::string("the picture could not be encoded");
+    if (error.empty())
+        Vantor::FileUtil::WriteWhole(QFile::encodeName(path).toStdString(), png.toStdString(), error);
+    if (!error.empty()) {
+        const QString message = tr("The picture could not be saved to %1: %2").arg(path, QString::fromLocal8Bit(error.c_str()));
+        Vantor::LogHandler::getInstance()->reportError(message);
+        Prompts::get().warning(this, tr("Save failed"), message);
         return;
     }
     lastDirectorySnapshot = QFileInfo(path).absolutePath();

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
 using namespace SystemSettingKeys;
@@ -106,15 +105,10 @@ bool SystemSetting::saveConfig()
     out.flush();
 
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    QString error;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        error = file.errorString();
-    else if (file.write(text.toUtf8()) < 0 || !file.commit())
-        error = file.errorString();
-    if (error.isEmpty())
+    std::string error;
+    if (Vantor::FileUtil::WriteWhole(QFile::encodeName(path).toStdString(), text.toUtf8().toStdString(), error))
         return true;
-    const QString message = tr("The settings could not be saved to %1: %2").arg(path, error);
+    const QString message = tr("The settings could not be saved to %1: %2").arg(path, QString::fromLocal8Bit(error.c_str()));
     Vantor::LogHandler::getInstance()->reportError(message);
     Prompts::get().warning(this, tr("SystemSetting"), message);
     return false;

@@ -19,7 +19,7 @@
 #include <QRectF>
 #include <QRegion>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QFile>
 #include <QSize>
 #include <QSizeF>
 #include <QStringList>
@@ -122,30 +122,211 @@ const char* pastNext(const char* from, const char* end, const char* text)
 }
 
 // Control characters other than tab and line ends are not XML, yet the writer puts those of a name as
-// they are, and they were always read back. The reader is given each as a noncharacter of its own
-// (U+FDD0 on, never in text people write), which the values read turn back.
+// they are, and they were always read back; U+FFFE, U+FFFF and a surrogate without its pair are not XML
+// either, and the writer puts them as references. The reader is given each as characters of U+FDD0 on
+// (noncharacters, in no text people write), and those of a name as well, which the values read turn
+// back (valuesBack):
+//   a control c              U+FDD0 + c
+//   U+FDD0..U+FDEF itself    U+FDD9, then the character (U+FDD9 stands for no control: tab is XML)
+//   U+FFFE, U+FFFF, a lone surrogate   U+FDDA, then its four hex digits (U+FDDA stands for no control)
 const ushort FirstStandIn = 0xFDD0;
+const ushort LastStandIn = 0xFDEF;
+const ushort KeptStandIn = 0xFDD9;
+const ushort UnitStandIn = 0xFDDA;
 
 bool isControl(uint c)
 {
     return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
 }
 
-void standInForControls(QString& text)
+// A character reference "&#x...;" or "&#...;" at p (before end): its code point and length; false when
+// there is none or its value is past U+10FFFF.
+bool readReference(const QChar* p, const QChar* end, uint* value, int* length)
 {
-    for (int i = 0; i < text.size(); ++i)
-        if (isControl(text.at(i).unicode()))
-            text[i] = QChar(ushort(FirstStandIn + text.at(i).unicode()));
+    if (end - p < 4 || p[0] != QLatin1Char('&') || p[1] != QLatin1Char('#'))
+        return false;
+    const bool hex = p[2] == QLatin1Char('x');
+    const QChar* q = p + (hex ? 3 : 2);
+    const QChar* const first = q;
+    quint64 v = 0;
+    for (; q < end; ++q) {
+        const ushort u = q->unicode();
+        int digit = -1;
+        if (u >= '0' && u <= '9')
+            digit = u - '0';
+        else if (hex && u >= 'a' && u <= 'f')
+            digit = u - 'a' + 10;
+        else if (hex && u >= 'A' && u <= 'F')
+            digit = u - 'A' + 10;
+        if (digit < 0)
+            break;
+        v = v * (hex ? 16 : 10) + uint(digit);
+        if (v > 0x10FFFF)
+            return false;
+    }
+    if (q == first || q == end || *q != QLatin1Char(';'))
+        return false;
+    *value = uint(v);
+    *length = int(q + 1 - p);
+    return true;
 }
 
-QString controlsBack(QString text)
+void appendUnit(QString& out, ushort unit)
 {
+    out += QChar(UnitStandIn);
+    out += QString::number(unit, 16).rightJustified(4, QLatin1Char('0'));
+}
+
+// Appends a character of a value as the reader is to be given it; false when XML holds it as it is.
+bool appendStandIn(QString& out, uint c)
+{
+    if (isControl(c)) {
+        out += QChar(ushort(FirstStandIn + c));
+    } else if (c >= FirstStandIn && c <= LastStandIn) {
+        out += QChar(KeptStandIn);
+        out += QChar(ushort(c));
+    } else if (c == 0xFFFE || c == 0xFFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        appendUnit(out, ushort(c));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The file's text made one the XML reader takes (see above), a piece at a time: what may be the start
+// of a reference, of a surrogate pair or of markup at a piece's end waits for the next piece. The
+// references in comments, character data sections and processing instructions are text, left as they
+// are; those elsewhere to a high surrogate and then a low one (as earlier versions wrote a character
+// beyond U+FFFF) are the one character.
+class ReaderText {
+public:
+    QString feed(const QString& piece, bool last)
+    {
+        const QString text = m_held + piece;
+        m_held.clear();
+        const QChar* const begin = text.constData();
+        const QChar* const end = begin + text.size();
+        // Nothing read starts past safe unless the text is all there is: a reference pair or a closer
+        // takes fewer characters than are held back.
+        const QChar* const safe = last ? end : end - std::min<int>(text.size(), HeldBack);
+        QString out;
+        out.reserve(text.size());
+        const QChar* p = begin;
+        while (p < safe) {
+            if (m_closer) {
+                if (startsWith(p, end, m_closer)) {
+                    out += QLatin1String(m_closer);
+                    p += std::strlen(m_closer);
+                    m_closer = nullptr;
+                    continue;
+                }
+            } else if (*p == QLatin1Char('<')) {
+                if (startsWith(p, end, "<!--"))
+                    m_closer = "-->";
+                else if (startsWith(p, end, "<![CDATA["))
+                    m_closer = "]]>";
+                else if (startsWith(p, end, "<?"))
+                    m_closer = "?>";
+            } else if (*p == QLatin1Char('&')) {
+                uint c = 0, low = 0;
+                int n = 0, m = 0;
+                if (readReference(p, end, &c, &n)) {
+                    if (c >= 0xD800 && c <= 0xDBFF && readReference(p + n, end, &low, &m) && low >= 0xDC00 &&
+                        low <= 0xDFFF) {
+                        out += QChar(ushort(c));
+                        out += QChar(ushort(low));
+                        p += n + m;
+                        continue;
+                    }
+                    if (appendStandIn(out, c)) {
+                        p += n;
+                        continue;
+                    }
+                }
+            }
+            const ushort u = p->unicode();
+            if (QChar::isHighSurrogate(u) && p + 1 < end && p[1].isLowSurrogate()) {
+                out += p[0];
+                out += p[1];
+                p += 2;
+                continue;
+            }
+            if (!appendStandIn(out, u))
+                out += *p;
+            ++p;
+        }
+        m_held = text.mid(int(p - begin));
+        return out;
+    }
+
+private:
+    static const int HeldBack = 40;
+    static bool startsWith(const QChar* p, const QChar* end, const char* text)
+    {
+        for (; *text; ++p, ++text)
+            if (p == end || *p != QLatin1Char(*text))
+                return false;
+        return true;
+    }
+    QString m_held;
+    const char* m_closer = nullptr; // within a comment, character data or instruction: its end
+};
+
+// A text as the reader gave it, with the characters that ReaderText stood in turned back.
+QString valuesBack(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
     for (int i = 0; i < text.size(); ++i) {
         const ushort c = text.at(i).unicode();
-        if (c >= FirstStandIn && c < FirstStandIn + 0x20)
-            text[i] = QChar(ushort(c - FirstStandIn));
+        if (c < FirstStandIn || c > LastStandIn) {
+            out += text.at(i);
+        } else if (c == KeptStandIn && i + 1 < text.size()) {
+            out += text.at(++i);
+        } else if (c == UnitStandIn && i + 4 < text.size()) {
+            bool ok = false;
+            const ushort unit = ushort(text.mid(i + 1, 4).toUInt(&ok, 16));
+            out += ok ? QChar(unit) : QChar(QChar::ReplacementCharacter);
+            i += 4;
+        } else {
+            out += QChar(ushort(c - FirstStandIn));
+        }
     }
-    return text;
+    return out;
+}
+
+// The written text with each character beyond U+FFFF as one reference: the DOM writer puts each of its
+// UTF-16 halves as a reference of its own ("&#xd83d;&#xde42;"), which XML forbids. Looked for in the
+// bytes, as the file is large and such pairs are few.
+QByteArray joinSurrogateReferences(const QByteArray& written)
+{
+    // "&#x" and four hex digits of a UTF-16 half, and ";": its value, or 0.
+    const auto half = [&](int at) -> uint {
+        if (at + 8 > written.size() || written.at(at) != '&' || written.at(at + 1) != '#' || written.at(at + 2) != 'x' ||
+            written.at(at + 7) != ';')
+            return 0;
+        bool ok = false;
+        const uint v = written.mid(at + 3, 4).toUInt(&ok, 16);
+        return ok && v >= 0xD800 && v <= 0xDFFF ? v : 0;
+    };
+    QByteArray out;
+    int from = 0;
+    for (int at = written.indexOf("&#xd"); at >= 0; at = written.indexOf("&#xd", at + 1)) {
+        const uint high = half(at);
+        const uint low = high && high < 0xDC00 ? half(at + 8) : 0;
+        if (!low || low < 0xDC00)
+            continue;
+        if (out.isEmpty())
+            out.reserve(written.size());
+        out.append(written.constData() + from, at - from);
+        out.append("&#x" + QByteArray::number(QChar::surrogateToUcs4(ushort(high), ushort(low)), 16) + ";");
+        from = at + 16;
+        at += 15;
+    }
+    if (from == 0)
+        return written;
+    out.append(written.constData() + from, written.size() - from);
+    return out;
 }
 
 // The codec of the text as XML tells it: a byte order mark, else in an ASCII-compatible encoding the
@@ -474,20 +655,14 @@ void BookmarkParser::readStream(const QByteArray& bytes, const QString& path)
     const int piece = 64 * 1024;
     int fed = 0;
     std::unique_ptr<QTextDecoder> decoder(codec->makeDecoder());
-    QString held; // a high surrogate waits for its pair
+    ReaderText readerText;
     QXmlStreamReader xml;
     xml.setNamespaceProcessing(false);
     const auto feed = [&] {
         const int n = std::min(piece, bytes.size() - fed);
-        QString text = held + decoder->toUnicode(bytes.constData() + fed, n);
+        const QString text = decoder->toUnicode(bytes.constData() + fed, n);
         fed += n;
-        held.clear();
-        if (fed < bytes.size() && !text.isEmpty() && text.at(text.size() - 1).isHighSurrogate()) {
-            held = text.right(1);
-            text.chop(1);
-        }
-        standInForControls(text);
-        xml.addData(text);
+        xml.addData(readerText.feed(text, fed == bytes.size()));
     };
 
     // Where reading is: the depth of the element it is in, the depth of an element whose content is
@@ -556,7 +731,7 @@ void BookmarkParser::readStream(const QByteArray& bytes, const QString& path)
                     fail(tr("The file is not a \"Bookmark\" file !!"));
                     return;
                 }
-                const QString version = controlsBack(xml.attributes().value(QStringLiteral("version")).toString());
+                const QString version = valuesBack(xml.attributes().value(QStringLiteral("version")).toString());
                 if (version != QLatin1String(kVersion))
                     log->reportInfo(tr("Unknown version of bookmark file (%1).").arg(version));
             } else if (depth == 2) {
@@ -582,7 +757,7 @@ void BookmarkParser::readStream(const QByteArray& bytes, const QString& path)
                 } else {
                     ++values;
                     inValue = true;
-                    key = controlsBack(xml.qualifiedName().toString());
+                    key = valuesBack(xml.qualifiedName().toString());
                     type = xml.attributes().value(QLatin1String(kTypeAttribute)).toInt();
                     text = QLatin1String(""); // an element without text has an empty one
                 }
@@ -594,7 +769,7 @@ void BookmarkParser::readStream(const QByteArray& bytes, const QString& path)
             } else if (!passedOver && depth == 4 && inValue) {
                 inValue = false;
                 bool ok = true;
-                const QVariant value = stringToVariant(controlsBack(text), type, &ok);
+                const QVariant value = stringToVariant(valuesBack(text), type, &ok);
                 text = QString();
                 if (value.userType() == QMetaType::QImage || value.userType() == QMetaType::QPixmap) {
                     const QSize size = value.userType() == QMetaType::QImage ? value.value<QImage>().size()
@@ -833,29 +1008,29 @@ bool BookmarkParser::saveEntries(const QString& path, const QVector<BookmarkEntr
     if (leftOut)
         *leftOut = left;
 
-    // Written aside and then put in place, so a failed write leaves the previous file as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        fail(tr("Cannot save file %1: (%2)").arg(path, file.errorString()));
-        return false;
-    }
     buildDocument(written);
     written.clear();
+    QByteArray bytes;
     {
-        QTextStream out(&file);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QTextStream out(&buffer);
         out.setCodec("ISO 8859-1");
         m_document.save(out, 4, QDomNode::EncodingFromTextStream);
         out.flush();
     }
     m_document = QDomDocument();
-    if (file.error() == QFileDevice::NoError && file.size() > MaxFileBytes) {
-        file.cancelWriting();
+    bytes = joinSurrogateReferences(bytes);
+    if (bytes.size() > MaxFileBytes) {
         fail(tr("Cannot save file %1: (%2)")
                  .arg(path, tr("it would be larger than the %1 MiB a bookmark file is read to").arg(MaxFileBytes >> 20)));
         return false;
     }
-    if (file.error() != QFileDevice::NoError || !file.commit()) {
-        fail(tr("Cannot save file %1: (%2)").arg(path, file.errorString()));
+    // Written aside and then put in place, so a failed write leaves the previous file as it was.
+    std::string error;
+    if (!Vantor::FileUtil::WriteWhole(QFile::encodeName(path).toStdString(), bytes.constData(), std::size_t(bytes.size()),
+                                      error)) {
+        fail(tr("Cannot save file %1: (%2)").arg(path, QString::fromLocal8Bit(error.c_str())));
         return false;
     }
     return true;

@@ -6,20 +6,25 @@
 #include "view/OffscreenGraphicsContext.h"
 #include "view/PrintPosterHandler.h"
 #include "view/SceneView.h"
+#include "vantor/util/FileUtil.h"
 #include "vantor/util/LogHandler.h"
 
 #include <osg/Camera>
 #include <osg/GraphicsContext>
+#include <osgDB/FileNameUtils>
+#include <osgDB/Registry>
 #include <osgDB/WriteFile>
 #include <osgViewer/Viewer>
 
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileSystemModel>
 #include <QOpenGLContext>
 
 #include <iostream>
+#include <sstream>
 
 namespace {
 
@@ -263,8 +268,17 @@ bool PosterImageDialog::renderPoster(int size, const QString& fileName, QString*
         return fail(tr("The poster was not finished: %1 of %2 tiles were drawn").arg(recorded).arg(tiles));
 
     std::cout << "Writing final result to file..." << std::endl;
-    if (!osgDB::writeImageFile(*poster, fileName.toUtf8().toStdString()))
-        return fail(tr("The poster could not be written to %1").arg(fileName));
+    // Encoded in memory and put in place whole: a failed write leaves an earlier file as it was.
+    const std::string target = QFile::encodeName(fileName).toStdString();
+    osgDB::ReaderWriter* encoder =
+        osgDB::Registry::instance()->getReaderWriterForExtension(osgDB::getLowerCaseFileExtension(target));
+    std::ostringstream encoded;
+    std::string why = encoder ? "the picture could not be encoded" : "no picture format has the file's extension";
+    if (encoder && encoder->writeImage(*poster, encoded).success())
+        Vantor::FileUtil::WriteWhole(target, encoded.str(), why);
+    if (!why.empty())
+        return fail(tr("The poster could not be written to %1").arg(fileName) + QStringLiteral(": ") +
+                    QString::fromLocal8Bit(why.c_str()));
     updateProgressBar(tiles + 1, tiles + 1);
     return true;
 }

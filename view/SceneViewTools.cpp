@@ -8,6 +8,7 @@
 #include "vantor/command/CommandManager.h"
 #include "vantor/measure/MeasureManager.h"
 #include "vantor/note/NoteManager.h"
+#include "vantor/annotation/JsonUtil.h"
 #include "vantor/util/LogHandler.h"
 
 #include <QAction>
@@ -147,8 +148,15 @@ void SceneView::exportNotes(const QString& modelPath)
         Vantor::LogHandler::getInstance()->reportWarning(tr("No notes to export: no model is open"));
         return;
     }
-    notes->setSavedJsonFileName(path.toLocal8Bit().toStdString());
-    notes->toJson(true);
+    std::string error;
+    if (!Vantor::JsonUtil::writeFile(QFile::encodeName(path).toStdString(), notes->toJson(false), &error)) {
+        const QString message = tr("The notes could not be exported to %1; an earlier file there stays as it was: %2")
+                                    .arg(path, QString::fromLocal8Bit(error.c_str()));
+        Vantor::LogHandler::getInstance()->reportError(message);
+        Prompts::get().warning(this, tr("Export notes"), message);
+        return;
+    }
+    Vantor::LogHandler::getInstance()->reportInfo(tr("The notes were exported to %1").arg(path));
 }
 
 void SceneView::importNotes()

@@ -1275,6 +1275,14 @@ Saved now, they are written up to %3 from where they are.</numerusform>
         <source>%1 is saved with its far parts moved, at the user&apos;s request</source>
         <translation>%1 is saved with its far parts moved, at the user&apos;s request</translation>
     </message>
+    <message>
+        <source>The host&apos;s file %1 was not written, an earlier one stays as it was: %2</source>
+        <translation>The host&apos;s file %1 was not written, an earlier one stays as it was: %2</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved to %1: %2</source>
+        <translation>The picture could not be saved to %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>MeasureProperty</name>
@@ -2150,6 +2158,18 @@ Do you want to restart it now?</translation>
     <message>
         <source>体积测量</source>
         <translation>Volume measure</translation>
+    </message>
+    <message>
+        <source>The notes could not be exported to %1; an earlier file there stays as it was: %2</source>
+        <translation>The notes could not be exported to %1; an earlier file there stays as it was: %2</translation>
+    </message>
+    <message>
+        <source>Export notes</source>
+        <translation>Export notes</translation>
+    </message>
+    <message>
+        <source>The notes were exported to %1</source>
+        <translation>The notes were exported to %1</translation>
     </message>
 </context>
 <context>

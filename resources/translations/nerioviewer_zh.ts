@@ -1269,6 +1269,14 @@ Saved now, they are written up to %3 from where they are.</source>
         <source>%1 is saved with its far parts moved, at the user&apos;s request</source>
         <translation>按用户要求保存 %1，其远处零件的位置有移动</translation>
     </message>
+    <message>
+        <source>The host&apos;s file %1 was not written, an earlier one stays as it was: %2</source>
+        <translation>主机请求的文件 %1 未能写入，原有文件保持不变：%2</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved to %1: %2</source>
+        <translation>图片未能保存到 %1：%2</translation>
+    </message>
 </context>
 <context>
     <name>MeasureProperty</name>
@@ -2144,6 +2152,18 @@ Saved now, they are written up to %3 from where they are.</source>
     <message>
         <source>体积测量</source>
         <translation>体积测量</translation>
+    </message>
+    <message>
+        <source>The notes could not be exported to %1; an earlier file there stays as it was: %2</source>
+        <translation>批注未能导出到 %1，该处原有文件保持不变：%2</translation>
+    </message>
+    <message>
+        <source>Export notes</source>
+        <translation>导出批注</translation>
+    </message>
+    <message>
+        <source>The notes were exported to %1</source>
+        <translation>批注已导出到 %1</translation>
     </message>
 </context>
 <context>

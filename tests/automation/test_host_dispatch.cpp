@@ -18,6 +18,7 @@
 #include "vantor/note/NoteManager.h"
 #include "vantor/view/ViewManager.h"
 
+#include "support/FailingFolders.h"
 #include "support/FrameWait.h"
 #include "support/HostilePictures.h"
 #include "support/SaveEnds.h"
@@ -619,6 +620,43 @@ TEST_F(HostDispatch, NotesAndViewsFromTheHostRoundTrip)
     EXPECT_EQ(run.field(6, "idList"), "\"9002 \"");
     EXPECT_EQ(run.field(7, "idList"), "\"501 \"");
     EXPECT_EQ(run.field(8, "ok"), "0");
+}
+
+// The note and view files a host asks for (records 31, 32, 41) are written whole: on a full disk and
+// in a read-only folder the earlier file stays as it was, nothing is left beside it, the reply says
+// ok = 0 and the log says why.
+TEST_F(HostDispatch, FileRecordsKeepTheEarlierFileWhenTheWriteFails)
+{
+    loadSample();
+    const QByteArray earlier = "{\"note_list\": []}\n";
+    QByteArray views = "{\"userview_list\": [{\"ViewID\": 601, \"ViewName\": \"" + QByteArray(6000, 'v') + "\"}]}";
+    ASSERT_FALSE(window->addViewsFromValue(-1, QString::fromUtf8(views)).isEmpty());
+    osg::ref_ptr<Vantor::PointNote> note = new Vantor::PointNote;
+    note->setText(std::string(6000, 'n'));
+    ASSERT_TRUE(window->sceneModel()->getNoteManager()->InsertNotations(note.get(), -1));
+    const QStringList names{"one.note", "all.note", "views.json"};
+    for (const auto kind : {nerio_test::FailingFolder::FullDisk, nerio_test::FailingFolder::ReadOnly}) {
+        SCOPED_TRACE(kind == nerio_test::FailingFolder::FullDisk ? "full disk" : "read-only folder");
+        const nerio_test::FailingFolder folder(kind, scratch + "/failing",
+                                               {{names[0], earlier}, {names[1], earlier}, {names[2], earlier}});
+        LogCapture log;
+        const HostRun run = host({"SaveNoteToFileMsg " + QString::number(note->getId()) + " " + folder.file(names[0]),
+                                  "SaveAllNotesToFileMsg " + folder.file(names[1]),
+                                  "SaveAllViewsToFileMsg " + folder.file(names[2])});
+        ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+        for (int i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(names[i].toStdString());
+            EXPECT_EQ(run.field(i + 1, "ok"), "0");
+            EXPECT_EQ(folder.bytes(names[i]), earlier);
+            bool said = false;
+            for (const QString& line : log.lines)
+                said = said || (line.contains(folder.file(names[i])) && line.contains(folder.reason()));
+            EXPECT_TRUE(said) << log.lines.join('\n').toStdString();
+        }
+        QStringList sorted = names;
+        sorted.sort();
+        EXPECT_EQ(folder.names(), sorted) << "nothing left beside them";
+    }
 }
 
 // Saved views a host sends are read as the model's are: their pictures as PNG only. A record of 30

@@ -298,6 +298,36 @@ TEST(DazoLayout, FailedSaveLeavesTheExistingArchiveUntouched)
     EXPECT_EQ(dazo_test::run("unzip -tq '" + existing + "'").first, 0);
 }
 
+// A save works for every name the file system allows (255 bytes), though its scratch folder's name
+// would pass that: saved anew and over an earlier file, with nothing left beside it.
+TEST(DazoLayout, ASaveWorksForTheLongestNames)
+{
+    ScratchDir dir;
+    std::string cjk80, cjk82;
+    for (int i = 0; i < 80; ++i)
+        cjk80 += "\xe5\x9b\xbe"; // 3 bytes each
+    cjk82 = cjk80 + "\xe5\x9b\xbe\xe5\x9b\xbe";
+    const std::string names[] = {
+        cjk80 + ".dazo",                       // 245 bytes
+        std::string(236, 'a') + ".dazo",       // 241: the longest whose folder name fits whole
+        std::string(237, 'b') + ".dazo",       // 242: the shortest that is cut
+        std::string(250, 'c') + ".dazo",       // 255
+        "dd" + cjk82 + "x.dazo",              // 254, cut within a character
+    };
+    Vantor_Document doc = smallModel();
+    for (const std::string& name : names) {
+        SCOPED_TRACE(std::to_string(name.size()) + " bytes");
+        ASSERT_LE(name.size(), 255u);
+        const std::string path = dir.file(name);
+        for (int round = 0; round < 2; ++round) {
+            std::string error;
+            EXPECT_TRUE(L::WriteArchive(doc, {}, path, &error)) << error;
+            EXPECT_EQ(dazo_test::run("unzip -tq '" + path + "'").first, 0);
+        }
+        EXPECT_TRUE(leftovers(dir.path()).empty());
+    }
+}
+
 // The new archive reaches the disk before it takes the model's name, and the folder after, so a
 // power cut leaves either the old file or the new one under the name.
 TEST(DazoLayout, SaveSyncsTheArchiveThenTheFolderAfterTheMove)
@@ -362,7 +392,19 @@ TEST(DazoLayout, OnlyTheScratchOfSavesCutShortIsRemoved)
         bool removed;
     };
     const long hour = 3600;
+    // A file name too long for the tag (247 bytes): its folder is named after the name's start, cut to
+    // fit 255 bytes before a character's bytes (three each here): 2 + 79 * 3 = 239 bytes.
+    std::string longName = "nn";
+    for (int i = 0; i < 80; ++i)
+        longName += "\xe5\x9b\xbe";
+    longName += ".dazo";
+    const std::string otherLong = "xx" + longName.substr(2);
+    const std::string longFolder = longName.substr(0, 239) + ".saving-L0ng01";
+    const std::string otherFolder = longName.substr(0, 239) + ".saving-L0ng02";
     const Case cases[] = {
+        {longFolder.c_str(), {"model.mesh", "archive.zip"}, longName.c_str(), Old, false, true},
+        {otherFolder.c_str(), {"model.mesh", "archive.zip"}, otherLong.c_str(), Old, false, false},
+        {"m.da.saving-Cut001", {"archive.zip"}, "m.dazo", Old, false, false},
         {"m.dazo.saving-Ab12Cd", {"model.instance", "model.mesh", "model.view", "archive.zip"}, "m.dazo", Old, false, true},
         {"other.liteprt.saving-zz9999", {}, "other.liteprt", Old, false, true},
         {"m.dazo.saving-Ent0r1", {"entry-0", "entry-12", "model.note"}, "m.dazo", Old, false, true},
@@ -423,8 +465,10 @@ TEST(DazoLayout, OnlyTheScratchOfSavesCutShortIsRemoved)
         }
     }
     std::sort(told.begin(), told.end());
-    EXPECT_EQ(told, (std::vector<std::string>{dir.file("m.dazo.saving-Ab12Cd"), dir.file("m.dazo.saving-Ent0r1"),
-                                              dir.file("other.liteprt.saving-zz9999")}));
+    std::vector<std::string> expected = {dir.file(longFolder), dir.file("m.dazo.saving-Ab12Cd"),
+                                         dir.file("m.dazo.saving-Ent0r1"), dir.file("other.liteprt.saving-zz9999")};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(told, expected);
 
     // Once the save holding it has ended, its folder is stale too.
     ::close(holder);

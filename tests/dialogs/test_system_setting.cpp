@@ -1,5 +1,7 @@
 #include "SettingsFixtures.h"
+#include "support/FailingFolders.h"
 #include "support/FrameWait.h"
+#include "support/HardNames.h"
 #include "support/TestSupport.h"
 
 #include "app/MainWindow.h"
@@ -448,6 +450,49 @@ TEST(SystemSettingFile, FailedWriteIsReported)
     EXPECT_EQ(Vantor::Note::fontSize, 30);
     EXPECT_FALSE(s.isVisible());
     EXPECT_EQ(prompts.warnings.size(), 2);
+}
+
+// The file is written whole: on a full disk and in a read-only folder the earlier one stays as it was,
+// nothing is left beside it, and the user is told why.
+TEST(SystemSettingFile, AFailedWriteKeepsTheEarlierFile)
+{
+    const QByteArray earlier = "[Mine]\nfoo=bar\n\n[SystemSetting]\nnFontSize=20\n";
+    for (const auto kind : {nerio_test::FailingFolder::FullDisk, nerio_test::FailingFolder::ReadOnly}) {
+        SCOPED_TRACE(kind == nerio_test::FailingFolder::FullDisk ? "full disk" : "read-only folder");
+        const nerio_test::FailingFolder folder(kind, nerio_test::scratchDir() + "/failing-config", {{"config.ini", earlier}});
+        SystemSetting::setConfigDirectory(folder.path());
+        ScriptedPrompts prompts;
+        {
+            SystemSetting s;
+            s.readConfig();
+            SystemSettingValues v = s.values();
+            v.logPath = QString(3000, QLatin1Char('L')); // more than the earlier file's block
+            enter(s, v);
+            press(s.form()->OK_Button);
+        }
+        SystemSetting::setConfigDirectory(QString());
+        EXPECT_EQ(folder.bytes("config.ini"), earlier);
+        EXPECT_EQ(folder.names(), QStringList{"config.ini"});
+        ASSERT_EQ(prompts.warnings.size(), 1);
+        EXPECT_TRUE(prompts.warnings.first().contains(folder.file("config.ini"))) << prompts.warnings.first().toStdString();
+        EXPECT_TRUE(prompts.warnings.first().contains(folder.reason())) << prompts.warnings.first().toStdString();
+    }
+}
+
+// Whatever folder name the log path holds, the file gives it back equal.
+TEST(SystemSettingFile, HardNamesReadBackEqual)
+{
+    ConfigFolder folder;
+    for (const hard_names::Name& name : hard_names::names(100000)) {
+        SCOPED_TRACE(name.what.toStdString());
+        SystemSetting s;
+        s.readConfig();
+        SystemSettingValues v = s.values();
+        v.logPath = name.text;
+        enter(s, v);
+        press(s.form()->OK_Button);
+        EXPECT_EQ(SystemSetting::readValues(folder.path()).logPath, s.values().logPath);
+    }
 }
 
 TEST(SystemSettingFile, OtherSectionsOfTheFileAreKept)

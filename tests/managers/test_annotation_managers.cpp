@@ -1,6 +1,7 @@
 // Note, measure and section managers: change notifications, visibility, look-up, JSON documents.
 #include <gtest/gtest.h>
 
+#include "support/HardNames.h"
 #include "support/TestSupport.h"
 #include "vantor/annotation/JsonUtil.h"
 #include "vantor/measure/MeasureManager.h"
@@ -432,6 +433,33 @@ TEST(Notes, ExportFileIsWrittenOnceAndReadsBack)
     const std::string one = QDir(nerio_test::scratchDir()).filePath("one.note").toStdString();
     EXPECT_TRUE(note->toDocument(one));
     EXPECT_FALSE(note->toDocument(QDir(nerio_test::scratchDir()).filePath("no/such/dir/x.note").toStdString()));
+}
+
+// Every name a note may be given reads back from the note file equal, a 1 MiB one too.
+TEST(Notes, HardNamesReadBackEqualFromTheNoteFile)
+{
+    const std::vector<hard_names::Name> names = hard_names::names(1 << 20);
+    osg::ref_ptr<NoteManager> m = new NoteManager;
+    for (const hard_names::Name& n : names) {
+        osg::ref_ptr<PointNote> note = new PointNote;
+        const QByteArray text = n.text.toUtf8();
+        note->setText(std::string(text.constData(), std::size_t(text.size())));
+        ASSERT_TRUE(m->InsertNotations(note.get(), -1));
+    }
+    const std::string path = QFile::encodeName(QDir(nerio_test::scratchDir()).filePath("hard-names.note")).toStdString();
+    std::string error;
+    ASSERT_TRUE(JsonUtil::writeFile(path, m->toJson(false), &error)) << error;
+    QFile f(QString::fromStdString(path));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    osg::ref_ptr<NoteManager> back = new NoteManager;
+    ASSERT_TRUE(back->fromJson(bytes.toStdString()));
+    const auto read = back->GetAllNote();
+    ASSERT_EQ(read.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string& text = read[i]->getText();
+        EXPECT_EQ(QString::fromUtf8(text.data(), int(text.size())), names[i].text) << names[i].what.toStdString();
+    }
 }
 
 TEST(Measures, KindChoosesTheClass)

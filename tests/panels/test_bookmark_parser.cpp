@@ -5,6 +5,7 @@
 #include "panels/BookmarkParser.h"
 #include "support/BookmarkFiles.h"
 #include "support/FailingAllocation.h"
+#include "support/HardNames.h"
 #include "support/HostilePictures.h"
 #include "support/TestSupport.h"
 
@@ -573,6 +574,76 @@ TEST(BookmarkFile, WhatTheWriterPutsReadsBackAsBefore)
     }
     EXPECT_TRUE(parser.errorString().isEmpty());
     EXPECT_FALSE(parser.readInPart());
+}
+
+// Every name a view may be given reads back equal, as its name and as its remark: characters beyond
+// U+FFFF are written as one reference each, so the file stays XML where the name is XML's.
+TEST(BookmarkFile, HardNamesReadBackEqual)
+{
+    const std::vector<hard_names::Name> names = hard_names::names(16000);
+    BookmarkRecordList list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        auto* r = new BookmarkRecord;
+        r->insert(BookmarkKey::name(), names[i].text);
+        r->insert(BookmarkKey::description(), QStringLiteral("remark ") + names[i].text);
+        r->insert(BookmarkKey::id(), qulonglong(i + 1));
+        list.append(r);
+    }
+    const QString path = scratch("hard-names.bmk");
+    BookmarkParser parser;
+    ASSERT_TRUE(parser.save(path, &list)) << parser.errorString().toStdString();
+    const QByteArray written = readBytes(path);
+    EXPECT_TRUE(written.contains("&#x1f642;"));
+    EXPECT_FALSE(written.contains("&#xd83d;")) << "a character beyond U+FFFF as two references";
+
+    LogCapture log;
+    std::unique_ptr<BookmarkRecordList> read = parser.read(path);
+    ASSERT_TRUE(read) << parser.errorString().toStdString();
+    ASSERT_EQ(read->size(), int(names.size())) << log.lines.join('\n').toStdString();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].what.toStdString());
+        EXPECT_EQ(read->at(int(i))->value(BookmarkKey::name()).toString(), names[i].text);
+        EXPECT_EQ(read->at(int(i))->value(BookmarkKey::description()).toString(), QStringLiteral("remark ") + names[i].text);
+    }
+    EXPECT_FALSE(parser.readInPart());
+}
+
+// A file this program wrote before, with each half of a character beyond U+FFFF as a reference of its
+// own, reads back whole; so does one of another tool, with one reference a character. A half without
+// its other half is kept as it was written.
+TEST(BookmarkFile, SplitReferencesOfEarlierFilesReadAsOneCharacter)
+{
+    const QByteArray file = R"(<?xml version="1.0" encoding="ISO-8859-1"?>
+<NerioBookmark version="1.0">
+    <bookmarks>
+        <bookmark>
+            <Name type="10">smile &#xd83d;&#xde42; and &#55357;&#56898;</Name>
+            <Description type="10">&#x1f642; &#x20000;<!-- &#xd83d; --> lone &#xd83d; end</Description>
+        </bookmark>
+        <bookmark>
+            <Name type="10">&#xfdd0;&#xFDEF;&#xfffe;&#x1;</Name>
+        </bookmark>
+    </bookmarks>
+</NerioBookmark>
+)";
+    BookmarkParser parser;
+    std::unique_ptr<BookmarkRecordList> read = parser.read(writeText("split.bmk", file));
+    ASSERT_TRUE(read) << parser.errorString().toStdString();
+    ASSERT_EQ(read->size(), 2) << parser.errorString().toStdString();
+    const QString smile = hard_names::ofCodePoints({0x1F642});
+    EXPECT_EQ(read->at(0)->value(BookmarkKey::name()).toString(), "smile " + smile + " and " + smile);
+    EXPECT_EQ(read->at(0)->value(BookmarkKey::description()).toString(),
+              smile + " " + hard_names::ofCodePoints({0x20000}) + " lone " + QChar(0xD83D) + " end");
+    EXPECT_EQ(read->at(1)->value(BookmarkKey::name()).toString(), hard_names::ofCodePoints({0xFDD0, 0xFDEF, 0xFFFE, 1}));
+
+    // Saved again, each is one reference.
+    ASSERT_TRUE(parser.save(scratch("split-again.bmk"), read.get()));
+    EXPECT_FALSE(readBytes(scratch("split-again.bmk")).contains("&#xd83d;&#xde42;"));
+    std::unique_ptr<BookmarkRecordList> again = parser.read(scratch("split-again.bmk"));
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->size(), 2);
+    EXPECT_EQ(again->at(0)->value(BookmarkKey::name()), read->at(0)->value(BookmarkKey::name()));
+    EXPECT_EQ(again->at(1)->value(BookmarkKey::name()), read->at(1)->value(BookmarkKey::name()));
 }
 
 // Whatever allocation of a read runs out of memory, the file is refused with a reason and nothing of

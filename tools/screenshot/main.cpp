@@ -7,7 +7,11 @@
 // screenshot-yyyy-MM-dd-HH-mm-ss.png. Prints the path written. Exit status: 0 written, 1 failed,
 // 2 bad arguments.
 
+#include "vantor/util/FileUtil.h"
+
+#include <QBuffer>
 #include <QDateTime>
+#include <QFile>
 #include <QDir>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -73,8 +77,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Screenshot: the screen could not be read\n");
         return 1;
     }
-    if (!picture.save(output, "PNG")) {
-        std::fprintf(stderr, "Screenshot: cannot write %s\n", output.toLocal8Bit().constData());
+    // Put in place whole: a failed write leaves an earlier file as it was.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    std::string error = "the picture could not be encoded";
+    if (picture.save(&buffer, "PNG"))
+        Vantor::FileUtil::WriteWhole(QFile::encodeName(output).toStdString(), png.toStdString(), error);
+    if (!error.empty()) {
+        std::fprintf(stderr, "Screenshot: cannot write %s: %s\n", output.toLocal8Bit().constData(), error.c_str());
         return 1;
     }
     QTextStream(stdout) << output << Qt::endl;

@@ -1,5 +1,6 @@
 #include "vantor/annotation/JsonUtil.h"
 
+#include "vantor/util/FileUtil.h"
 #include "vantor/util/LogHandler.h"
 #include "vantor/util/StrUtil.h"
 
@@ -8,7 +9,6 @@
 #include <rapidjson/stringbuffer.h>
 
 #include <cmath>
-#include <fstream>
 
 namespace Vantor {
 namespace JsonUtil {
@@ -190,16 +190,13 @@ std::string toPrettyText(const rapidjson::Value& value)
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-bool writeFile(const std::string& path, const rapidjson::Value& value)
+bool writeFile(const std::string& path, const rapidjson::Value& value, std::string* error)
 {
-    if (path.empty())
-        return false;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    out << toPrettyText(value);
-    out.close();
-    return bool(out);
+    std::string why;
+    const bool ok = FileUtil::WriteWhole(path, toPrettyText(value), why);
+    if (error)
+        *error = why;
+    return ok;
 }
 
 } // namespace JsonUtil

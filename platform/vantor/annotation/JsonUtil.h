@@ -44,8 +44,9 @@ const rapidjson::Value* readList(const char* text, std::size_t size, const char*
 QString documentTitle(const char* what);
 
 std::string toPrettyText(const rapidjson::Value& value);
-// Writes the pretty text to the file (path bytes as given); false when the file cannot be written.
-bool writeFile(const std::string& path, const rapidjson::Value& value);
+// Writes the pretty text to the file whole (path bytes as given; FileUtil::WriteWhole): false, with the
+// reason in error, when it cannot, and an earlier file at path then stays as it was.
+bool writeFile(const std::string& path, const rapidjson::Value& value, std::string* error = nullptr);
 
 } // namespace JsonUtil
 } // namespace Vantor

@@ -4,6 +4,7 @@
 #include "dazo/Vantor_File.h"
 #include "dazo/Vantor_Infomation.h"
 #include "dazo/Vantor_Instance.h"
+#include "vantor/util/FileUtil.h"
 #include "vantor/util/JsonWrite.h"
 
 #include <rapidjson/document.h>
@@ -118,20 +119,7 @@ bool IsKnownKey(const std::string& key)
 
 std::string SaveTarget(const std::string& path)
 {
-    std::string target = path;
-    // The kernel's own limit on links followed in one lookup; a loop ends here as well.
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st;
-        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return target;
-        std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
-        const ssize_t n = ::readlink(target.c_str(), buf.data(), buf.size());
-        if (n <= 0 || static_cast<std::size_t>(n) >= buf.size())
-            return target;
-        const std::string link(buf.data(), static_cast<std::size_t>(n));
-        target = link[0] == '/' ? link : folderOf(target) + "/" + link;
-    }
-    return target;
+    return FileUtil::WriteTarget(path);
 }
 
 namespace {
@@ -163,16 +151,6 @@ std::string jsonText(rapidjson::Document& doc)
     return Vantor::JsonCompactText(doc);
 }
 
-bool syncFile(const std::string& path, int flags = 0)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 // The scratch folders of the saves that run, in fixed storage that a signal handler can read: the
 // folder and the names of the files made in it.
 struct ScratchSlot {
@@ -197,13 +175,30 @@ bool append(char* buffer, std::size_t size, std::size_t* used, const char* text)
     return true;
 }
 
+const char* const ScratchTag = ".saving-";
+
+std::string fileOf(const std::string& path)
+{
+    const std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The start of a scratch folder's name: the file's name, cut where it and the tag with six
+// characters would pass the 255 bytes a name may hold.
+std::string scratchStem(const std::string& file)
+{
+    return FileUtil::NameStem(file, std::strlen(ScratchTag) + 6);
+}
+
 // The scratch folder beside the target and everything in it goes when the save ends, and when a
 // signal ends the process first (RemoveScratchOfRunningSaves).
 class ScratchFolder {
 public:
     explicit ScratchFolder(const std::string& target)
     {
-        std::string templ = target + ".saving-XXXXXX";
+        const std::string fileName = fileOf(target);
+        std::string templ =
+            target.substr(0, target.size() - fileName.size()) + scratchStem(fileName) + ScratchTag + "XXXXXX";
         if (templ.size() >= PATH_MAX)
             return;
         for (ScratchSlot& slot : g_scratch) {
@@ -292,10 +287,9 @@ public:
     // What the marker of a scratch folder beside the file at target holds: the file's name.
     static std::string markerText(const std::string& target)
     {
-        const std::string::size_type slash = target.rfind('/');
-        return std::string("scratch folder of a save to\n") +
-               (slash == std::string::npos ? target : target.substr(slash + 1)) + "\n";
+        return std::string(MarkerFirstLine) + fileOf(target) + "\n";
     }
+    static constexpr const char* MarkerFirstLine = "scratch folder of a save to\n";
     static constexpr const char* ArchiveName = "archive.zip";
     static constexpr const char* EntryFilePrefix = "entry-";
     static constexpr const char* MarkerName = "saving.marker";
@@ -312,7 +306,7 @@ private:
 // mkdtemp puts in.
 bool isScratchFolderName(const std::string& name)
 {
-    static const std::string tag = ".saving-";
+    static const std::string tag = ScratchTag;
     const std::size_t n = name.size();
     if (n < tag.size() + 7 || name.compare(n - 6 - tag.size(), tag.size(), tag) != 0)
         return false;
@@ -324,10 +318,12 @@ bool isScratchFolderName(const std::string& name)
     return true;
 }
 
-// Whether the open file holds exactly text (read up to a bound a little beyond it).
-bool holdsText(int fd, const std::string& text)
+// Whether the open file is a marker that names a file whose scratch folders start with stem: the
+// file's own name, or its start where the whole would not fit (read up to a bound a little beyond).
+bool marksFileOf(int fd, const std::string& stem)
 {
-    std::string read(text.size() + 1, '\0');
+    const std::string first = ScratchFolder::MarkerFirstLine;
+    std::string read(first.size() + NAME_MAX + 2, '\0');
     std::size_t got = 0;
     while (got < read.size()) {
         const ssize_t n = ::read(fd, &read[got], read.size() - got);
@@ -337,7 +333,12 @@ bool holdsText(int fd, const std::string& text)
             break;
         got += static_cast<std::size_t>(n);
     }
-    return got == text.size() && read.compare(0, got, text) == 0;
+    read.resize(got);
+    if (got < first.size() + 2 || read.compare(0, first.size(), first) != 0 || read.back() != '\n')
+        return false;
+    const std::string file = read.substr(first.size(), got - first.size() - 1);
+    return !file.empty() && file.size() <= NAME_MAX && file.find_first_of("/\n") == std::string::npos &&
+           scratchStem(file) == stem;
 }
 
 std::int64_t secondsOf(const struct timespec& t)
@@ -368,8 +369,9 @@ void removeIfStale(int parent, const std::string& name, const std::string& shown
         ::close(fd);
         return;
     }
-    // The file the folder's name says it belongs to: the name without ".saving-" and six characters.
-    const std::string target = name.substr(0, name.size() - 14);
+    // The file the folder's name says it belongs to: the name without ".saving-" and six characters,
+    // the file's whole name or, for a long one, its start.
+    const std::string stem = name.substr(0, name.size() - 14);
     std::vector<std::string> files;
     bool ours = true;
     bool marked = false;
@@ -387,7 +389,7 @@ void removeIfStale(int parent, const std::string& name, const std::string& shown
         }
         if (file == ScratchFolder::MarkerName) {
             const int marker = ::openat(fd, file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-            marked = marker >= 0 && holdsText(marker, ScratchFolder::markerText(target));
+            marked = marker >= 0 && marksFileOf(marker, stem);
             if (marker >= 0)
                 ::close(marker);
         }
@@ -412,14 +414,6 @@ void removeIfStale(int parent, const std::string& name, const std::string& shown
     ::close(fd);
 }
 
-// Moves the new archive's permissions and owner to those of the file it replaces.
-void takeOver(const std::string& archive, const struct stat& replaced)
-{
-    // Owner first: changing it may clear set-id bits that the mode then restores.
-    if (::chown(archive.c_str(), replaced.st_uid, replaced.st_gid) != 0)
-        (void)::chown(archive.c_str(), static_cast<uid_t>(-1), replaced.st_gid); // a group of ours
-    ::chmod(archive.c_str(), replaced.st_mode & 07777);
-}
 
 // Appends the entries as they were stored into the archive, without inflating them.
 bool appendStoredEntries(const std::string& archive, const std::vector<const StoredEntry*>& entries, std::string* error)
@@ -676,8 +670,8 @@ bool WriteArchive(VantorSoft::Vantor_Document& document, const ProgramDocuments&
     if (!appendStoredEntries(archive, stored, error))
         return false;
     if (replacing)
-        takeOver(archive, replaced);
-    if (!syncFile(archive)) {
+        FileUtil::TakeOver(archive, replaced);
+    if (!FileUtil::SyncPath(archive)) {
         setError(error, "the new archive could not be flushed to disk");
         return false;
     }
@@ -702,7 +696,7 @@ bool WriteArchive(VantorSoft::Vantor_Document& document, const ProgramDocuments&
     }
     // The new name is on the disk only once the folder is: until then a power cut may bring back the
     // old file. Some file systems cannot sync a folder; the file is in place either way.
-    syncFile(folderOf(path), O_DIRECTORY);
+    FileUtil::SyncPath(folderOf(path), O_DIRECTORY);
     return true;
 }
 

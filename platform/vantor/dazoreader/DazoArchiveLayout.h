@@ -165,8 +165,8 @@ struct RemovedScratch {
 const int StaleScratchSeconds = 3600;
 
 // Removes the scratch folders in folder that saves cut short left behind (killed, or a power cut), and
-// only those the writer can prove it made: named "<file>.saving-" and six letters or digits, holding
-// the writer's marker that names that very file, nothing but files a save makes, no running save's
+// only those the writer can prove it made: named "<file>.saving-" and six letters or digits (for a
+// file name too long for that, its start), holding the writer's marker that names that very file, nothing but files a save makes, no running save's
 // lock, and nothing written for StaleScratchSeconds. Everything else stays, whatever it holds. The
 // program does it when it opens a model and before it saves one; it logs what was removed.
 std::vector<RemovedScratch> RemoveStaleScratch(const std::string& folder);

@@ -158,13 +158,13 @@ bool Note::fromJson(const rapidjson::Value& object)
     return true;
 }
 
-bool Note::toDocument(const std::string& path) const
+bool Note::toDocument(const std::string& path, std::string* error) const
 {
     rapidjson::Document doc(rapidjson::kObjectType);
     rapidjson::Value list(rapidjson::kArrayType);
     list.PushBack(toJson(doc.GetAllocator()), doc.GetAllocator());
     doc.AddMember("note_list", list, doc.GetAllocator());
-    return JsonUtil::writeFile(path, doc);
+    return JsonUtil::writeFile(path, doc, error);
 }
 
 osg::ref_ptr<Note> Note::create(const rapidjson::Value& object)

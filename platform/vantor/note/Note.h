@@ -44,7 +44,7 @@ public:
     virtual rapidjson::Value toJson(rapidjson::Document::AllocatorType& allocator) const;
     virtual bool fromJson(const rapidjson::Value& object);
     // Writes the note alone, as a note document that NoteManager::fromJson reads back.
-    bool toDocument(const std::string& path) const;
+    bool toDocument(const std::string& path, std::string* error = nullptr) const;
 
     // A new note of the kind named by the object's "Type" ("Note", "SNote", "PointNote", "3DNote"),
     // read from the object; an unknown or missing type gives a plain note.

@@ -39,9 +39,11 @@ rapidjson::Document NoteManager::toJson(bool writeFile)
 {
     rapidjson::Document doc = itemsToJson("note_list");
     if (writeFile && !m_savedJsonFileName.empty()) {
-        if (!JsonUtil::writeFile(m_savedJsonFileName, doc))
-            LogHandler::getInstance()->reportError(
-                QString("Cannot write the notes to %1").arg(QString::fromLocal8Bit(m_savedJsonFileName.c_str())));
+        std::string error;
+        if (!JsonUtil::writeFile(m_savedJsonFileName, doc, &error))
+            LogHandler::getInstance()->reportError(QString("Cannot write the notes to %1: %2")
+                                                       .arg(QString::fromLocal8Bit(m_savedJsonFileName.c_str()),
+                                                            QString::fromLocal8Bit(error.c_str())));
         m_savedJsonFileName.clear();
     }
     return doc;
