@@ -18,6 +18,7 @@
 #include <osg/ColorMask>
 #include <osg/Geometry>
 #include <osg/Material>
+#include <osg/MatrixTransform>
 #include <osg/PolygonMode>
 #include <osgUtil/StateGraph>
 
@@ -26,6 +27,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <set>
 #include <thread>
 #include <utility>
@@ -565,6 +567,82 @@ TEST(Effects, ADrawablesOwnCullTestKeepsItsPlaceAndAsksTheSwitchNestedInIt)
     EXPECT_EQ(faceTest->getNestedCallback(), nullptr);
     EXPECT_EQ(edgeTest->getNestedCallback(), nullptr);
     EXPECT_FALSE(culled(f));
+}
+
+// Copies of one part stacked at one spot, and a highlight drawing them again under its own state, are
+// drawn once per state and placement in a frame; copies that differ in placement (however little) or
+// state are each drawn. Counted from the leaves the cull traversal leaves to draw.
+TEST(Effects, CopiesAtOnePlacementAreDrawnOncePerState)
+{
+    const osg::Vec3d far(4.0e7, -3.0e7, 2.0e6);
+    struct Case
+    {
+        const char* name;
+        osg::Vec3d origin;
+        double step;      // between one copy's placement and the next
+        bool ownState;    // each copy under a state of its own
+        int stacks;       // copies laid as this many stacks, taken in turn
+    } cases[] = {
+        {"stacked", {}, 0.0, false, 1},
+        {"side by side", {}, 2.5, false, 1},
+        {"a thousandth apart", {}, 1e-3, false, 1},
+        {"stacked far from the origin", far, 0.0, false, 1},
+        {"a thousandth apart far from the origin", far, 1e-3, false, 1},
+        {"stacked, each under its own state", {}, 0.0, true, 1},
+        {"two stacks met in turn", {}, 0.0, false, 2},
+    };
+    const int copies = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        osg::ref_ptr<Body> body = cubeBody({0, 0, 1, 1}, true);
+        osg::ref_ptr<osg::Group> plain = new osg::Group;
+        for (int i = 0; i < copies; ++i) {
+            const osg::Vec3d at = c.origin + osg::Vec3d(c.step * i + 3.0 * (i % c.stacks), 0, 0);
+            osg::ref_ptr<osg::MatrixTransform> copy = new osg::MatrixTransform(osg::Matrixd::translate(at));
+            copy->addChild(body.get());
+            if (c.ownState)
+                copy->getOrCreateStateSet()->setAttribute(new osg::Material);
+            plain->addChild(copy.get());
+        }
+        // The selection highlight's way: the same copies again, blended without the depth test.
+        osg::ref_ptr<osg::Group> highlight = new osg::Group;
+        osg::StateSet* hs = highlight->getOrCreateStateSet();
+        hs->setAttributeAndModes(new osg::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
+        hs->setMode(GL_DEPTH_TEST, osg::StateAttribute::OFF);
+        hs->setRenderBinDetails(17, "DepthSortedBin");
+        for (unsigned int i = 0; i < plain->getNumChildren(); ++i)
+            highlight->addChild(plain->getChild(i));
+        osg::ref_ptr<osg::Group> scene = new osg::Group;
+        scene->addChild(plain.get());
+        scene->addChild(highlight.get());
+        osg::ref_ptr<EffectManager> effects = new EffectManager;
+        effects->setEffectNode(scene.get());
+
+        // The distinct (placement, state) pairs, as the case lays them out.
+        std::set<std::pair<double, int>> distinct;
+        for (int i = 0; i < copies; ++i)
+            distinct.emplace(c.origin.x() + c.step * i + 3.0 * (i % c.stacks), c.ownState ? i : -1);
+        const std::size_t expected = distinct.size();
+        const osg::Vec3d centre = c.origin + osg::Vec3d(c.step * copies / 2 + 1.5, 0, 0);
+        osg::ref_ptr<osgUtil::CullVisitor> cull;
+        osg::ref_ptr<osgUtil::StateGraph> graph = nerio_test::cullScene(
+            scene.get(), centre + osg::Vec3d(0, -250, 40), centre, 200, osg::CullSettings::DEFAULT_CULLING, 1.0f, &cull);
+        // Leaves per drawable, apart for the highlight's state and the plain one.
+        std::map<std::pair<const osg::Drawable*, bool>, std::size_t> drawn;
+        std::function<void(const osgUtil::StateGraph&, bool)> walk = [&](const osgUtil::StateGraph& node, bool lit) {
+            lit = lit || node.getStateSet() == hs;
+            for (const auto& leaf : node._leaves)
+                ++drawn[{leaf->getDrawable(), lit}];
+            for (const auto& child : node._children)
+                walk(*child.second, lit);
+        };
+        walk(*graph, false);
+        for (unsigned int d = 0; d < body->getNumDrawables(); ++d) {
+            for (bool lit : {false, true})
+                EXPECT_EQ((drawn[{body->getDrawable(d), lit}]), expected) << "drawable " << d << (lit ? " highlighted" : "");
+        }
+        effects->clearEffect();
+    }
 }
 
 // Hidden line masks the colour of the model's faces, not that of its product annotations.

@@ -9,11 +9,13 @@
 namespace nerio_test {
 
 // The cull traversal a view of `pixels` square with a 30 degree field would make of the scene, seen
-// from `eye` towards `centre` (z up), without a window: the state graph it leaves to draw.
+// from `eye` towards `centre` (z up), without a window: the state graph it leaves to draw. Its leaves
+// tell their drawables only while the visitor lives: `keep` holds it for the caller.
 inline osg::ref_ptr<osgUtil::StateGraph> cullScene(osg::Node* scene, const osg::Vec3d& eye, const osg::Vec3d& centre,
                                                    int pixels = 200,
                                                    osg::CullSettings::CullingMode mode = osg::CullSettings::DEFAULT_CULLING,
-                                                   float smallFeaturePixels = 1.0f)
+                                                   float smallFeaturePixels = 1.0f,
+                                                   osg::ref_ptr<osgUtil::CullVisitor>* keep = nullptr)
 {
     osg::ref_ptr<osgUtil::CullVisitor> cv = new osgUtil::CullVisitor;
     osg::ref_ptr<osgUtil::StateGraph> graph = new osgUtil::StateGraph;
@@ -29,6 +31,8 @@ inline osg::ref_ptr<osgUtil::StateGraph> cullScene(osg::Node* scene, const osg::
     cv->pushModelViewMatrix(new osg::RefMatrix(osg::Matrix::lookAt(eye, centre, osg::Vec3d(0, 0, 1))),
                             osg::Transform::ABSOLUTE_RF);
     scene->accept(*cv);
+    if (keep)
+        *keep = cv;
     return graph;
 }
 

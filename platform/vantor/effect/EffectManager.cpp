@@ -11,6 +11,9 @@
 #include <osg/Point>
 #include <osg/PolygonMode>
 #include <osg/PolygonOffset>
+#include <osgUtil/CullVisitor>
+#include <osgUtil/RenderLeaf>
+#include <osgUtil/StateGraph>
 
 #include <algorithm>
 
@@ -18,14 +21,48 @@ namespace Vantor {
 
 namespace {
 
+// Whether this cull traversal has already put the drawable to be drawn at the same place under the
+// same state: copies of one part stacked at one spot (or a highlight over them) would otherwise be
+// rasterised once each, covering the same pixels with the same result. Asked of the state graph the
+// drawable would join: its leaves are this traversal's own (emptied at the start of each cull, one
+// graph per cull visitor), so nothing is kept between frames or shared between threads. Copies are
+// met one after the other, so only the last few leaves are looked at.
+bool drawnAlready(osg::NodeVisitor* visitor, const osg::Drawable* drawable)
+{
+    osgUtil::CullVisitor* cv = visitor ? visitor->asCullVisitor() : nullptr;
+    osgUtil::StateGraph* graph = cv ? cv->getCurrentStateGraph() : nullptr;
+    const osg::RefMatrix* modelView = cv ? cv->getModelViewMatrix() : nullptr;
+    if (!graph || !modelView)
+        return false;
+    if (const osg::StateSet* own = drawable->getStateSet()) {
+        const auto child = graph->_children.find(own);
+        if (child == graph->_children.end())
+            return false;
+        graph = child->second.get();
+    }
+    constexpr std::size_t Recent = 4;
+    const auto& leaves = graph->_leaves;
+    const osg::RefMatrix* projection = cv->getProjectionMatrix();
+    for (std::size_t i = leaves.size(), looked = 0; i > 0 && looked < Recent; --i, ++looked) {
+        const osgUtil::RenderLeaf* leaf = leaves[i - 1].get();
+        // The same projection object: another camera in the traversal draws into its own stage.
+        if (leaf && leaf->getDrawable() == drawable && leaf->_projection.get() == projection &&
+            leaf->_modelview.valid() && *leaf->_modelview == *modelView)
+            return true;
+    }
+    return false;
+}
+
 class KindCullCallback : public osg::DrawableCullCallback
 {
 public:
     KindCullCallback(EffectManager::Switches* switches, bool edge) : m_switches(switches), m_edge(edge) {}
     using osg::DrawableCullCallback::cull;
-    bool cull(osg::NodeVisitor*, osg::Drawable*, osg::RenderInfo*) const override
+    bool cull(osg::NodeVisitor* visitor, osg::Drawable* drawable, osg::RenderInfo*) const override
     {
-        return m_edge ? !m_switches->edges : !m_switches->faces;
+        if (m_edge ? !m_switches->edges : !m_switches->faces)
+            return true;
+        return drawable && drawnAlready(visitor, drawable);
     }
 
 private:
