@@ -28,4 +28,12 @@ bool CombineCommand::Unexecute()
     return ok;
 }
 
+std::size_t CombineCommand::keptBytes() const
+{
+    std::size_t bytes = 256 + vectorBytes(m_commands.capacity(), sizeof(m_commands[0]));
+    for (const auto& command : m_commands)
+        bytes += command->keptBytes();
+    return bytes;
+}
+
 } // namespace Vantor
