@@ -113,4 +113,10 @@ void SelectedCommand::reverse(ISelectionManager& manager)
     record(before, manager.getSelectedList());
 }
 
+std::size_t SelectedCommand::keptBytes() const
+{
+    const std::size_t nodes = m_nodes.size() + m_added.size() + m_removed.size();
+    return 256 + listBytes(nodes, sizeof(osg::ref_ptr<osg::Node>));
+}
+
 } // namespace Vantor

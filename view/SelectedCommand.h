@@ -25,6 +25,7 @@ public:
     // False only when the selection manager is gone.
     bool Execute() override;
     bool Unexecute() override;
+    std::size_t keptBytes() const override;
 
 private:
     enum class Run { None, Execute, Unexecute };

@@ -51,6 +51,29 @@ void VisibilityCommand::touched(const SavedNodeMasks& saved)
         m_touched.push_back(entry.first);
 }
 
+std::size_t VisibilityCommand::keptBytes() const
+{
+    return 256 + vectorBytes(m_touched.capacity(), sizeof(osg::ref_ptr<osg::Node>)) + ownBytes();
+}
+
+namespace {
+
+std::size_t masksBytes(const SavedNodeMasks& masks) { return vectorBytes(masks.capacity(), sizeof(masks[0])); }
+
+} // namespace
+
+std::size_t SetVisibleCommand::ownBytes() const
+{
+    return masksBytes(m_savedMasks) + listBytes(m_nodes.size(), sizeof(osg::ref_ptr<osg::Node>));
+}
+
+std::size_t SetIsolatedCommand::ownBytes() const
+{
+    return masksBytes(m_savedMasks) + listBytes(m_nodes.size(), sizeof(osg::ref_ptr<osg::Node>));
+}
+
+std::size_t SetAllDisplayedCommand::ownBytes() const { return masksBytes(m_savedMasks); }
+
 SetVisibleCommand::SetVisibleCommand(std::list<osg::ref_ptr<osg::Node>> nodes, bool visible)
     : m_nodes(std::move(nodes)), m_visible(visible)
 {

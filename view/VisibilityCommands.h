@@ -22,10 +22,13 @@ class VisibilityCommand : public Command
 {
 public:
     const std::vector<osg::ref_ptr<osg::Node>>& touchedNodes() const { return m_touched; }
+    std::size_t keptBytes() const override;
 
 protected:
     // Takes the nodes of the saved masks as the ones touched.
     void touched(const SavedNodeMasks& saved);
+    // What the kind keeps beyond the touched nodes: its saved masks and its node list.
+    virtual std::size_t ownBytes() const = 0;
 
 private:
     std::vector<osg::ref_ptr<osg::Node>> m_touched;
@@ -40,6 +43,7 @@ public:
     ~SetVisibleCommand() override;
 
     std::string Type() override { return "SetVisibleCommand"; }
+    std::size_t ownBytes() const override;
     std::string Name() override { return "SetVisibleCommand"; }
     bool Execute() override;
     bool Unexecute() override;
@@ -65,6 +69,7 @@ public:
     ~SetIsolatedCommand() override;
 
     std::string Type() override { return "SetIsolatedCommand"; }
+    std::size_t ownBytes() const override;
     std::string Name() override { return "SetIsolatedCommand"; }
     bool Execute() override;
     bool Unexecute() override;
@@ -84,6 +89,7 @@ public:
     ~SetAllDisplayedCommand() override;
 
     std::string Type() override { return "SetAllDisplayedCommand"; }
+    std::size_t ownBytes() const override;
     std::string Name() override { return "SetAllDisplayedCommand"; }
     bool Execute() override;
     bool Unexecute() override;

@@ -27,6 +27,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <malloc.h>
 #include <map>
 #include <set>
 #include <thread>
@@ -884,4 +885,162 @@ TEST(SetMaterial, OutOfRangeIsClampedNanChangesNothing)
     auto manager = commands();
     EXPECT_FALSE(manager->DoCommand(
         std::make_shared<SetMaterialCommand>(std::list<osg::ref_ptr<osg::Node>>{nullptr}, osg::Vec4f(1, 0, 0, 1), 0.2, MATERIAL_COLOR)));
+}
+
+namespace {
+
+// Bytes in use on the heap, as the allocator counts them: a measure apart from the commands' own.
+std::size_t heapInUse() { return mallinfo2().uordblks; }
+
+// An assembly of sub-assemblies whose parts start in every state the command meets: only their faces'
+// colour, a colour of their own, see-through already, and two parts sharing one state set.
+struct Assembly
+{
+    osg::ref_ptr<Model> top = new Model;
+    std::vector<osg::ref_ptr<Model>> groups;
+    std::vector<osg::ref_ptr<Model>> parts;
+    std::vector<osg::Node*> all;
+
+    Assembly(int groupCount, int partsPerGroup)
+    {
+        all.push_back(top.get());
+        for (int g = 0; g < groupCount; ++g) {
+            groups.push_back(new Model);
+            top->addChild(groups.back().get());
+            all.push_back(groups.back().get());
+            for (int p = 0; p < partsPerGroup; ++p) {
+                const float t = float(parts.size() % 97) / 97.0f;
+                parts.push_back(part("p", {t, 1.0f - t, 0.5f, 1.0f}));
+                Model* m = parts.back().get();
+                if (p % 4 == 1)
+                    m->setColor({1.0f - t, 0.25f, t, 1.0f});
+                if (p % 4 == 2) {
+                    m->setColor({0.3f, t, 0.7f, 1.0f});
+                    m->setTransparent(0.6);
+                }
+                if (p % 4 == 3)
+                    m->setStateSet(parts[parts.size() - 2]->getStateSet());
+                groups.back()->addChild(m);
+                all.push_back(m);
+            }
+        }
+    }
+    std::vector<StateShot> shot() const
+    {
+        std::vector<StateShot> s;
+        for (osg::Node* n : all)
+            s.push_back(StateShot::of(n));
+        return s;
+    }
+};
+
+// The opacity a host animating the top would send at its i-th record; now and then fully opaque.
+double animatedOpacity(int i) { return i % 7 == 6 ? 1.0 : 0.1 + 0.1 * double(i % 7); }
+
+} // namespace
+
+TEST(SetMaterial, RepeatedTransparencyKeepsOnlyWhatItChanged)
+{
+    // Each step makes the whole assembly see-through again: a step keeps a few bytes a part, not a copy
+    // of every part's state, and the history stays within its memory bound, the oldest steps dropped.
+    Assembly model(20, 40);
+    auto manager = commands();
+    for (int i = 0; i < 7; ++i) // every part gets its material and blending once
+        ASSERT_TRUE(manager->DoCommand(std::make_shared<SetMaterialCommand>(
+            osg::ref_ptr<osg::Node>(model.top), osg::Vec4f(), animatedOpacity(i), MATERIAL_TRANSPARENT)));
+    const std::size_t steps = 140;
+    const std::size_t heldBefore = heapInUse();
+    for (std::size_t i = 0; i < steps; ++i)
+        ASSERT_TRUE(manager->DoCommand(std::make_shared<SetMaterialCommand>(
+            osg::ref_ptr<osg::Node>(model.top), osg::Vec4f(), animatedOpacity(int(i)), MATERIAL_TRANSPARENT)));
+    const std::size_t heldAfter = heapInUse();
+    const double perPartAndStep = double(heldAfter - std::min(heldAfter, heldBefore)) / double(steps * model.all.size());
+    EXPECT_LT(perPartAndStep, 64.0) << "bytes kept for undo per part and step";
+
+    const std::size_t bound = std::size_t(512) << 10;
+    auto bounded = commands();
+    bounded->setHistoryBounds(CommandManager::MaxUndoSteps, bound);
+    const std::size_t start = heapInUse();
+    std::size_t most = 0;
+    const int runs = 400;
+    for (int i = 0; i < runs; ++i) {
+        ASSERT_TRUE(bounded->DoCommand(std::make_shared<SetMaterialCommand>(
+            osg::ref_ptr<osg::Node>(model.top), osg::Vec4f(), animatedOpacity(i), MATERIAL_TRANSPARENT)));
+        if (i % 20 == 19) {
+            const std::size_t now = heapInUse();
+            most = std::max(most, now - std::min(now, start));
+        }
+    }
+    EXPECT_LT(bounded->undoCount(), std::size_t(runs));
+    EXPECT_LE(bounded->historyBytes(), bound);
+    // What the commands say they keep is near what they hold: the heap never grew past twice the bound.
+    EXPECT_LT(most, 2 * bound) << "heap held by the bounded history";
+}
+
+TEST(SetMaterial, UndoStaysExactWhenOldStepsAreDropped)
+{
+    Assembly model(3, 8);
+    auto manager = commands();
+    const std::size_t kept = 12;
+    manager->setHistoryBounds(kept, CommandManager::MaxHistoryBytes);
+
+    // See-through steps on the top and on one sub-assembly, colours of single parts and of a list:
+    // every state a part can be in meets every other.
+    std::vector<std::vector<StateShot>> after;
+    const int steps = 40;
+    for (int i = 0; i < steps; ++i) {
+        std::shared_ptr<SetMaterialCommand> command;
+        switch (i % 4) {
+        case 0:
+            command = std::make_shared<SetMaterialCommand>(osg::ref_ptr<osg::Node>(model.top), osg::Vec4f(),
+                                                           animatedOpacity(i / 4), MATERIAL_TRANSPARENT);
+            break;
+        case 1:
+            command = std::make_shared<SetMaterialCommand>(osg::ref_ptr<osg::Node>(model.groups[std::size_t(i) % 3]),
+                                                           osg::Vec4f(), i % 3 == 0 ? 1.0 : 0.45, MATERIAL_TRANSPARENT);
+            break;
+        case 2:
+            command = std::make_shared<SetMaterialCommand>(osg::ref_ptr<osg::Node>(model.parts[std::size_t(i) % 24]),
+                                                           osg::Vec4f(0.1f * float(i % 10), 0.5f, 0.2f, 1.0f), 0.2,
+                                                           MATERIAL_COLOR);
+            break;
+        default:
+            command = std::make_shared<SetMaterialCommand>(
+                std::list<osg::ref_ptr<osg::Node>>{model.parts[3], model.parts[10], model.parts[3], model.groups[1]},
+                osg::Vec4f(0.9f, 0.05f * float(i % 20), 0.4f, 1.0f), 0.2, MATERIAL_COLOR);
+            break;
+        }
+        ASSERT_TRUE(manager->DoCommand(command)) << "step " << i;
+        after.push_back(model.shot());
+    }
+    ASSERT_EQ(manager->undoCount(), kept);
+
+    // Each kept step undoes to exactly what the step before it left, objects included.
+    for (std::size_t k = 0; k < kept; ++k) {
+        ASSERT_TRUE(manager->Undo());
+        const std::vector<StateShot>& expected = after[after.size() - 2 - k];
+        for (std::size_t n = 0; n < model.all.size(); ++n)
+            EXPECT_TRUE(StateShot::of(model.all[n]).same(expected[n], true))
+                << "undo of step " << steps - 1 - int(k) << ", node " << n;
+    }
+    EXPECT_FALSE(manager->Undo()) << "the older steps were dropped";
+    for (std::size_t k = 0; k < kept; ++k) {
+        ASSERT_TRUE(manager->Redo());
+        const std::vector<StateShot>& expected = after[after.size() - kept + k];
+        for (std::size_t n = 0; n < model.all.size(); ++n)
+            EXPECT_TRUE(StateShot::of(model.all[n]).same(expected[n], false)) << "redo " << k << ", node " << n;
+    }
+
+    // A history that kept every step walks back to the very first state.
+    Assembly again(3, 8);
+    const std::vector<StateShot> first = again.shot();
+    auto whole = commands();
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(whole->DoCommand(std::make_shared<SetMaterialCommand>(
+            osg::ref_ptr<osg::Node>(i % 2 ? again.top : again.groups[1]), osg::Vec4f(), animatedOpacity(i),
+            MATERIAL_TRANSPARENT)));
+    while (whole->Undo()) {
+    }
+    for (std::size_t n = 0; n < again.all.size(); ++n)
+        EXPECT_TRUE(StateShot::of(again.all[n]).same(first[n], true)) << "node " << n;
 }

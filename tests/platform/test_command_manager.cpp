@@ -55,6 +55,20 @@ private:
     std::vector<std::string>* m_journal;
 };
 
+// A command that says it keeps a given number of bytes.
+class SizedCommand : public FakeCommand
+{
+public:
+    SizedCommand(std::string name, std::size_t bytes, std::vector<std::string>* journal)
+        : FakeCommand(std::move(name), journal), m_bytes(bytes)
+    {
+    }
+    std::size_t keptBytes() const override { return m_bytes; }
+
+private:
+    std::size_t m_bytes;
+};
+
 struct Recorder : CommandManagerChangedListener, CommandListener
 {
     struct HistoryCall
@@ -378,4 +392,85 @@ TEST_F(CommandManagerTest, SceneObserversAndTheRunningToolHearChanges)
     // The listener outliving the manager does nothing.
     manager.reset();
     EXPECT_NO_FATAL_FAILURE(listener->onClearSelected());
+}
+
+TEST_F(CommandManagerTest, HistoryDropsTheOldestStepsPastItsBounds)
+{
+    struct Case
+    {
+        const char* name;
+        std::size_t steps;
+        std::size_t bytes;
+        std::vector<std::size_t> sizes; // one command each, named A, B, C...
+        std::string kept;               // the undo steps left, oldest first
+    };
+    const Case cases[] = {
+        {"within both", 10, 1000, {10, 10, 10}, "ABC"},
+        {"by steps", 3, 1000, {10, 10, 10, 10, 10}, "CDE"},
+        {"by bytes", 100, 100, {40, 40, 40, 40}, "CD"},
+        {"bytes exactly at the bound stay", 100, 100, {50, 50}, "AB"},
+        {"by both, whichever is tighter", 3, 100, {10, 60, 30, 20, 5}, "CDE"},
+        {"a step above the bound alone is the newest kept", 100, 100, {10, 500}, "B"},
+        {"a small step after a big one drops it", 100, 100, {500, 10}, "B"},
+    };
+    for (const Case& c : cases) {
+        auto commands = std::make_shared<CommandManager>();
+        commands->setHistoryBounds(c.steps, c.bytes);
+        Recorder recorder;
+        auto listener = std::shared_ptr<Recorder>(&recorder, [](Recorder*) {});
+        commands->AddCommandManagerListener(listener);
+        std::vector<std::string> journal;
+        std::vector<std::shared_ptr<SizedCommand>> done;
+        for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+            done.push_back(std::make_shared<SizedCommand>(std::string(1, char('A' + i)), c.sizes[i], &journal));
+            ASSERT_TRUE(commands->DoCommand(done.back())) << c.name;
+            // Listeners hear each step once, the drops included, and see what is left.
+            ASSERT_EQ(recorder.history.size(), i + 1) << c.name;
+            EXPECT_EQ(recorder.history.back().command, done.back().get()) << c.name;
+            EXPECT_LE(commands->undoCount(), c.steps) << c.name;
+        }
+        EXPECT_EQ(commands->undoCount(), c.kept.size()) << c.name;
+        std::size_t keptBytes = 0;
+        for (const auto& command : done)
+            if (c.kept.find(command->Name()) != std::string::npos)
+                keptBytes += command->keptBytes();
+        EXPECT_EQ(commands->historyBytes(), keptBytes) << c.name;
+
+        // What is left undoes newest first; the dropped steps are gone, and redo walks all of it again.
+        journal.clear();
+        while (commands->Undo()) {
+        }
+        std::string undone, redone;
+        for (const std::string& entry : journal)
+            undone = entry.substr(1) + undone;
+        EXPECT_EQ(undone, c.kept) << c.name;
+        EXPECT_EQ(commands->redoCount(), c.kept.size()) << c.name;
+        journal.clear();
+        while (commands->Redo()) {
+        }
+        for (const std::string& entry : journal)
+            redone += entry.substr(1);
+        EXPECT_EQ(redone, c.kept) << c.name;
+        EXPECT_EQ(commands->undoCount(), c.kept.size()) << c.name;
+        commands->RemoveCommandManagerListener(listener);
+    }
+}
+
+TEST_F(CommandManagerTest, HistoryBoundsHoldByDefault)
+{
+    // Commands that keep nothing of note still stop at the step bound, oldest first.
+    std::vector<std::string> journal;
+    const std::size_t runs = CommandManager::MaxUndoSteps + 40;
+    for (std::size_t i = 0; i < runs; ++i)
+        ASSERT_TRUE(manager->DoCommand(std::make_shared<SizedCommand>(std::to_string(i), 100, &journal)));
+    EXPECT_EQ(manager->undoCount(), CommandManager::MaxUndoSteps);
+    // Big steps stop at the memory bound: 64 MiB each leaves four.
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(manager->DoCommand(std::make_shared<SizedCommand>("big" + std::to_string(i), std::size_t(64) << 20, &journal)));
+    EXPECT_LE(manager->historyBytes(), CommandManager::MaxHistoryBytes);
+    EXPECT_EQ(manager->undoCount(), 4u);
+    journal.clear();
+    while (manager->Undo()) {
+    }
+    EXPECT_EQ(journal, (std::vector<std::string>{"-big9", "-big8", "-big7", "-big6"}));
 }

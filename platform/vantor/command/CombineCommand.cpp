@@ -38,4 +38,12 @@ void CombineCommand::lendManager()
             command->setCommandManager(m_manager);
 }
 
+std::size_t CombineCommand::keptBytes() const
+{
+    std::size_t bytes = 256 + vectorBytes(m_commands.capacity(), sizeof(m_commands[0]));
+    for (const auto& command : m_commands)
+        bytes += command->keptBytes();
+    return bytes;
+}
+
 } // namespace Vantor

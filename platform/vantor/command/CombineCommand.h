@@ -19,6 +19,7 @@ public:
     std::string Name() override { return "CombineCommand"; }
     bool Execute() override;
     bool Unexecute() override;
+    std::size_t keptBytes() const override;
 
     // Null commands are ignored.
     void AddCommand(std::shared_ptr<Command> command);

@@ -13,6 +13,7 @@ std::string Command::Name() { return Type(); }
 bool Command::Execute() { return true; }
 bool Command::Unexecute() { return true; }
 bool Command::SelectedExecute() { return false; }
+std::size_t Command::keptBytes() const { return 1024; }
 
 bool Command::Cancel()
 {

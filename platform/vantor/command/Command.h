@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -46,6 +47,11 @@ public:
     void setChangesSceneAtOnce(bool atOnce) { m_changesSceneAtOnce = atOnce; }
     bool changesSceneAtOnce() const { return m_changesSceneAtOnce; }
 
+    // About how many bytes the command keeps for its undo and redo, its own object included; the
+    // manager bounds its history by the sum. Commands that keep a state per node say so; the rest
+    // keep a few values and take this default.
+    virtual std::size_t keptBytes() const;
+
     // The manager that ran the command last; empty when it was never run through one.
     std::shared_ptr<CommandManager> getCommandManager() const { return m_manager.lock(); }
     void setCommandManager(const std::weak_ptr<CommandManager>& manager) { m_manager = manager; }
@@ -64,5 +70,10 @@ protected:
 };
 
 using CommandPtr = std::shared_ptr<Command>;
+
+// Heap a container of n elements of the given size takes: a list node has two links and the block's
+// own overhead.
+constexpr std::size_t listBytes(std::size_t n, std::size_t element) { return n * (element + 2 * sizeof(void*) + 16); }
+constexpr std::size_t vectorBytes(std::size_t capacity, std::size_t element) { return capacity * element; }
 
 } // namespace Vantor

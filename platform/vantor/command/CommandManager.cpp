@@ -4,6 +4,7 @@
 #include "vantor/util/LogHandler.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <exception>
 
 namespace Vantor {
@@ -122,6 +123,7 @@ bool CommandManager::runAndRecord(std::shared_ptr<Command> command, bool reverse
     if (command->isUndoable()) {
         m_undo.push_back(step);
         m_redo.clear();
+        boundHistory();
         notifyHistoryChanged(command);
     }
     if (m_observers.valid() && command->changesSceneAtOnce())
@@ -171,6 +173,37 @@ bool CommandManager::Redo()
 }
 
 bool CommandManager::CanUndo() const { return !m_undo.empty(); }
+
+void CommandManager::setHistoryBounds(std::size_t steps, std::size_t bytes)
+{
+    m_maxSteps = std::max<std::size_t>(steps, 1);
+    m_maxBytes = bytes;
+}
+
+std::size_t CommandManager::historyBytes() const
+{
+    std::size_t bytes = 0;
+    for (const Step& step : m_undo)
+        bytes += step.command->keptBytes();
+    for (const Step& step : m_redo)
+        bytes += step.command->keptBytes();
+    return bytes;
+}
+
+bool CommandManager::boundHistory()
+{
+    // Called once a step is recorded, when the redo steps are gone: the undo steps are the history.
+    std::size_t bytes = historyBytes();
+    std::size_t drop = 0;
+    while (m_undo.size() - drop > 1 && (m_undo.size() - drop > m_maxSteps || bytes > m_maxBytes)) {
+        bytes -= std::min(bytes, m_undo[drop].command->keptBytes());
+        ++drop;
+    }
+    if (drop == 0)
+        return false;
+    m_undo.erase(m_undo.begin(), m_undo.begin() + std::ptrdiff_t(drop));
+    return true;
+}
 bool CommandManager::CanRedo() const { return !m_redo.empty(); }
 
 void CommandManager::Clear()

@@ -35,6 +35,11 @@ public:
     static const char* const NoneType;
     // Length of the recently-run list.
     static constexpr std::size_t RecentlyListSize = 10;
+    // What the undo history keeps at most: a day of edits by hand is some hundreds of steps, and a
+    // host that repeats a record must not run the machine out of memory. Past either bound the oldest
+    // undo steps are dropped; the newest step is always kept.
+    static constexpr std::size_t MaxUndoSteps = 500;
+    static constexpr std::size_t MaxHistoryBytes = std::size_t(256) << 20;
 
     CommandManager();
     ~CommandManager();
@@ -69,6 +74,11 @@ public:
     bool CanRedo() const;
     std::size_t undoCount() const { return m_undo.size(); }
     std::size_t redoCount() const { return m_redo.size(); }
+    // The bounds of the undo history (MaxUndoSteps, MaxHistoryBytes unless set); applied from the next
+    // recorded step on.
+    void setHistoryBounds(std::size_t steps, std::size_t bytes);
+    // The sum of what the commands of the undo and redo steps say they keep.
+    std::size_t historyBytes() const;
     // Forgets the whole history (new document). The current command is left alone.
     void Clear();
     // Ends the interactive command in progress, if any; its prompt and the hover highlight go with it.
@@ -108,6 +118,8 @@ private:
     // Runs the command forward (reversed: its undo) and records it as one undo step.
     bool runAndRecord(std::shared_ptr<Command> command, bool reversed);
     bool runBackward(const Step& step);
+    // Drops the oldest undo steps until both bounds hold again (the newest stays); true when any went.
+    bool boundHistory();
     void adopt(const std::shared_ptr<Command>& command);
     void notifyHistoryChanged(const std::shared_ptr<Command>& command);
     void notifyTypeChanged(const std::string& type);
@@ -120,6 +132,8 @@ private:
     std::string m_nextType;
     std::vector<Step> m_undo;
     std::vector<Step> m_redo;
+    std::size_t m_maxSteps = MaxUndoSteps;
+    std::size_t m_maxBytes = MaxHistoryBytes;
     std::list<std::string> m_recent;
     osg::ref_ptr<SelectFilter> m_filter;
     ISelectionManager* m_selectionManager = nullptr;

@@ -10,6 +10,7 @@
 #include <osg/Material>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace Vantor {
 
@@ -45,12 +46,17 @@ bool ResetTransformCommand::gather()
     Model::NodeList models;
     for (const auto& root : roots)
         Model::getAllChildrenModels(root.get(), models);
+    std::unordered_set<const Model*> seen;
     for (const auto& node : models) {
         auto* model = static_cast<Model*>(node.get());
-        if (std::any_of(m_saved.begin(), m_saved.end(), [&](const Saved& s) { return s.model == model; }))
+        if (!seen.insert(model).second)
             continue;
-        m_saved.push_back(Saved{model, model->getMatrix(), copyOf(model->getStateSet()), model->getTransparent()});
+        // A reset of placement changes only the matrix: the step keeps no copy of the look.
+        const bool look = m_type != RESET_POSITION;
+        m_saved.push_back(Saved{model, model->getMatrix(), look ? copyOf(model->getStateSet()) : nullptr,
+                                model->getTransparent()});
     }
+    m_saved.shrink_to_fit();
     m_gathered = true;
     return true;
 }
@@ -109,6 +115,16 @@ bool ResetTransformCommand::Execute()
         any = resetOne(model.get()) || any;
     }
     return any;
+}
+
+std::size_t ResetTransformCommand::keptBytes() const
+{
+    std::size_t bytes = 256 + vectorBytes(m_saved.capacity(), sizeof(Saved));
+    // A copied state set with its copied attributes, each taken at a few hundred bytes.
+    for (const Saved& saved : m_saved)
+        if (saved.stateSet)
+            bytes += sizeof(osg::StateSet) + 256 * saved.stateSet->getAttributeList().size();
+    return bytes;
 }
 
 bool ResetTransformCommand::Unexecute()

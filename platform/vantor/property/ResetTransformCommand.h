@@ -33,13 +33,14 @@ public:
     // The first run gathers the models and what they look like now; false when none was recorded.
     bool Execute() override;
     bool Unexecute() override;
+    std::size_t keptBytes() const override;
 
 private:
     struct Saved
     {
         osg::observer_ptr<osg::MatrixTransform> model;
         osg::Matrixd matrix;
-        osg::ref_ptr<osg::StateSet> stateSet; // a copy; null when the model had none
+        osg::ref_ptr<osg::StateSet> stateSet; // a copy; null when the model had none or the reset is of placement
         double transparent = 1.0;
     };
 

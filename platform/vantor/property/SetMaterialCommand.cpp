@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
+#include <unordered_set>
 
 namespace Vantor {
 
@@ -17,42 +20,6 @@ osg::Material* ownMaterial(osg::Node* node)
 {
     osg::StateSet* ss = node->getStateSet();
     return ss ? dynamic_cast<osg::Material*>(ss->getAttribute(osg::StateAttribute::MATERIAL)) : nullptr;
-}
-
-void copyMaterial(osg::Material& to, const osg::Material& from)
-{
-    using M = osg::Material;
-    to.setColorMode(from.getColorMode());
-    if (from.getAmbientFrontAndBack()) {
-        to.setAmbient(M::FRONT_AND_BACK, from.getAmbient(M::FRONT));
-    } else {
-        to.setAmbient(M::FRONT, from.getAmbient(M::FRONT));
-        to.setAmbient(M::BACK, from.getAmbient(M::BACK));
-    }
-    if (from.getDiffuseFrontAndBack()) {
-        to.setDiffuse(M::FRONT_AND_BACK, from.getDiffuse(M::FRONT));
-    } else {
-        to.setDiffuse(M::FRONT, from.getDiffuse(M::FRONT));
-        to.setDiffuse(M::BACK, from.getDiffuse(M::BACK));
-    }
-    if (from.getSpecularFrontAndBack()) {
-        to.setSpecular(M::FRONT_AND_BACK, from.getSpecular(M::FRONT));
-    } else {
-        to.setSpecular(M::FRONT, from.getSpecular(M::FRONT));
-        to.setSpecular(M::BACK, from.getSpecular(M::BACK));
-    }
-    if (from.getEmissionFrontAndBack()) {
-        to.setEmission(M::FRONT_AND_BACK, from.getEmission(M::FRONT));
-    } else {
-        to.setEmission(M::FRONT, from.getEmission(M::FRONT));
-        to.setEmission(M::BACK, from.getEmission(M::BACK));
-    }
-    if (from.getShininessFrontAndBack()) {
-        to.setShininess(M::FRONT_AND_BACK, from.getShininess(M::FRONT));
-    } else {
-        to.setShininess(M::FRONT, from.getShininess(M::FRONT));
-        to.setShininess(M::BACK, from.getShininess(M::BACK));
-    }
 }
 
 bool emptyStateSet(const osg::StateSet& ss)
@@ -73,6 +40,7 @@ SetMaterialCommand::SetMaterialCommand(std::list<osg::ref_ptr<osg::Node>> nodes,
     , m_type(type)
 {
     m_nodes.remove(nullptr);
+    count();
 }
 
 SetMaterialCommand::SetMaterialCommand(osg::ref_ptr<osg::Node> node, const osg::Vec4f& colour, double value, MATERIALTYPE type)
@@ -81,6 +49,106 @@ SetMaterialCommand::SetMaterialCommand(osg::ref_ptr<osg::Node> node, const osg::
 }
 
 SetMaterialCommand::~SetMaterialCommand() = default;
+
+struct SetMaterialCommand::Before
+{
+    bool hadStateSet = false;
+    osg::ref_ptr<osg::StateAttribute> material;
+    osg::StateAttribute::OverrideValue materialValue = 0;
+    bool hasValues = false;
+    MaterialValues values;
+    osg::ref_ptr<osg::StateAttribute> blendFunc;
+    osg::StateAttribute::OverrideValue blendFuncValue = 0;
+    bool hadBlendMode = false;
+    osg::StateAttribute::GLModeValue blendMode = 0;
+    int binNumber = 0;
+    std::string binName;
+    int binMode = 0;
+    int hint = 0;
+    double transparent = 1.0;
+};
+
+namespace {
+
+using M = osg::Material;
+constexpr M::Face Faces[2] = {M::FRONT, M::BACK};
+
+template <typename Values>
+Values valuesOf(const M& m)
+{
+    Values v;
+    v.colorMode = int(m.getColorMode());
+    for (int f = 0; f < 2; ++f) {
+        v.colours[0][f] = m.getAmbient(Faces[f]);
+        v.colours[1][f] = m.getDiffuse(Faces[f]);
+        v.colours[2][f] = m.getSpecular(Faces[f]);
+        v.colours[3][f] = m.getEmission(Faces[f]);
+        v.shininess[f] = m.getShininess(Faces[f]);
+    }
+    v.frontAndBack[0] = m.getAmbientFrontAndBack();
+    v.frontAndBack[1] = m.getDiffuseFrontAndBack();
+    v.frontAndBack[2] = m.getSpecularFrontAndBack();
+    v.frontAndBack[3] = m.getEmissionFrontAndBack();
+    v.frontAndBack[4] = m.getShininessFrontAndBack();
+    return v;
+}
+
+template <typename Values>
+void writeValues(M& to, const Values& v)
+{
+    to.setColorMode(M::ColorMode(v.colorMode));
+    using Setter = void (M::*)(M::Face, const osg::Vec4&);
+    const Setter setters[4] = {&M::setAmbient, &M::setDiffuse, &M::setSpecular, &M::setEmission};
+    for (int i = 0; i < 4; ++i) {
+        if (v.frontAndBack[i]) {
+            (to.*setters[i])(M::FRONT_AND_BACK, v.colours[i][0]);
+        } else {
+            (to.*setters[i])(M::FRONT, v.colours[i][0]);
+            (to.*setters[i])(M::BACK, v.colours[i][1]);
+        }
+    }
+    if (v.frontAndBack[4]) {
+        to.setShininess(M::FRONT_AND_BACK, v.shininess[0]);
+    } else {
+        to.setShininess(M::FRONT, v.shininess[0]);
+        to.setShininess(M::BACK, v.shininess[1]);
+    }
+}
+
+template <typename T>
+void appendBytes(std::string& key, const T& value)
+{
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// Every field, so that values compare bit for bit (a NaN equals itself) and padding plays no part.
+template <typename Values>
+std::string valuesKey(const Values& v)
+{
+    std::string key;
+    appendBytes(key, v.colorMode);
+    for (const auto& group : v.colours)
+        for (const osg::Vec4f& c : group)
+            key.append(reinterpret_cast<const char*>(c.ptr()), 4 * sizeof(float));
+    appendBytes(key, v.shininess);
+    appendBytes(key, v.frontAndBack);
+    return key;
+}
+
+template <typename Values>
+void copyAlphas(Values& to, const Values& from)
+{
+    for (int i = 0; i < 4; ++i)
+        for (int f = 0; f < 2; ++f)
+            to.colours[i][f].a() = from.colours[i][f].a();
+}
+
+const osg::StateSet::RefAttributePair* pairOf(const osg::StateSet* ss, osg::StateAttribute::Type type)
+{
+    return ss ? ss->getAttributePair(type) : nullptr;
+}
+
+} // namespace
 
 bool SetMaterialCommand::Execute()
 {
@@ -98,91 +166,240 @@ bool SetMaterialCommand::Execute()
 
     // Everything touched is saved before anything changes, so a node listed twice (or below another
     // listed one) comes back as it was before the command.
-    std::vector<osg::ref_ptr<osg::Node>> targets;
+    std::vector<osg::Node*> targets;
+    std::unordered_set<osg::Node*> seen;
+    auto target = [&](osg::Node* node) {
+        if (seen.insert(node).second)
+            targets.push_back(node);
+    };
     for (const auto& node : m_nodes) {
         if (m_type == MATERIAL_TRANSPARENT) {
             if (!Model::isModel(node.get()))
-                targets.push_back(node);
+                target(node.get());
             Model::NodeList models;
             Model::getAllChildrenModels(node.get(), models);
-            targets.insert(targets.end(), models.begin(), models.end());
+            for (const auto& model : models)
+                target(model.get());
         } else {
-            targets.push_back(node);
+            target(node.get());
         }
     }
-    m_saved.clear();
-    for (const auto& node : targets)
-        m_saved.push_back(save(node.get()));
-    for (const auto& node : targets)
-        apply(node.get());
+    std::vector<Before> before;
+    before.reserve(targets.size());
+    for (osg::Node* node : targets)
+        before.push_back(save(node));
+    for (osg::Node* node : targets)
+        apply(node);
+
+    forget();
+    m_kept.reserve(targets.size());
+    std::map<std::string, std::uint32_t> looks;
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        keep(targets[i], before[i], looks);
+    m_looks.shrink_to_fit();
+    m_aside.shrink_to_fit();
+    count();
     return true;
 }
 
 bool SetMaterialCommand::Unexecute()
 {
-    for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it)
+    for (auto it = m_kept.rbegin(); it != m_kept.rend(); ++it)
         restore(*it);
-    m_saved.clear();
+    forget();
+    count();
     return true;
 }
 
-SetMaterialCommand::Saved SetMaterialCommand::save(osg::Node* node) const
+void SetMaterialCommand::forget()
 {
-    Saved s;
-    s.node = node;
-    s.hadStateSet = node->getStateSet() != nullptr;
+    std::vector<Kept>().swap(m_kept);
+    std::vector<Look>().swap(m_looks);
+    std::vector<Aside>().swap(m_aside);
+}
+
+std::size_t SetMaterialCommand::keptBytes() const { return m_keptBytes; }
+
+void SetMaterialCommand::count()
+{
+    // A list node and a heap block's overhead per listed node; an object kept aside counted whole,
+    // though the scene may hold it too.
+    constexpr std::size_t perListed = sizeof(osg::ref_ptr<osg::Node>) + 2 * sizeof(void*) + 16;
+    std::size_t bytes = sizeof(*this) + m_nodes.size() * perListed + m_kept.capacity() * sizeof(Kept) +
+                        m_looks.capacity() * sizeof(Look) + m_aside.capacity() * sizeof(Aside);
+    for (const Look& look : m_looks)
+        if (look.binName.capacity() > 15)
+            bytes += look.binName.capacity() + 1;
+    for (const Aside& aside : m_aside)
+        bytes += (aside.material ? sizeof(osg::Material) : 0) + (aside.blendFunc ? sizeof(osg::BlendFunc) : 0);
+    m_keptBytes = bytes;
+}
+
+SetMaterialCommand::Before SetMaterialCommand::save(osg::Node* node)
+{
+    Before b;
+    b.hadStateSet = node->getStateSet() != nullptr;
     if (auto* model = dynamic_cast<Model*>(node))
-        s.transparent = model->getTransparent();
+        b.transparent = model->getTransparent();
     const osg::StateSet* ss = node->getStateSet();
     if (!ss)
-        return s;
-    if (const osg::StateSet::RefAttributePair* pair = ss->getAttributePair(osg::StateAttribute::MATERIAL)) {
-        s.material = dynamic_cast<osg::Material*>(pair->first.get());
-        if (s.material) {
-            s.values = new osg::Material(*s.material);
-            s.materialValue = pair->second;
+        return b;
+    if (const osg::StateSet::RefAttributePair* pair = pairOf(ss, osg::StateAttribute::MATERIAL)) {
+        b.material = pair->first;
+        b.materialValue = pair->second;
+        if (const auto* material = dynamic_cast<const osg::Material*>(pair->first.get())) {
+            b.hasValues = true;
+            b.values = valuesOf<MaterialValues>(*material);
         }
     }
-    if (const osg::StateSet::RefAttributePair* pair = ss->getAttributePair(osg::StateAttribute::BLENDFUNC)) {
-        s.blendFunc = pair->first;
-        s.blendFuncValue = pair->second;
+    if (const osg::StateSet::RefAttributePair* pair = pairOf(ss, osg::StateAttribute::BLENDFUNC)) {
+        b.blendFunc = pair->first;
+        b.blendFuncValue = pair->second;
     }
     const osg::StateSet::ModeList& modes = ss->getModeList();
     auto blend = modes.find(GL_BLEND);
-    s.hadBlendMode = blend != modes.end();
-    s.blendMode = s.hadBlendMode ? blend->second : 0;
-    s.binNumber = ss->getBinNumber();
-    s.binName = ss->getBinName();
-    s.binMode = ss->getRenderBinMode();
-    s.hint = ss->getRenderingHint();
-    return s;
+    b.hadBlendMode = blend != modes.end();
+    b.blendMode = b.hadBlendMode ? blend->second : 0;
+    b.binNumber = ss->getBinNumber();
+    b.binName = ss->getBinName();
+    b.binMode = ss->getRenderBinMode();
+    b.hint = ss->getRenderingHint();
+    return b;
 }
 
-void SetMaterialCommand::restore(const Saved& s)
+void SetMaterialCommand::keep(osg::Node* node, const Before& b, std::map<std::string, std::uint32_t>& looks)
 {
-    osg::Node* node = s.node.get();
+    osg::StateSet* ss = node->getStateSet();
+    // A see-through run puts a new blending in each time. When it equals the one that was there, the
+    // old object goes back: the undo needs that very object, and one kept aside per part and step
+    // would cost more than the whole step.
+    const osg::StateSet::RefAttributePair* blendNow = pairOf(ss, osg::StateAttribute::BLENDFUNC);
+    if (b.blendFunc && blendNow && blendNow->first != b.blendFunc && blendNow->second == b.blendFuncValue &&
+        blendNow->first->compare(*b.blendFunc) == 0)
+        ss->setAttribute(b.blendFunc.get(), b.blendFuncValue);
+    blendNow = pairOf(ss, osg::StateAttribute::BLENDFUNC);
+    const osg::StateSet::RefAttributePair* materialNow = pairOf(ss, osg::StateAttribute::MATERIAL);
+
+    Look look;
+    Aside aside;
+    look.hadStateSet = b.hadStateSet;
+    look.materialValue = b.materialValue;
+    if (b.material) {
+        const bool same = materialNow && materialNow->first == b.material;
+        look.material = same ? Keep::Same : Keep::Other;
+        if (!same)
+            aside.material = b.material;
+        if (b.hasValues) {
+            const auto* now = same ? dynamic_cast<const osg::Material*>(materialNow->first.get()) : nullptr;
+            const MaterialValues after = now ? valuesOf<MaterialValues>(*now) : MaterialValues();
+            MaterialValues alphasBack = after;
+            copyAlphas(alphasBack, b.values);
+            const std::string was = valuesKey(b.values);
+            if (now && was == valuesKey(after)) {
+                look.changed = Changed::None;
+            } else if (now && was == valuesKey(alphasBack)) {
+                look.changed = Changed::Alphas;
+                copyAlphas(look.values, b.values);
+            } else {
+                look.changed = Changed::All;
+                look.values = b.values;
+            }
+        }
+    }
+    look.blendFuncValue = b.blendFuncValue;
+    if (b.blendFunc) {
+        const bool same = blendNow && blendNow->first == b.blendFunc;
+        look.blendFunc = same ? Keep::Same : Keep::Other;
+        if (!same)
+            aside.blendFunc = b.blendFunc;
+    }
+    look.hadBlendMode = b.hadBlendMode;
+    look.blendMode = b.blendMode;
+    look.binNumber = b.binNumber;
+    look.binName = b.binName;
+    look.binMode = b.binMode;
+    look.hint = b.hint;
+    look.transparent = b.transparent;
+
+    std::string key;
+    appendBytes(key, look.hadStateSet);
+    appendBytes(key, look.material);
+    appendBytes(key, look.materialValue);
+    appendBytes(key, look.changed);
+    key += valuesKey(look.values);
+    appendBytes(key, look.blendFunc);
+    appendBytes(key, look.blendFuncValue);
+    appendBytes(key, look.hadBlendMode);
+    appendBytes(key, look.blendMode);
+    appendBytes(key, look.binNumber);
+    appendBytes(key, look.binMode);
+    appendBytes(key, look.hint);
+    appendBytes(key, look.transparent);
+    key += look.binName;
+
+    Kept kept;
+    kept.node = node;
+    auto found = looks.find(key);
+    if (found == looks.end()) {
+        found = looks.emplace(std::move(key), std::uint32_t(m_looks.size())).first;
+        m_looks.push_back(std::move(look));
+    }
+    kept.look = found->second;
+    if (aside.material || aside.blendFunc) {
+        kept.aside = std::uint32_t(m_aside.size());
+        m_aside.push_back(std::move(aside));
+    }
+    m_kept.push_back(std::move(kept));
+}
+
+void SetMaterialCommand::restore(const Kept& kept) const
+{
+    osg::Node* node = kept.node.get();
+    const Look& look = m_looks[kept.look];
+    const Aside none;
+    const Aside& aside = kept.aside == NoAside ? none : m_aside[kept.aside];
+
+    // The objects a look keeps as "the same" are those there now, as the run left them.
+    const osg::StateSet* ssNow = node->getStateSet();
+    const osg::StateSet::RefAttributePair* pair = pairOf(ssNow, osg::StateAttribute::MATERIAL);
+    osg::ref_ptr<osg::StateAttribute> material = look.material == Keep::Same   ? (pair ? pair->first : nullptr)
+                                                 : look.material == Keep::Other ? aside.material
+                                                                                : nullptr;
+    MaterialValues values;
+    auto* asMaterial = dynamic_cast<osg::Material*>(material.get());
+    if (asMaterial) {
+        values = look.changed == Changed::All ? look.values : valuesOf<MaterialValues>(*asMaterial);
+        if (look.changed == Changed::Alphas)
+            copyAlphas(values, look.values);
+    }
+    pair = pairOf(ssNow, osg::StateAttribute::BLENDFUNC);
+    osg::ref_ptr<osg::StateAttribute> blendFunc = look.blendFunc == Keep::Same   ? (pair ? pair->first : nullptr)
+                                                  : look.blendFunc == Keep::Other ? aside.blendFunc
+                                                                                   : nullptr;
+
     if (auto* model = dynamic_cast<Model*>(node))
-        model->setTransparent(s.transparent); // then its material and blending as they were
+        model->setTransparent(look.transparent); // then its material and blending as they were
     osg::StateSet* ss = node->getStateSet();
     if (!ss)
         return;
-    if (s.material) {
-        copyMaterial(*s.material, *s.values);
-        ss->setAttribute(s.material.get(), s.materialValue);
+    if (material) {
+        if (asMaterial)
+            writeValues(*asMaterial, values); // over the alphas the opacity above wrote
+        ss->setAttribute(material.get(), look.materialValue);
     } else {
         ss->removeAttribute(osg::StateAttribute::MATERIAL);
     }
-    if (s.blendFunc)
-        ss->setAttribute(s.blendFunc.get(), s.blendFuncValue);
+    if (blendFunc)
+        ss->setAttribute(blendFunc.get(), look.blendFuncValue);
     else
         ss->removeAttribute(osg::StateAttribute::BLENDFUNC);
-    if (s.hadBlendMode)
-        ss->setMode(GL_BLEND, s.blendMode);
+    if (look.hadBlendMode)
+        ss->setMode(GL_BLEND, look.blendMode);
     else
         ss->removeMode(GL_BLEND);
-    ss->setRenderingHint(s.hint);
-    ss->setRenderBinDetails(s.binNumber, s.binName, osg::StateSet::RenderBinMode(s.binMode));
-    if (!s.hadStateSet && emptyStateSet(*ss))
+    ss->setRenderingHint(look.hint);
+    ss->setRenderBinDetails(look.binNumber, look.binName, osg::StateSet::RenderBinMode(look.binMode));
+    if (!look.hadStateSet && emptyStateSet(*ss))
         node->setStateSet(nullptr);
 }
 

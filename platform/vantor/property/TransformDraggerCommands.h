@@ -45,6 +45,11 @@ public:
     bool Execute() override;
     bool SelectedExecute() override;
     bool Cancel() override;
+    // Each drag is a step of its own; the tool keeps its targets' starting places while it runs.
+    std::size_t keptBytes() const override
+    {
+        return 1024 + vectorBytes(m_targets.capacity(), sizeof(m_targets[0])) + vectorBytes(m_start.capacity(), sizeof(osg::Matrixd));
+    }
     bool handle(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter& aa) override;
 
     osgManipulator::Dragger* getDragger() const { return m_dragger.get(); }

@@ -25,6 +25,7 @@ public:
 
     bool Execute() override;
     bool Unexecute() override;
+    std::size_t keptBytes() const override { return 256 + vectorBytes(m_entries.capacity(), sizeof(Entry)); }
 
 private:
     struct Entry
