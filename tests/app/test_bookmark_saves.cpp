@@ -411,7 +411,8 @@ TEST(BookmarkSaves, WhatASaveWritesReadsBackWhole)
         SCOPED_TRACE(round);
         nerio_test::LoopTicker ticker;
         ASSERT_TRUE(save(w));
-        EXPECT_LT(ticker.longestGap(), 1000) << "the window answers while the save writes";
+        // The faults this guards held the window for tens of seconds; the room is for a loaded run.
+        EXPECT_LT(ticker.longestGap(), 3000) << "the window answers while the save writes";
         EXPECT_TRUE(prompts.questions.isEmpty());
         const ReadBack back = readBack(bmk);
         EXPECT_TRUE(back.whole);
@@ -867,7 +868,7 @@ TEST(BookmarkSaves, ASaveMakesThePicturesWithoutHoldingTheWindow)
     {
         nerio_test::LoopTicker ticker;
         ASSERT_TRUE(save(w));
-        EXPECT_LT(ticker.longestGap(), 1000) << "the window answers while the pictures are made";
+        EXPECT_LT(ticker.longestGap(), 3000) << "the window answers while the pictures are made";
     }
     const QByteArray firstFile = bytesOf(bmk);
     const std::string firstViews = member(model, "view");

@@ -10,6 +10,7 @@
 
 #include "app/MainWindow.h"
 #include "common/Prompts.h"
+#include "panels/OsgTreeModel.h"
 #include "support/TestSupport.h"
 #include "view/SceneModel.h"
 #include "view/SceneView.h"
@@ -25,6 +26,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include <osg/Geode>
 #include <osg/Geometry>
@@ -423,7 +425,8 @@ TEST(FarMerge, MergedPartsAreSavedAndOpenedWhereTheyWere)
 
 // Many copies of one part, side by side, merged whole: within the budget they merge as before; past
 // it the merge is refused before it starts, the window names the size, and the model is as it was.
-// Unchecked, 10,000 copies of a 4,096-point part took 92 s and 4.9 GB.
+// Unchecked, 10,000 copies of a 4,096-point part took 92 s and 4.9 GB. The read holds no more than
+// 10 million triangles, so a model passes the budget by the copies the user pastes into it.
 TEST(MergeBudget, AMergePastTheBudgetIsRefusedWithItsSize)
 {
     if (!nerio_test::hasDisplay())
@@ -451,14 +454,16 @@ TEST(MergeBudget, AMergePastTheBudgetIsRefusedWithItsSize)
         int copies;
         bool refused;
     };
-    for (const Row& row : {Row{100, false}, Row{10000, true}}) {
+    for (const Row& row : {Row{100, false}, Row{1200, true}}) {
         SCOPED_TRACE(std::to_string(row.copies) + " copies");
         const std::string path = QDir(dir.path()).filePath(QStringLiteral("copies_%1.dazo").arg(row.copies)).toStdString();
         {
             auto proto = prototypeOf(sheet, 120, 120, 200);
             auto top = placed("Top", nullptr, osg::Matrixd());
+            auto group = placed("Group", nullptr, osg::Matrixd());
+            top->AddSubInstance(group);
             for (int i = 0; i < row.copies; ++i)
-                top->AddSubInstance(placed("Copy", proto, osg::Matrixd::translate(0.7 * (i % 100), 0.7 * (i / 100), 0)));
+                group->AddSubInstance(placed("Copy", proto, osg::Matrixd::translate(0.7 * (i % 100), 0.7 * (i / 100), 0)));
             Vantor_Document doc;
             doc.AddTopInstances(top);
             std::string error;
@@ -467,7 +472,32 @@ TEST(MergeBudget, AMergePastTheBudgetIsRefusedWithItsSize)
         ASSERT_TRUE(window_files::open(w, path));
         osg::ref_ptr<osg::Node> before = w.sceneModel()->getModel();
         auto* topModel = dynamic_cast<Vantor::Model*>(before.get());
-        ASSERT_TRUE(topModel && topModel->getModelChildrenNum() == unsigned(row.copies));
+        ASSERT_TRUE(topModel && topModel->getModelChildrenNum() == 1u);
+        auto* group = dynamic_cast<Vantor::Model*>(topModel->getModelChild(0));
+        ASSERT_TRUE(group && group->getModelChildrenNum() == unsigned(row.copies));
+        const unsigned groups = row.refused ? 8u : 1u;
+        if (row.refused) {
+            // Copy the group and paste it into the top, seven times over.
+            Vantor::ISelectionManager* selection = w.sceneView()->getSelectionManager();
+            auto* tree = w.findChild<QTreeView*>("treeViewStructure");
+            auto* treeModel = tree ? qobject_cast<OsgTreeModel*>(tree->model()) : nullptr;
+            ASSERT_NE(treeModel, nullptr);
+            for (unsigned i = 1; i < groups; ++i) {
+                selection->clearSelection();
+                NodePtrList list{group};
+                selection->selectNodes(list, false);
+                w.on_actionCopyNode_triggered();
+                tree->setCurrentIndex(treeModel->findIndex(topModel));
+                w.on_actionPasteNode_triggered();
+                ASSERT_EQ(topModel->getModelChildrenNum(), i + 1);
+                // Lifted off the others, as a drag would: copies at one place would share their points.
+                auto* pasted = dynamic_cast<Vantor::Model*>(topModel->getModelChild(i));
+                ASSERT_NE(pasted, nullptr);
+                pasted->setMatrix(pasted->getMatrix() * osg::Matrixd::translate(0, 0, 0.5 * i));
+            }
+            selection->clearSelection();
+        }
+        const double copies = double(row.copies) * groups;
         prompts.warnings.clear();
 
         w.on_actionModelAutoCombine_triggered();
@@ -483,7 +513,7 @@ TEST(MergeBudget, AMergePastTheBudgetIsRefusedWithItsSize)
         EXPECT_FALSE(merge->isRunning()) << "the merge started";
         ASSERT_EQ(prompts.warnings.size(), 1);
         // At least each copy's points and triangle indices, at most twice that (normals, drawables).
-        const double least = double(row.copies) * (double(sheet.points.size()) * 12 + double(sheet.triangles.size()) * 4) /
+        const double least = copies * (double(sheet.points.size()) * 12 + double(sheet.triangles.size()) * 4) /
                               double(1u << 30);
         const QString message = prompts.warnings.front();
         const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("(\\d+\\.\\d) GB")).match(message);
@@ -492,7 +522,7 @@ TEST(MergeBudget, AMergePastTheBudgetIsRefusedWithItsSize)
         EXPECT_LE(size.captured(1).toDouble(), 2 * least) << message.toStdString();
         ASSERT_TRUE(nerio_test::waitQueued());
         EXPECT_EQ(w.sceneModel()->getModel(), before.get());
-        EXPECT_EQ(topModel->getModelChildrenNum(), unsigned(row.copies));
-        EXPECT_EQ(topModel->getModelChild(0)->getName(), "Copy");
+        EXPECT_EQ(topModel->getModelChildrenNum(), groups);
+        EXPECT_EQ(group->getModelChild(0)->getName(), "Copy");
     }
 }
