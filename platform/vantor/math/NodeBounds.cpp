@@ -68,6 +68,8 @@ osg::BoundingSphered joinedSphereOf(const osg::Group& group, ChildSphere childSp
     return sphere;
 }
 
+} // namespace
+
 // As osg::Transform::computeBound: the centre placed, the radius the longest of the three axes'.
 osg::BoundingSphered placedSphere(const osg::BoundingSphered& sphere, const osg::Matrixd& toParent)
 {
@@ -78,8 +80,6 @@ osg::BoundingSphered placedSphere(const osg::BoundingSphered& sphere, const osg:
         radius = std::max(radius, ((sphere.center() + axis * sphere.radius()) * toParent - centre).length());
     return osg::BoundingSphered(centre, radius);
 }
-
-} // namespace
 
 osg::BoundingSphered boundingSphereOf(const osg::Node& node)
 {

@@ -39,6 +39,10 @@ osg::BoundingBoxd boundsOf(osg::Node& node);
 // units 1e7 from the origin.
 osg::BoundingSphered boundingSphereOf(const osg::Node& node);
 
+// A sphere carried into the parent's frame as osg::Transform::computeBound carries it: the centre
+// placed, the radius the longest of the three axes'.
+osg::BoundingSphered placedSphere(const osg::BoundingSphered& sphere, const osg::Matrixd& toParent);
+
 // What osg::Transform::computeBound gives for the transform (its children's spheres as they stand,
 // placed into the parent's frame), worked out in doubles. Kept in floats by OSG, the centre moved off
 // a part of a few centimetres and the radius read 0 or a whole spacing, so the part was culled and

@@ -1,6 +1,7 @@
 #include "vantor/merge/ModelMergePlan.h"
 
 #include "vantor/math/MeshPrimitives.h"
+#include "vantor/math/NodeBounds.h"
 #include "vantor/math/NodeMatrix.h"
 #include "vantor/model/Body.h"
 #include "vantor/model/PMI.h"
@@ -67,7 +68,11 @@ public:
     {
         osg::BoundingBoxd box;
         for (std::size_t i = 0; i < m_pieces.size(); ++i) {
-            const osg::BoundingSphered s = placedSphere(m_ownSpheres[i], m_pieces[i].matrix);
+            const osg::BoundingSphere& own = m_ownSpheres[i];
+            if (!own.valid())
+                continue;
+            const osg::BoundingSphered s =
+                placedSphere(osg::BoundingSphered(osg::Vec3d(own.center()), own.radius()), m_pieces[i].matrix);
             if (s.valid()) {
                 box.expandBy(s.center() - osg::Vec3d(s.radius(), s.radius(), s.radius()));
                 box.expandBy(s.center() + osg::Vec3d(s.radius(), s.radius(), s.radius()));
@@ -99,13 +104,6 @@ private:
                          osg::Vec3d(matrix(1, 0), matrix(1, 1), matrix(1, 2)).length(),
                          osg::Vec3d(matrix(2, 0), matrix(2, 1), matrix(2, 2)).length()});
     }
-    static osg::BoundingSphered placedSphere(const osg::BoundingSphere& sphere, const osg::Matrixd& matrix)
-    {
-        if (!sphere.valid())
-            return osg::BoundingSphered();
-        return osg::BoundingSphered(osg::Vec3d(sphere.center()) * matrix, sphere.radius() * scaleOf(matrix));
-    }
-
     // The value nearest to x on a grid of the power of two at or above size, or of the float spacing
     // at x where that is coarser: a float holds it exactly.
     static double onFloatGrid(double x, double size)
