@@ -1158,9 +1158,9 @@ TEST(DocumentKeeping, ClosingAModelGivesItsMemoryBack)
     malloc_trim(0); // what earlier cases freed would otherwise take the model without new pages
     const long empty = statusKb("VmRSS:");
     ASSERT_TRUE(open(w, path));
-    ASSERT_TRUE(save(w)); // the save takes a copy of the entries on the window's thread
+    ASSERT_TRUE(save(w)); // the save may take a copy of the entries, given back or not by now
     const long opened = statusKb("VmRSS:");
-    ASSERT_GT(opened - empty, 192 * 1024);
+    ASSERT_GT(opened - empty, 96 * 1024); // at least the entries the model keeps
     w.on_actionUnload_triggered();
     EXPECT_TRUE(QTest::qWaitFor([&] { return statusKb("VmRSS:") < empty + (opened - empty) / 3; }, 10000))
         << empty << " kB before opening, " << opened << " kB with the model, " << statusKb("VmRSS:") << " kB after closing it";
