@@ -71,6 +71,7 @@ MainWindow::MainWindow(QWidget* parent) : SARibbonMainWindow(parent)
 
 MainWindow::~MainWindow()
 {
+    joinSavePreparation();
     // The log dock goes with the window: no message may reach it from here on.
     Vantor::LogHandler::getInstance()->disconnect(this);
     if (m_animationListener.valid()) {

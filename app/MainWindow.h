@@ -32,6 +32,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 class QAction;
 class QShortcut;
@@ -469,11 +470,20 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Refuses a second load or save while one runs; true when the caller may go on.
     bool refuseWhileBusy();
-    // Collects the model and its documents now and hands them to the loader; false (nothing started)
-    // when the user declined to save documents that were read only in part. A save over the open model's
-    // file first has the loader look at the file (writeOverOrAsk goes on from there).
-    // withBookmarks: the bookmark file beside the model is written too, once the model is.
+    // Takes the model and its documents now, as values, and hands them to the loader once their text is
+    // made on another thread (continueSave). The save then ends with saveFileFinish(), saveFileFailed()
+    // or saveAbandoned() (the user declined, for one, to save documents that were read only in part).
+    // A save over the open model's file first has the loader look at the file (writeOverOrAsk goes on
+    // from there). withBookmarks: the bookmark file beside the model is written too, once the model is.
     bool startSave(const QString& path, bool withBookmarks = false);
+    // The documents' text and the plan of what the save writes, made off the window's thread.
+    struct PreparedSave {
+        DocumentTexts texts;
+        DocumentState::Plan plan;
+        QString failure; // why they could not be made
+    };
+    void continueSave(quint64 ticket, PreparedSave prepared);
+    void joinSavePreparation();
     // Whether the save goes on although it would move parts: the file stores placements as floats, and
     // the writer keeps far parts where they are by copying their points only up to a bound. Past it the
     // user is asked (Save / Cancel, saying how far they would move); embedded, it goes on and is logged.
@@ -582,6 +592,7 @@ private:
     DocumentState m_documentState;
     // The save under way, for the document state once the file is written.
     struct PendingSave {
+        quint64 preparing = 0; // the documents' text is being made (continueSave goes on)
         bool active = false;
         bool toCurrentFile = false;
         DocumentState::Plan plan;
@@ -593,6 +604,8 @@ private:
         FileIdentity written;    // the file as the save left it
         std::shared_ptr<BookmarkSave> bookmarks; // written beside the model once the model is
     } m_pendingSave;
+    std::thread m_savePreparation;
+    quint64 m_savePreparationTicket = 0;
     // The open model's file as the window read it or last wrote it; a save over it first checks that it
     // still is. The digest comes from the loader after the load.
     FileIdentity m_openedFile;

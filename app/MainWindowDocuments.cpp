@@ -530,8 +530,53 @@ bool MainWindow::startSave(const QString& path, bool withBookmarks)
     // The UI goes first: that ends a running command, whose result then belongs to the documents.
     m_busy = true;
     setDocumentUiEnabled(false);
-    const DocumentTexts texts = ObjectLoader::documentsOf(m_sceneModel);
-    DocumentState::Plan plan = m_documentState.plan(texts);
+    // Values only: whatever changes after these lines is not in this save. The documents are taken as
+    // values here and written as text on another thread: a model of thousands of saved views holds tens
+    // of megabytes of them, which would hold the window (and a host) for as long.
+    std::shared_ptr<ObjectLoader::DocumentSources> sources = ObjectLoader::sourcesOf(m_sceneModel);
+    m_pendingSave = PendingSave();
+    m_pendingSave.request = ObjectLoader::saveRequest(m_sceneModel, DocumentTexts());
+    m_pendingSave.path = path;
+    m_pendingSave.scene = sceneDigest(m_pendingSave.request.model.get());
+    m_pendingSave.bookmarks = withBookmarks ? bookmarksToSave(m_currentFile) : nullptr;
+    m_pendingSave.preparing = ++m_savePreparationTicket;
+    joinSavePreparation(); // the one before has posted its result already
+    const quint64 ticket = m_pendingSave.preparing;
+    const DocumentState state = m_documentState; // its texts are shared, not copied
+    m_savePreparation = std::thread([this, ticket, sources, state] {
+        PreparedSave prepared;
+        try {
+            prepared.texts = ObjectLoader::textsOf(*sources);
+            prepared.plan = state.plan(prepared.texts);
+        } catch (const std::bad_alloc&) {
+            prepared = PreparedSave();
+            prepared.failure = tr("there is not enough memory to write the model's documents");
+        }
+        auto result = std::make_shared<PreparedSave>(std::move(prepared));
+        QMetaObject::invokeMethod(
+            this, [this, ticket, result] { continueSave(ticket, std::move(*result)); }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void MainWindow::joinSavePreparation()
+{
+    if (m_savePreparation.joinable())
+        m_savePreparation.join();
+}
+
+void MainWindow::continueSave(quint64 ticket, PreparedSave prepared)
+{
+    if (ticket != m_pendingSave.preparing)
+        return; // given up meanwhile
+    m_pendingSave.preparing = 0;
+    const QString path = m_pendingSave.path;
+    if (!prepared.failure.isEmpty()) {
+        saveFileFailed(path, prepared.failure);
+        emit saveAbandoned(); // nothing reached the loader, whose signals end a save otherwise
+        return;
+    }
+    DocumentState::Plan& plan = prepared.plan;
     if (!plan.keptBeside.isEmpty()) {
         QStringList shown;
         for (const QString& name : plan.keptBeside)
@@ -545,37 +590,30 @@ bool MainWindow::startSave(const QString& path, bool withBookmarks)
                 .arg(shown.join(QStringLiteral(", ")));
         if (!m_embedded &&
             Prompts::get().question(this, tr("Save"), text, QMessageBox::Save | QMessageBox::Cancel) != QMessageBox::Save) {
-            m_busy = false;
-            setDocumentUiEnabled(true);
-            return false;
+            abandonSave();
+            return;
         }
     }
-    // Values only: whatever changes after this line is not in this save.
-    ModelSaveRequest request = ObjectLoader::saveRequest(m_sceneModel, plan.documents, plan.entries);
-    if (!acceptMovedParts(path, request)) {
-        m_busy = false;
-        setDocumentUiEnabled(true);
-        return false;
+    m_pendingSave.request.documents = plan.documents;
+    m_pendingSave.request.entries = plan.entries;
+    if (!acceptMovedParts(path, m_pendingSave.request)) {
+        abandonSave();
+        return;
     }
-    m_pendingSave.request = std::move(request);
     m_pendingSave.active = true;
-    m_pendingSave.path = path;
     m_pendingSave.toCurrentFile =
         !m_currentFile.isEmpty() && QFileInfo(path).absoluteFilePath() == QFileInfo(m_currentFile).absoluteFilePath();
     m_pendingSave.plan = std::move(plan);
-    m_pendingSave.texts = texts;
-    m_pendingSave.scene = sceneDigest(m_pendingSave.request.model.get());
-    m_pendingSave.bookmarks = withBookmarks ? bookmarksToSave(m_currentFile) : nullptr;
+    m_pendingSave.texts = std::move(prepared.texts);
     if (m_pendingSave.toCurrentFile && m_openedFile.exists) {
         // Someone else may have written the file meanwhile: the loader looks at it first, off this thread
         // (the digest reads it whole), and fileIdentified() goes on with the save.
         m_pendingSave.checkTicket = ++m_identifyTicket;
         QMetaObject::invokeMethod(m_loader, "identifyFile", Qt::QueuedConnection,
                                   Q_ARG(quint64, m_pendingSave.checkTicket), Q_ARG(QString, path));
-        return true;
+        return;
     }
     emitPendingSave();
-    return true;
 }
 
 bool MainWindow::acceptMovedParts(const QString& path, const ModelSaveRequest& request)

@@ -210,18 +210,27 @@ private:
     std::uint64_t m_hash = 14695981039346656037ULL;
 };
 
-const std::string& lookUp(const DocumentTexts& texts, const std::string& name)
-{
-    static const std::string none;
-    const auto found = texts.find(name);
-    return found == texts.end() ? none : found->second;
-}
-
 const std::string& lookUp(const SharedTexts& texts, const std::string& name)
 {
     static const std::string none;
     const auto found = texts.find(name);
     return found == texts.end() || !found->second ? none : *found->second;
+}
+
+SharedText sharedOf(const SharedTexts& texts, const std::string& name)
+{
+    const auto found = texts.find(name);
+    return found == texts.end() ? nullptr : found->second;
+}
+
+// No text and an empty one are the same document; a text shared is not compared byte by byte.
+bool sameText(const SharedText& a, const SharedText& b)
+{
+    if (a == b)
+        return true;
+    const std::size_t sizeA = a ? a->size() : 0;
+    const std::size_t sizeB = b ? b->size() : 0;
+    return sizeA == sizeB && (sizeA == 0 || *a == *b);
 }
 
 // Pieces this large are converted at a time, so a check of a large document takes little memory.
@@ -386,7 +395,7 @@ bool DocumentState::modified(const DocumentTexts& current, std::uint64_t scene) 
     if (scene != m_scene)
         return true;
     for (const char* name : DocumentNames) {
-        if (lookUp(current, name) != lookUp(m_baseline, name))
+        if (!sameText(sharedOf(current, name), sharedOf(m_baseline, name)))
             return true;
     }
     return false;
@@ -411,13 +420,13 @@ DocumentState::Plan DocumentState::plan(const DocumentTexts& current) const
         return entry;
     };
     for (const char* name : DocumentNames) {
-        const std::string& now = lookUp(current, name);
+        const SharedText now = sharedOf(current, name);
         const auto stored = m_stored.find(name);
-        const bool changed = now != lookUp(m_baseline, name);
+        const bool changed = !sameText(now, sharedOf(m_baseline, name));
         if (m_unread.count(name)) {
             // Its stored entry is the first of its key among the others: unchanged, it stays the
             // document (no text of the program's goes before it); changed, it is kept beside.
-            plan.documents[name] = changed ? now : std::string();
+            plan.documents[name] = changed ? now : nullptr;
             if (!changed)
                 continue;
             for (auto& e : entries) {
@@ -430,7 +439,7 @@ DocumentState::Plan DocumentState::plan(const DocumentTexts& current) const
             continue;
         }
         if (stored != m_stored.end() && !changed) {
-            plan.documents[name] = lookUp(m_stored, name);
+            plan.documents[name] = stored->second;
             continue;
         }
         plan.documents[name] = now;
@@ -462,10 +471,10 @@ DocumentState::Plan DocumentState::plan(const DocumentTexts& current) const
     return plan;
 }
 
-void DocumentState::saved(const Plan& plan, const DocumentTexts& current, std::uint64_t scene)
+void DocumentState::saved(const Plan& plan, DocumentTexts current, std::uint64_t scene)
 {
     for (const char* name : DocumentNames) {
-        if (lookUp(plan.documents, name) != lookUp(m_stored, name)) {
+        if (!sameText(sharedOf(plan.documents, name), sharedOf(m_stored, name))) {
             m_partial.erase(name); // written anew from what the program holds
             m_kept.erase(name);
             m_unread.erase(name);
@@ -473,9 +482,9 @@ void DocumentState::saved(const Plan& plan, const DocumentTexts& current, std::u
     }
     m_stored.clear();
     for (const auto& d : plan.documents)
-        if (!d.second.empty()) // an empty text leaves its member out
-            m_stored.emplace(d.first, std::make_shared<const std::string>(d.second));
-    m_baseline = current;
+        if (d.second && !d.second->empty()) // an empty text leaves its member out
+            m_stored.emplace(d.first, d.second);
+    m_baseline = std::move(current);
     m_others = plan.entries;
     m_scene = scene;
     m_tracking = true;

@@ -26,12 +26,13 @@
 // "animation".
 extern const char* const DocumentNames[5];
 
-// Document name -> text.
-using DocumentTexts = std::map<std::string, std::string>;
 // A document's bytes, shared by the loader's result and the window rather than copied: a document may
 // be hundreds of megabytes.
 using SharedText = std::shared_ptr<const std::string>;
 using SharedTexts = std::map<std::string, SharedText>;
+// Document name -> text (null: none). Shared too: a save holds the same texts as what it writes, as
+// the file's documents once written and as what the program wrote of them.
+using DocumentTexts = SharedTexts;
 using StoredEntries = std::shared_ptr<const std::vector<Vantor::DazoLayout::StoredEntry>>;
 
 // What a model file held beside the model: the program's documents as stored (only those the file
@@ -132,7 +133,7 @@ public:
     // "model.<name>-original".
     Plan plan(const DocumentTexts& current) const;
     // The file now holds what the plan wrote.
-    void saved(const Plan& plan, const DocumentTexts& current, std::uint64_t scene);
+    void saved(const Plan& plan, DocumentTexts current, std::uint64_t scene);
 
     // Why the document was read only in part (empty: it was read whole or the file lacks it).
     QString readInPart(const std::string& name) const;

@@ -331,7 +331,7 @@ void ObjectLoader::removeStaleScratch(const std::string& path)
 }
 
 bool ObjectLoader::saveModel(const QString& path, osg::ref_ptr<osg::Node> model, const osg::Matrixd* rootMatrix,
-                             const std::map<std::string, std::string>& documents, const StoredEntries& entries,
+                             const DocumentTexts& documents, const StoredEntries& entries,
                              const FileIdentity* replaces, const std::function<void()>& afterWrite)
 {
     std::lock_guard<std::recursive_mutex> lock(m_stateMutex);
@@ -351,7 +351,8 @@ bool ObjectLoader::saveModel(const QString& path, osg::ref_ptr<osg::Node> model,
             Vantor::DazoLayout::ProgramDocuments texts;
             for (const auto& d : documents)
                 if (std::string* text = texts.byKey(d.first))
-                    *text = d.second;
+                    if (d.second)
+                        *text = *d.second;
             auto writer = std::make_shared<DazoWriter>();
             writer->setListener(this);
             if (rootMatrix)

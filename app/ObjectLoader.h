@@ -9,6 +9,9 @@
 #include <osg/Node>
 #include <osg/ref_ptr>
 
+#include <rapidjson/document.h>
+
+#include <QByteArray>
 #include <QMetaType>
 #include <QModelIndex>
 #include <QObject>
@@ -49,6 +52,14 @@ public:
     // What the scene's note, section, view, measure and animation managers write now, by document
     // name; a manager the scene lacks gives no entry. On the managers' thread.
     static DocumentTexts documentsOf(SceneModel* sceneModel);
+    // The same in two steps: the documents as values, taken on the managers' thread, and their text,
+    // made on any thread. Saved views' pictures are referred to rather than copied, and kept here.
+    struct DocumentSources {
+        std::map<std::string, rapidjson::Document> documents;
+        std::vector<QByteArray> kept;
+    };
+    static std::shared_ptr<DocumentSources> sourcesOf(SceneModel* sceneModel);
+    static DocumentTexts textsOf(const DocumentSources& sources);
     // A save of the scene holder's model with these documents and entries, as values: the model and
     // the placement recorded when it was set (the file gets that one; the scene keeps the user's).
     // On the scene holder's thread.
@@ -66,7 +77,7 @@ public:
     // save lock. afterWrite runs once the file is written. Ends with loadFileFinish() and then
     // saveFileFinish(), saveFileFailed() or, when the file was no longer the one given, saveFileChanged().
     bool saveModel(const QString& path, osg::ref_ptr<osg::Node> root, const osg::Matrixd* rootMatrix,
-                   const std::map<std::string, std::string>& documents, const StoredEntries& entries = nullptr,
+                   const DocumentTexts& documents, const StoredEntries& entries = nullptr,
                    const FileIdentity* replaces = nullptr, const std::function<void()>& afterWrite = {});
 
     // State of the last load, for tests and the embedded host; read on the loader's thread or while idle.

@@ -4,6 +4,7 @@
 #include "app/ObjectLoader.h"
 
 #include "view/SceneModel.h"
+#include "view/UserView.h"
 #include "vantor/animation/AnimationManager.h"
 #include "vantor/measure/MeasureManager.h"
 #include "vantor/note/NoteManager.h"
@@ -27,20 +28,37 @@ std::string text(const rapidjson::Document& doc)
 
 DocumentTexts ObjectLoader::documentsOf(SceneModel* sceneModel)
 {
-    DocumentTexts documents;
+    return textsOf(*sourcesOf(sceneModel));
+}
+
+std::shared_ptr<ObjectLoader::DocumentSources> ObjectLoader::sourcesOf(SceneModel* sceneModel)
+{
+    auto sources = std::make_shared<DocumentSources>();
     if (!sceneModel)
-        return documents;
+        return sources;
+    auto& documents = sources->documents;
     if (auto notes = sceneModel->getNoteManager())
-        documents["note"] = text(notes->toJson(false));
+        documents.emplace("note", notes->toJson(false));
     if (auto sections = sceneModel->getSectionManager())
-        documents["section"] = text(sections->toJson(false));
-    if (auto views = sceneModel->getViewManager())
-        documents["view"] = text(views->toJson());
+        documents.emplace("section", sections->toJson(false));
+    if (auto views = sceneModel->getViewManager()) {
+        Vantor::ImageState::TextKeeper pictures;
+        documents.emplace("view", views->toJson());
+        sources->kept = std::move(pictures.texts);
+    }
     if (auto measures = sceneModel->getMeasureManager())
-        documents["measure"] = text(measures->toJson());
+        documents.emplace("measure", measures->toJson());
     if (auto animations = sceneModel->getAnimationManager())
-        documents["animation"] = text(animations->toDocument());
-    return documents;
+        documents.emplace("animation", animations->toDocument());
+    return sources;
+}
+
+DocumentTexts ObjectLoader::textsOf(const DocumentSources& sources)
+{
+    DocumentTexts texts;
+    for (const auto& d : sources.documents)
+        texts.emplace(d.first, std::make_shared<const std::string>(text(d.second)));
+    return texts;
 }
 
 ModelSaveRequest ObjectLoader::saveRequest(SceneModel* sceneModel, DocumentTexts documents, StoredEntries entries)

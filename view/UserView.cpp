@@ -449,6 +449,20 @@ void ModelState::copyFrom(const ModelState& other)
 
 // ---------------------------------------------------------------- ImageState
 
+namespace {
+thread_local ImageState::TextKeeper* t_textKeeper = nullptr;
+}
+
+ImageState::TextKeeper::TextKeeper() : m_outer(t_textKeeper)
+{
+    t_textKeeper = this;
+}
+
+ImageState::TextKeeper::~TextKeeper()
+{
+    t_textKeeper = m_outer;
+}
+
 rapidjson::Value ImageState::toJson(rapidjson::Document::AllocatorType& allocator)
 {
     QByteArray text = m_read;
@@ -461,14 +475,22 @@ rapidjson::Value ImageState::toJson(rapidjson::Document::AllocatorType& allocato
             QBuffer buffer(&png);
             buffer.open(QIODevice::WriteOnly);
             m_image.save(&buffer, "PNG", 20);
-            m_written = png;
+            m_written = png.toBase64();
             m_writtenKey = m_image.cacheKey();
         }
-        text = m_written.toBase64();
+        text = m_written;
     }
     rapidjson::Value object(rapidjson::kObjectType);
-    object.AddMember("image_base64",
-                     rapidjson::Value(text.constData(), rapidjson::SizeType(text.size()), allocator), allocator);
+    if (t_textKeeper) {
+        // The keeper's copy shares the bytes, which stay where they are whatever becomes of this view.
+        t_textKeeper->texts.push_back(text);
+        const QByteArray& kept = t_textKeeper->texts.back();
+        object.AddMember("image_base64", rapidjson::Value(rapidjson::StringRef(kept.constData(), rapidjson::SizeType(kept.size()))),
+                         allocator);
+    } else {
+        object.AddMember("image_base64",
+                         rapidjson::Value(text.constData(), rapidjson::SizeType(text.size()), allocator), allocator);
+    }
     return object;
 }
 

@@ -98,6 +98,25 @@ private:
 class ImageState : public ViewState
 {
 public:
+    // While one lives on a thread, toJson() there refers to each picture's text rather than copying it,
+    // and keeps the text here (a value: later changes to the view do not reach it). A save takes its
+    // documents on the window's thread and writes them as text on another; thousands of pictures
+    // copied would hold the window. The documents must not outlive the keeper's texts.
+    class TextKeeper
+    {
+    public:
+        TextKeeper();
+        ~TextKeeper();
+        TextKeeper(const TextKeeper&) = delete;
+        TextKeeper& operator=(const TextKeeper&) = delete;
+        // The texts referred to so far; moved out, they stay where they are.
+        std::vector<QByteArray> texts;
+
+    private:
+        TextKeeper* m_outer;
+    };
+
+
     rapidjson::Value toJson(rapidjson::Document::AllocatorType& allocator) override;
     bool fromJson(const rapidjson::Value& viewObject) override;
     std::string typeName() const override { return "ImageState"; }
@@ -115,9 +134,9 @@ private:
     QSize m_readSize;
     mutable QImage m_image;
     mutable bool m_decoded = true;
-    // The PNG of a picture captured here, as last written, while the image is that one: every save and
-    // every look for unsaved changes writes every view, and encoding thousands of pictures each time
-    // would hold the window (a thumbnail's PNG takes some 10 kB).
+    // The Base64 text of the PNG of a picture captured here, as last written, while the image is that
+    // one: every save and every look for unsaved changes writes every view, and encoding thousands of
+    // pictures each time would hold the window (a thumbnail's PNG takes some 10 kB).
     QByteArray m_written;
     qint64 m_writtenKey = 0;
 };

@@ -1283,6 +1283,10 @@ Saved now, they are written up to %3 from where they are.</numerusform>
         <source>The picture could not be saved to %1: %2</source>
         <translation>The picture could not be saved to %1: %2</translation>
     </message>
+    <message>
+        <source>there is not enough memory to write the model&apos;s documents</source>
+        <translation>there is not enough memory to write the model&apos;s documents</translation>
+    </message>
 </context>
 <context>
     <name>MeasureProperty</name>

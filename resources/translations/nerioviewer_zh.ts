@@ -1277,6 +1277,10 @@ Saved now, they are written up to %3 from where they are.</source>
         <source>The picture could not be saved to %1: %2</source>
         <translation>图片未能保存到 %1：%2</translation>
     </message>
+    <message>
+        <source>there is not enough memory to write the model&apos;s documents</source>
+        <translation>内存不足，无法写出模型的文档</translation>
+    </message>
 </context>
 <context>
     <name>MeasureProperty</name>

@@ -32,6 +32,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -54,12 +57,13 @@ std::atomic<int> g_failed{0};
 thread_local bool t_mainThread = false;
 // Bytes asked of operator new, on every thread, while a test counts them.
 std::atomic<bool> g_counting{false};
+std::atomic<bool> g_countingMainThreadOnly{false};
 std::atomic<std::uint64_t> g_asked{0};
 } // namespace
 
 bool replaced_new::throwsFor(std::size_t size)
 {
-    if (g_counting.load(std::memory_order_relaxed))
+    if (g_counting.load(std::memory_order_relaxed) && (!g_countingMainThreadOnly.load(std::memory_order_relaxed) || t_mainThread))
         g_asked.fetch_add(size, std::memory_order_relaxed);
     const std::size_t failing = g_failSize.load(std::memory_order_relaxed);
     if (failing != 0 && size == failing && (!g_onlyOffMainThread || !t_mainThread)) {
@@ -78,6 +82,7 @@ namespace {
 struct SavingPrompts : Prompts
 {
     int questions = 0;
+    QStringList warnings;
     QMessageBox::StandardButton question(QWidget*, const QString&, const QString&, QMessageBox::StandardButtons) override
     {
         ++questions;
@@ -85,7 +90,7 @@ struct SavingPrompts : Prompts
     }
     int choose(QWidget*, const QString&, const QString&, const QStringList&) override { return 0; }
     void information(QWidget*, const QString&, const QString&) override {}
-    void warning(QWidget*, const QString&, const QString&) override {}
+    void warning(QWidget*, const QString&, const QString& text) override { warnings << text; }
     void critical(QWidget*, const QString&, const QString&) override {}
     SavingPrompts() { Prompts::set(this); }
     ~SavingPrompts() override { Prompts::set(nullptr); }
@@ -760,4 +765,66 @@ TEST(ModelCosts, PathsLongerThanAPathMayBeAreRefusedUnquoted)
         EXPECT_NE(error.find("longer than a path may be"), std::string::npos) << error.substr(0, 300);
         EXPECT_LT(error.size(), 1000u);
     }
+}
+
+// A save takes the documents on the window's thread and makes their text on another: a model of
+// hundreds of saved views with pictures holds tens of megabytes of documents, and the window's thread
+// copying them held the window (and a host) for half a second and more. Running out of memory while the
+// text is made fails that save, said, and leaves the file as it was.
+TEST(ModelCosts, ASaveMakesItsDocumentsTextOffTheWindowsThread)
+{
+    // Pictures of noise: their PNG hardly packs, some 50 kB each.
+    QImage noise(128, 128, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, random.generate() | 0xff000000u);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(noise.save(&buffer, "PNG"));
+    const std::string picture = png.toBase64().toStdString();
+    dazo_test::ScratchDir dir;
+    const std::string path = dir.file("pictures.dazo");
+    Vantor::DazoLayout::ProgramDocuments docs;
+    docs.view = listOf("userview_list", 400, [&](std::size_t i) {
+        return "{\"ViewID\":" + std::to_string(1000 + i) + ",\"ViewName\":\"v" + std::to_string(i) +
+               "\",\"ImageState\":{\"image_base64\":\"" + picture + "\"}}";
+    });
+    ASSERT_GT(docs.view.size(), std::size_t(20) << 20);
+    ASSERT_TRUE(writeSmallAssembly(path, docs));
+    const std::string before = dazo_test::readFile(path);
+
+    SavingPrompts prompts;
+    MainWindow w;
+    ASSERT_TRUE(open(w, path));
+    ASSERT_EQ(w.sceneModel()->getViewManager()->getNumChildren(), 400u);
+    const std::size_t viewText = ObjectLoader::documentsOf(w.sceneModel()).at("view")->size();
+    ASSERT_GT(viewText, std::size_t(20) << 20);
+
+    {
+        // The one text of the view document fails where it is made.
+        FailAllocationsOfSize fail(viewText + 1, true);
+        QSignalSpy failed(w.loader(), &ObjectLoader::saveFileFailed);
+        w.on_actionSave_triggered();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.isBusy(); }, 60000));
+        EXPECT_GT(g_failed.load(), 0);
+        EXPECT_EQ(prompts.warnings.size(), 1) << "the user is told the save failed";
+        if (!prompts.warnings.isEmpty())
+            EXPECT_TRUE(prompts.warnings.first().contains(
+                QCoreApplication::translate("MainWindow", "there is not enough memory to write the model's documents")))
+                << prompts.warnings.first().toStdString();
+    }
+    EXPECT_TRUE(dazo_test::readFile(path) == before) << "the file is left as it was";
+
+    t_mainThread = true;
+    g_countingMainThreadOnly = true;
+    bool saved = false;
+    const std::uint64_t asked = askedBy([&] { saved = save(w); });
+    g_countingMainThreadOnly = false;
+    ASSERT_TRUE(saved);
+    EXPECT_LT(asked, viewText / 4) << "bytes the window's thread asked for while the " << viewText
+                                   << "-byte view document was saved";
+    EXPECT_TRUE(member(path, "view") == docs.view) << "the saved views go back as the file held them";
+    EXPECT_FALSE(w.hasUnsavedChanges());
 }

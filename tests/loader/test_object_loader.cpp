@@ -288,10 +288,12 @@ TEST_F(LoaderTest, SaveSaysWhetherTheFileWasWritten)
     ASSERT_EQ(events.roots.size(), 1u);
     osg::ref_ptr<osg::Node> scene = events.roots[0];
     ASSERT_EQ(std::system(("mkdir '" + dir.file("folder.dazo") + "'").c_str()), 0);
-    const std::map<std::string, std::string> documents = {
-        {"note", R"({"n":2})"}, {"view", R"({"userview_list":[]})"}, {"section", R"({"s":2})"},
-        {"measure", R"({"m":2})"}, {"animation", R"({"a":2,"c":[52.083335876464847,0.19279051311840809]})"},
-        {"broken", "{"}};
+    DocumentTexts documents;
+    for (const auto& d : std::map<std::string, std::string>{
+             {"note", R"({"n":2})"}, {"view", R"({"userview_list":[]})"}, {"section", R"({"s":2})"},
+             {"measure", R"({"m":2})"}, {"animation", R"({"a":2,"c":[52.083335876464847,0.19279051311840809]})"},
+             {"broken", "{"}})
+        documents[d.first] = std::make_shared<const std::string>(d.second);
 
     auto save = [&](const std::string& path) {
         events = Events();
@@ -354,8 +356,8 @@ TEST_F(LoaderTest, SavesTheValuesTakenWhenTheSaveWasAsked)
 
     auto written = members(dir.file("saved.dazo"));
     for (const char* name : {"note", "section", "view", "measure"})
-        EXPECT_EQ(written[name], asked.at(name)) << name;
-    EXPECT_NE(written["note"], ObjectLoader::documentsOf(&scene).at("note"));
+        EXPECT_EQ(written[name], *asked.at(name)) << name;
+    EXPECT_NE(written["note"], *ObjectLoader::documentsOf(&scene).at("note"));
     // The file has the placement the model had when it was set; the scene keeps the user's.
     DazoReaderWriter reader;
     osg::ref_ptr<osg::Node> back = reader.readNode(dir.file("saved.dazo"));
