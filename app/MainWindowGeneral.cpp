@@ -196,10 +196,13 @@ void MainWindow::on_pushButtonSaveLog_pressed()
         text = QTextCodec::codecForLocale()->fromUnicode(browser->toPlainText());
     // Written aside and put in place at the end: a failed save leaves an earlier file as it was.
     std::string error;
-    // Said in the log panel the user saves from: the reason, then the file.
+    // Kept in the log panel the user saves from (the reason, then the file) and said at once, as other
+    // saves are: the panel may be scrolled away or closed.
     if (!Vantor::FileUtil::WriteWhole(QFile::encodeName(path).toStdString(), text.toStdString(), error)) {
-        Vantor::LogHandler::getInstance()->reportError(QString::fromLocal8Bit(error.c_str()));
+        const QString reason = QString::fromLocal8Bit(error.c_str());
+        Vantor::LogHandler::getInstance()->reportError(reason);
         Vantor::LogHandler::getInstance()->reportError(tr("Can't save log file !!: %1").arg(path));
+        Prompts::get().warning(this, tr("Save failed"), tr("The log could not be saved to %1: %2").arg(path, reason));
     }
 }
 

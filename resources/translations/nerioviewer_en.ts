@@ -91,6 +91,17 @@
     </message>
 </context>
 <context>
+    <name>AppSettings</name>
+    <message>
+        <source>the file could not be written</source>
+        <translation>the file could not be written</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved to %1: %2</source>
+        <translation>The settings could not be saved to %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>BookmarkDialog</name>
     <message>
         <source>Bookmark</source>
@@ -1282,6 +1293,22 @@ Saved now, they are written up to %3 from where they are.</numerusform>
     <message>
         <source>The picture could not be saved to %1: %2</source>
         <translation>The picture could not be saved to %1: %2</translation>
+    </message>
+    <message>
+        <source>The log could not be saved to %1: %2</source>
+        <translation>The log could not be saved to %1: %2</translation>
+    </message>
+    <message>
+        <source>Not restarted: the new language could not be kept</source>
+        <translation>Not restarted: the new language could not be kept</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferences</translation>
+    </message>
+    <message>
+        <source>The preferences hold for this session only: %1</source>
+        <translation>The preferences hold for this session only: %1</translation>
     </message>
 </context>
 <context>
