@@ -280,7 +280,12 @@ QPair<QString, QStringList> MainWindow::restartCommand(const QStringList& argume
 void MainWindow::restart()
 {
     // The new process reads the settings at once: they must hold the new language before it starts.
-    writeSettings();
+    // When they cannot, a restart would bring back the old language: this run goes on (the failure
+    // was logged, and said when the preferences were accepted).
+    if (!writeSettings().isEmpty()) {
+        statusBar()->showMessage(tr("Not restarted: the new language could not be kept"), 10000);
+        return;
+    }
     const QPair<QString, QStringList> command = restartCommand(QCoreApplication::arguments());
     QProcess::startDetached(command.first, command.second);
     close();
