@@ -1310,6 +1310,14 @@ Saved now, they are written up to %3 from where they are.</numerusform>
         <source>The preferences hold for this session only: %1</source>
         <translation>The preferences hold for this session only: %1</translation>
     </message>
+    <message>
+        <source>The screen capture was not saved: %1</source>
+        <translation>The screen capture was not saved: %1</translation>
+    </message>
+    <message>
+        <source>the capture program ended abnormally</source>
+        <translation>the capture program ended abnormally</translation>
+    </message>
 </context>
 <context>
     <name>MeasureProperty</name>

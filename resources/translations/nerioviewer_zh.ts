@@ -1304,6 +1304,14 @@ Saved now, they are written up to %3 from where they are.</source>
         <source>The preferences hold for this session only: %1</source>
         <translation>首选项仅在本次运行中有效：%1</translation>
     </message>
+    <message>
+        <source>The screen capture was not saved: %1</source>
+        <translation>屏幕截图未能保存：%1</translation>
+    </message>
+    <message>
+        <source>the capture program ended abnormally</source>
+        <translation>截图程序异常结束</translation>
+    </message>
 </context>
 <context>
     <name>MeasureProperty</name>
