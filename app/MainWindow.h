@@ -170,11 +170,12 @@ public:
     static QString proposedSnapshotPath(const QString& folder, const QDateTime& when);
     static QString screenshotProgramPath();
 
-    // Window settings, read once at construction and written once at destruction. The dock layout is
-    // put back by restoreDockLayout, once the docks it places are built.
+    // Window settings, read once at construction and written at destruction, when preferences are
+    // accepted and before a restart. The dock layout is put back by restoreDockLayout, once the docks
+    // it places are built. writeSettings: empty when the store's file holds them, else why not (logged).
     void readSettings();
     void restoreDockLayout();
-    void writeSettings();
+    QString writeSettings();
 
     // Newest first, at most 10; a path already listed keeps its place.
     static void addRecentFile(const QString& path, QStringList& recentFiles);

@@ -196,10 +196,13 @@ void MainWindow::on_pushButtonSaveLog_pressed()
         text = QTextCodec::codecForLocale()->fromUnicode(browser->toPlainText());
     // Written aside and put in place at the end: a failed save leaves an earlier file as it was.
     std::string error;
-    // Said in the log panel the user saves from: the reason, then the file.
+    // Kept in the log panel the user saves from (the reason, then the file) and said at once, as other
+    // saves are: the panel may be scrolled away or closed.
     if (!Vantor::FileUtil::WriteWhole(QFile::encodeName(path).toStdString(), text.toStdString(), error)) {
-        Vantor::LogHandler::getInstance()->reportError(QString::fromLocal8Bit(error.c_str()));
+        const QString reason = QString::fromLocal8Bit(error.c_str());
+        Vantor::LogHandler::getInstance()->reportError(reason);
         Vantor::LogHandler::getInstance()->reportError(tr("Can't save log file !!: %1").arg(path));
+        Prompts::get().warning(this, tr("Save failed"), tr("The log could not be saved to %1: %2").arg(path, reason));
     }
 }
 
@@ -277,7 +280,12 @@ QPair<QString, QStringList> MainWindow::restartCommand(const QStringList& argume
 void MainWindow::restart()
 {
     // The new process reads the settings at once: they must hold the new language before it starts.
-    writeSettings();
+    // When they cannot, a restart would bring back the old language: this run goes on (the failure
+    // was logged, and said when the preferences were accepted).
+    if (!writeSettings().isEmpty()) {
+        statusBar()->showMessage(tr("Not restarted: the new language could not be kept"), 10000);
+        return;
+    }
     const QPair<QString, QStringList> command = restartCommand(QCoreApplication::arguments());
     QProcess::startDetached(command.first, command.second);
     close();

@@ -6,6 +6,7 @@
 #include "common/AppSettings.h"
 #include "view/PickingHandler.h"
 #include "view/SceneView.h"
+#include "vantor/util/LogHandler.h"
 
 #include <QApplication>
 #include <QColor>
@@ -59,7 +60,7 @@ void MainWindow::restoreDockLayout()
             dock.first->setVisible(dock.second);
 }
 
-void MainWindow::writeSettings()
+QString MainWindow::writeSettings()
 {
     AppSettings settings;
 
@@ -83,4 +84,8 @@ void MainWindow::writeSettings()
         const osg::Vec4f& c = m_sceneView->getBackgroundColor();
         settings.write(Key::BackgroundColour, QColor(int(c.r() * 255), int(c.g() * 255), int(c.b() * 255), 255));
     }
+    const QString problem = settings.store();
+    if (!problem.isEmpty())
+        Vantor::LogHandler::getInstance()->reportError(problem);
+    return problem;
 }

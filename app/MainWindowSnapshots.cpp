@@ -145,6 +145,35 @@ void MainWindow::on_actionSnapShot_triggered()
 
 void MainWindow::on_actionScreenshot_triggered()
 {
-    // A missing program stays silent.
-    QProcess::startDetached(screenshotProgramPath(), QStringList());
+    // Run beside the window rather than detached, so that a picture it could not write is said here
+    // (its error lines name the file and the reason). A missing program stays silent.
+    const QString program = screenshotProgramPath();
+    if (!QFileInfo(program).isExecutable())
+        return;
+    auto* capture = new QProcess(this);
+    connect(capture, &QProcess::errorOccurred, capture, [capture](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            capture->deleteLater();
+    });
+    connect(capture, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            [this, capture](int code, QProcess::ExitStatus status) {
+                capture->deleteLater();
+                if (status == QProcess::NormalExit && code == 0) {
+                    const QString path = QString::fromLocal8Bit(capture->readAllStandardOutput()).trimmed();
+                    statusBar()->showMessage(tr("File %1 saved").arg(path), 5000);
+                    return;
+                }
+                // Its own lines only: Qt may write warnings of its own there.
+                QStringList why;
+                const QString prefix = QStringLiteral("Screenshot: ");
+                for (const QString& line : QString::fromLocal8Bit(capture->readAllStandardError()).split('\n'))
+                    if (line.startsWith(prefix))
+                        why << line.mid(prefix.size()).trimmed();
+                const QString message = tr("The screen capture was not saved: %1")
+                                            .arg(why.isEmpty() ? tr("the capture program ended abnormally")
+                                                               : why.join(QStringLiteral("; ")));
+                Vantor::LogHandler::getInstance()->reportError(message);
+                Prompts::get().warning(this, tr("Save failed"), message);
+            });
+    capture->start(program, QStringList());
 }

@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 
+#include "common/Prompts.h"
 #include "dialogs/PreferencesWidget.h"
 #include "dialogs/SystemSetting.h"
 #include "view/SceneView.h"
@@ -46,4 +47,10 @@ void MainWindow::setPreferences()
     m_currentLanguage = m_preferences->currentLanguage;
     m_sceneView->setEnabledInverseMouseWheel(m_inverseMouseWheel);
     m_sceneView->setEnabledTrackbalHelper(m_displayTrackballHelper);
+    // Kept now rather than only at the close, so a store that cannot be written is said while the
+    // user is here; the choices still hold for this run.
+    const QString problem = writeSettings();
+    if (!problem.isEmpty())
+        Prompts::get().warning(this, tr("Preferences"),
+                               tr("The preferences hold for this session only: %1").arg(problem));
 }

@@ -83,7 +83,9 @@ int main(int argc, char** argv)
     const bool storedReset = settings.read(AppSettings::Key::ResetConfig).toBool();
     if (storedReset || options.resetConfig) {
         settings.clear();
-        settings.sync();
+        const QString problem = settings.store();
+        if (!problem.isEmpty())
+            log->reportError(problem);
     }
 
     setupLanguage();

@@ -2,10 +2,17 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPoint>
 #include <QSize>
 #include <QStringList>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 const char* const AppSettings::OrganizationName = "Nerio3dViewer";
 const char* const AppSettings::ApplicationName = "NerioViewer";
@@ -71,6 +78,30 @@ QVariant AppSettings::read(Key key) const
 void AppSettings::write(Key key, const QVariant& value)
 {
     setValue(path(key), value);
+}
+
+QString AppSettings::store()
+{
+    sync();
+    if (status() == NoError)
+        return QString();
+    // QSettings gives no reason of its own: the file system's, asked of the folder and the file.
+    const QString file = fileName();
+    QString dir = QFileInfo(file).absolutePath();
+    while (!QFileInfo::exists(dir) && QFileInfo(dir).absolutePath() != dir)
+        dir = QFileInfo(dir).absolutePath(); // the folder the store's folders would be made in
+    const QByteArray folder = QFile::encodeName(dir);
+    int reason = 0;
+    struct statvfs space;
+    if (::access(folder.constData(), W_OK) != 0)
+        reason = errno;
+    else if (QFileInfo::exists(file) && ::access(QFile::encodeName(file).constData(), W_OK) != 0)
+        reason = errno;
+    else if (::statvfs(folder.constData(), &space) == 0 && space.f_bavail == 0)
+        reason = ENOSPC;
+    const QString why = reason ? QString::fromLocal8Bit(std::strerror(reason))
+                               : tr("the file could not be written");
+    return tr("The settings could not be saved to %1: %2").arg(file, why);
 }
 
 bool AppSettings::languageFollowsSystem(const QString& stored)

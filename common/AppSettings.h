@@ -51,6 +51,11 @@ public:
     QVariant read(Key key) const;
     void write(Key key, const QVariant& value);
 
+    // Puts what was written into the store's file now (QSettings writes it beside and renames it over
+    // the earlier one, so a failure leaves that as it was). Empty when the file holds it, else a text
+    // saying which file could not be written and why.
+    QString store();
+
     // The language. "currentLanguage" holds the preferences' choice: a language code, "default" (no
     // translation), "auto" (the preferences' automatic detection) or nothing. Nothing stored and "auto"
     // both mean the same: the system's language.

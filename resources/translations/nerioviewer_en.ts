@@ -91,6 +91,17 @@
     </message>
 </context>
 <context>
+    <name>AppSettings</name>
+    <message>
+        <source>the file could not be written</source>
+        <translation>the file could not be written</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved to %1: %2</source>
+        <translation>The settings could not be saved to %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>BookmarkDialog</name>
     <message>
         <source>Bookmark</source>
@@ -1286,6 +1297,30 @@ Saved now, they are written up to %3 from where they are.</numerusform>
     <message>
         <source>there is not enough memory to write the model&apos;s documents</source>
         <translation>there is not enough memory to write the model&apos;s documents</translation>
+    </message>
+    <message>
+        <source>The log could not be saved to %1: %2</source>
+        <translation>The log could not be saved to %1: %2</translation>
+    </message>
+    <message>
+        <source>Not restarted: the new language could not be kept</source>
+        <translation>Not restarted: the new language could not be kept</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferences</translation>
+    </message>
+    <message>
+        <source>The preferences hold for this session only: %1</source>
+        <translation>The preferences hold for this session only: %1</translation>
+    </message>
+    <message>
+        <source>The screen capture was not saved: %1</source>
+        <translation>The screen capture was not saved: %1</translation>
+    </message>
+    <message>
+        <source>the capture program ended abnormally</source>
+        <translation>the capture program ended abnormally</translation>
     </message>
 </context>
 <context>

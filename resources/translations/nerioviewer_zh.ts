@@ -91,6 +91,17 @@
     </message>
 </context>
 <context>
+    <name>AppSettings</name>
+    <message>
+        <source>the file could not be written</source>
+        <translation>文件无法写入</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved to %1: %2</source>
+        <translation>设置未能保存到 %1：%2</translation>
+    </message>
+</context>
+<context>
     <name>BookmarkDialog</name>
     <message>
         <source>Bookmark</source>
@@ -1280,6 +1291,30 @@ Saved now, they are written up to %3 from where they are.</source>
     <message>
         <source>there is not enough memory to write the model&apos;s documents</source>
         <translation>内存不足，无法写出模型的文档</translation>
+    </message>
+    <message>
+        <source>The log could not be saved to %1: %2</source>
+        <translation>日志未能保存到 %1：%2</translation>
+    </message>
+    <message>
+        <source>Not restarted: the new language could not be kept</source>
+        <translation>未重新启动：新的语言未能保存</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>首选项</translation>
+    </message>
+    <message>
+        <source>The preferences hold for this session only: %1</source>
+        <translation>首选项仅在本次运行中有效：%1</translation>
+    </message>
+    <message>
+        <source>The screen capture was not saved: %1</source>
+        <translation>屏幕截图未能保存：%1</translation>
+    </message>
+    <message>
+        <source>the capture program ended abnormally</source>
+        <translation>截图程序异常结束</translation>
     </message>
 </context>
 <context>

@@ -192,12 +192,15 @@ TEST(GeneralLog, SavingTheLogWritesItsTextOrSaysWhyNot)
     prompts.saveName = scratch("no-such-folder/session.log");
     w.on_pushButtonSaveLog_pressed();
     EXPECT_TRUE(log.hasLevel("Error", "Can't save log file !!: " + prompts.saveName)) << log.lines.join('\n').toStdString();
+    ASSERT_EQ(prompts.warnings.size(), 1) << "and the window says so";
+    EXPECT_TRUE(prompts.warnings.first().contains(prompts.saveName)) << prompts.warnings.first().toStdString();
     EXPECT_FALSE(QFileInfo::exists(prompts.saveName));
     EXPECT_EQ(w.lastDirectory, scratch("no-such-folder"));
     EXPECT_TRUE(w.logBrowser()->toPlainText().startsWith("first line"));
 
     prompts.saveName = scratch("session.log");
     w.on_pushButtonSaveLog_pressed();
+    EXPECT_EQ(prompts.warnings.size(), 1);
     QFile saved(prompts.saveName);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly | QIODevice::Text));
     EXPECT_EQ(QString::fromLocal8Bit(saved.readAll()), w.logBrowser()->toPlainText());

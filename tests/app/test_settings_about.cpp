@@ -7,6 +7,7 @@
 #include "common/Language.h"
 #include "dialogs/SystemSetting.h"
 #include "vantor/util/LogHandler.h"
+#include "support/HardNames.h"
 #include "support/TestSupport.h"
 
 #include <QColor>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPoint>
+#include <QSettings>
 #include <QSize>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,6 +44,35 @@ TEST(AppSettings, WhatOneObjectWritesAnotherReadsBack)
     EXPECT_EQ(reader.value(QStringLiteral("recentFiles")).toStringList(),
               (QStringList{QStringLiteral("/模型/a.dazo"), QStringLiteral("b.dazo")}));
     reader.endGroup();
+}
+
+// Recent files and folders named with characters of every plane, noncharacters, controls, marks and
+// specials are written to the store's file and read back equal from it (a copy, so that what this
+// process keeps of the file is not what is read).
+TEST(AppSettings, HardNamesReadBackEqualFromTheStoreFile)
+{
+    QStringList names;
+    for (const hard_names::Name& name : hard_names::names(4096))
+        names << name.text;
+    QString file;
+    {
+        AppSettings writer(QStringLiteral("Nerio3dViewer"), QStringLiteral("HardNames"));
+        writer.write(AppSettings::Key::RecentlyOpenedFiles, names);
+        writer.write(AppSettings::Key::LastDirectory, names.last());
+        ASSERT_EQ(writer.store(), QString());
+        file = writer.fileName();
+    }
+    const QString copy = nerio_test::scratchDir() + "/hard-names-copy.conf";
+    QFile::remove(copy);
+    ASSERT_TRUE(QFile::copy(file, copy));
+    QSettings reader(copy, QSettings::IniFormat);
+    const QStringList read = reader.value(AppSettings::path(AppSettings::Key::RecentlyOpenedFiles)).toStringList();
+    ASSERT_EQ(read.size(), names.size());
+    const std::vector<hard_names::Name> what = hard_names::names(4096);
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_TRUE(read[i] == names[i]) << what[size_t(i)].what.toStdString();
+    EXPECT_TRUE(reader.value(AppSettings::path(AppSettings::Key::LastDirectory)).toString() == names.last());
+    QFile::remove(file);
 }
 
 // The names and keys settings were stored under by earlier runs stay those the program reads, and a

@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "common/Prompts.h"
+#include "support/FailingFolders.h"
 #include "support/FrameWait.h"
 #include "support/TestSupport.h"
 #include "view/SceneView.h"
@@ -37,13 +38,18 @@ struct ScriptedPrompts : Prompts
     QString proposed;
     int asked = 0;
     int warnings = 0;
+    QString lastWarning;
     QString getSaveFileName(QWidget*, const QString&, const QString& dir, const QString&) override
     {
         ++asked;
         proposed = dir;
         return answer;
     }
-    void warning(QWidget*, const QString&, const QString&) override { ++warnings; }
+    void warning(QWidget*, const QString&, const QString& text) override
+    {
+        ++warnings;
+        lastWarning = text;
+    }
     ScriptedPrompts() { Prompts::set(this); }
     ~ScriptedPrompts() override { Prompts::set(nullptr); }
 };
@@ -218,6 +224,68 @@ TEST(ScreenCapture, AMissingProgramIsSilent)
     // The test program's folder holds no capture program.
     ASSERT_FALSE(QFileInfo::exists(MainWindow::screenshotProgramPath()));
     w.on_actionScreenshot_triggered();
+    EXPECT_EQ(prompts.warnings, 0);
+}
+
+// From the window the capture program writes into the user's pictures folder. A picture it cannot
+// write there (a full disk, a read-only folder) is said in the window with the file and the reason,
+// and what the folder held stays as it was; a picture written is named in the status bar.
+TEST(ScreenCapture, FromTheWindowAPictureNotWrittenIsSaid)
+{
+    if (!nerio_test::hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+    // The program where the window looks for it, for this test only.
+    struct Placed
+    {
+        QString path;
+        ~Placed() { QFile::remove(path); }
+    } placed{MainWindow::screenshotProgramPath()};
+    ASSERT_FALSE(QFileInfo::exists(placed.path));
+    ASSERT_TRUE(QFile::link(QStringLiteral(NERIO_BIN_DIR "/Screenshot"), placed.path));
+    // The program is not in test mode: it finds the pictures folder through the user's folder list.
+    struct PicturesFolder
+    {
+        QString list = nerio_test::scratchDir() + "/config/user-dirs.dirs";
+        void set(const QString& folder)
+        {
+            QDir().mkpath(QFileInfo(list).absolutePath());
+            QFile f(list);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("XDG_PICTURES_DIR=\"" + QFile::encodeName(folder) + "\"\n");
+        }
+        ~PicturesFolder() { QFile::remove(list); }
+    } pictures;
+
+    const QByteArray earlier = "an earlier picture";
+    for (const auto kind : {nerio_test::FailingFolder::FullDisk, nerio_test::FailingFolder::ReadOnly}) {
+        SCOPED_TRACE(kind == nerio_test::FailingFolder::FullDisk ? "full disk" : "read-only folder");
+        const nerio_test::FailingFolder folder(kind, scratch("pictures"), {{"earlier.png", earlier}});
+        if (!folder.mounted())
+            GTEST_SKIP() << "the write seam does not reach another process";
+        pictures.set(folder.path());
+        ScriptedPrompts prompts;
+        MainWindow w;
+        w.on_actionScreenshot_triggered();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.warnings > 0; }, 30000)) << "the window says it";
+        EXPECT_EQ(prompts.warnings, 1);
+        EXPECT_TRUE(prompts.lastWarning.contains(folder.path() + "/screenshot-")) << prompts.lastWarning.toStdString();
+        EXPECT_TRUE(prompts.lastWarning.contains(folder.reason())) << prompts.lastWarning.toStdString();
+        EXPECT_EQ(folder.bytes("earlier.png"), earlier);
+        EXPECT_EQ(folder.names(), QStringList{"earlier.png"}) << "nothing left beside it";
+    }
+
+    const QString writable = scratch("pictures-written");
+    QDir(writable).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(writable));
+    pictures.set(writable);
+    ScriptedPrompts prompts;
+    MainWindow w;
+    w.on_actionScreenshot_triggered();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.statusBar()->currentMessage().startsWith("File "); }, 30000));
+    const QStringList written = QDir(writable).entryList(QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(w.statusBar()->currentMessage(), QString("File %1/%2 saved").arg(writable, written.first()));
+    EXPECT_FALSE(QImage(writable + "/" + written.first()).isNull());
     EXPECT_EQ(prompts.warnings, 0);
 }
 

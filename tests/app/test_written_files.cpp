@@ -1,13 +1,19 @@
 // What the user writes from the window lands whole or not at all: over an earlier file on a full disk
 // or in a read-only folder the earlier file stays as it was and the window says why; a model whose
-// name takes every byte a file name may hold saves, and its notes export beside it.
+// name takes every byte a file name may hold saves, and its notes export beside it. Snapshots, the
+// saved log, animations, posters and the screen-capture program do the same, and write under names
+// of every kind.
 
 #include "WindowFiles.h"
 
 #include "app/MainWindow.h"
 #include "common/Prompts.h"
 #include "support/FailingFolders.h"
+#include "support/FrameWait.h"
+#include "support/HardNames.h"
 #include "support/TestSupport.h"
+#include "view/PosterImageDialog.h"
+#include "view/SceneView.h"
 #include "view/SceneModel.h"
 #include "vantor/note/Note.h"
 #include "vantor/note/NoteManager.h"
@@ -16,7 +22,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
+#include <QTextBrowser>
+#include <QTextCodec>
+
+#include <functional>
 
 namespace {
 
@@ -53,7 +66,185 @@ void addNotes(MainWindow& w, int count)
     }
 }
 
+// A file the user writes from the window or with the capture program: the name it is given, and what
+// the user was told when it wrote to target (nothing when it was written).
+struct Writer
+{
+    const char* what;
+    QString suffix;
+    bool picture;
+    std::function<QStringList(const QString& target)> write;
+};
+
+std::vector<Writer> writers(MainWindow& w, AnsweringPrompts& prompts)
+{
+    auto told = [&prompts] {
+        const QStringList said = prompts.warnings;
+        prompts.warnings.clear();
+        return said;
+    };
+    return {
+        {"snapshot", ".png", true,
+         [&w, &prompts, told](const QString& target) {
+             prompts.answer = target;
+             w.on_actionSnapShot_triggered();
+             return told();
+         }},
+        {"saved log", ".log", false,
+         [&w, &prompts, told](const QString& target) {
+             prompts.answer = target;
+             w.on_pushButtonSaveLog_pressed();
+             return told();
+         }},
+        {"animation", ".Animation", false,
+         [&w, &prompts, told](const QString& target) {
+             prompts.answer = target;
+             w.saveAnimationFile();
+             return told();
+         }},
+        {"poster", ".png", true,
+         [&w, told](const QString& target) {
+             w.on_actionPoster_triggered();
+             PosterImageDialog* dialog = w.posterDialog();
+             dialog->findChild<QLineEdit*>("lineEditOutputFile")->setText(target);
+             dialog->on_pushButtonOk_pressed();
+             return told();
+         }},
+        {"screen-capture program", ".png", true,
+         [](const QString& target) {
+             QProcess p;
+             p.start(QStringLiteral(NERIO_BIN_DIR "/Screenshot"), {"--output", target, "--delay", "0"});
+             if (!p.waitForFinished(20000))
+                 return QStringList{"did not finish"};
+             const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+             return p.exitCode() == 0 ? QStringList() : QStringList{err};
+         }},
+    };
+}
+
+// A window with the sample open, drawn, its log holding text of more than one script.
+void prepare(MainWindow& w)
+{
+    w.resize(800, 600);
+    w.show();
+    ASSERT_TRUE(window_files::open(w, kSample.toStdString()));
+    ASSERT_TRUE(nerio_test::waitFrames(*w.sceneView(), 3));
+    w.logBrowser()->setPlainText(QString::fromUtf8("first line\n第二行 \xF0\x9F\x99\x82"));
+}
+
+// A hard name made a file name: no '/' or NUL, cut at a character so that with the suffix it takes at
+// most the 255 bytes a name may hold; empty when nothing is left.
+QString fileNameOf(QString text, const QString& suffix)
+{
+    text.remove(QLatin1Char('/'));
+    text.remove(QChar(0));
+    if (text.isEmpty() || text == "." || text == "..")
+        return QString();
+    QString name = text + suffix;
+    while (QFile::encodeName(name).size() > 255) {
+        text.chop(text.size() >= 2 && text.at(text.size() - 1).isLowSurrogate() ? 2 : 1);
+        name = text + suffix;
+    }
+    return name;
+}
+
 } // namespace
+
+// Snapshots, the saved log, animations, posters and the screen-capture program, each over an earlier
+// file on a full disk and in a read-only folder: the earlier file stays byte for byte, nothing is
+// left beside it, and the user is told the file and the reason.
+TEST(WrittenFiles, EachWriterKeepsTheEarlierFileAndSaysWhyWhenTheWriteFails)
+{
+    if (!nerio_test::hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+    MainWindow w;
+    AnsweringPrompts prompts;
+    prepare(w);
+    if (HasFatalFailure())
+        return;
+    const QByteArray earlier = "earlier file, kept";
+    for (const Writer& writer : writers(w, prompts)) {
+        for (const auto kind : {nerio_test::FailingFolder::FullDisk, nerio_test::FailingFolder::ReadOnly}) {
+            SCOPED_TRACE(std::string(writer.what) + (kind == nerio_test::FailingFolder::FullDisk ? ", full disk"
+                                                                                                 : ", read-only folder"));
+            const QString name = "earlier" + writer.suffix;
+            const nerio_test::FailingFolder folder(kind, nerio_test::scratchDir() + "/failing-writers",
+                                                   {{name, earlier}});
+            if (!folder.mounted() && QString(writer.what) == "screen-capture program")
+                continue; // the write seam does not reach another process
+            const QStringList said = writer.write(folder.file(name));
+            EXPECT_EQ(folder.bytes(name), earlier);
+            EXPECT_EQ(folder.names(), QStringList{name}) << "nothing left beside it";
+            EXPECT_EQ(said.size(), 1) << "the user is told once: " << said.join('\n').toStdString();
+            for (const QString& text : said) {
+                EXPECT_TRUE(text.contains(folder.file(name))) << text.toStdString();
+                EXPECT_TRUE(text.contains(folder.reason())) << text.toStdString();
+            }
+        }
+    }
+}
+
+// The same writers under names of every plane, noncharacters, controls, marks and specials, up to
+// the 255 bytes a file name may hold: each file reads back as what the writer puts under a plain
+// name (the same picture, the same text), and nothing else is left in the folder.
+TEST(WrittenFiles, EachWriterWritesUnderHardNames)
+{
+    if (!nerio_test::hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+    MainWindow w;
+    AnsweringPrompts prompts;
+    prepare(w);
+    if (HasFatalFailure())
+        return;
+    const QString folder = nerio_test::scratchDir() + "/hard-named";
+    for (const Writer& writer : writers(w, prompts)) {
+        SCOPED_TRACE(writer.what);
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString plain = folder + "/plain" + writer.suffix;
+        ASSERT_EQ(writer.write(plain), QStringList());
+        QFile reference(plain);
+        ASSERT_TRUE(reference.open(QIODevice::ReadOnly));
+        const QByteArray referenceBytes = reference.readAll();
+        const QImage referencePicture(plain);
+        if (writer.picture) {
+            ASSERT_FALSE(referencePicture.isNull());
+        }
+        if (QString(writer.what) == "saved log") { // the panel's text, in the locale's encoding
+            EXPECT_TRUE(QTextCodec::codecForLocale()->toUnicode(referenceBytes).startsWith(
+                QString::fromUtf8("first line\n第二行 \xF0\x9F\x99\x82")));
+        }
+        QStringList expected{"plain" + writer.suffix};
+        int longest = 0;
+        for (const hard_names::Name& hard : hard_names::names(400)) {
+            const QString name = fileNameOf(hard.text, writer.suffix);
+            if (name.isEmpty())
+                continue;
+            SCOPED_TRACE(hard.what.toStdString());
+            longest = std::max(longest, QFile::encodeName(name).size());
+            const QString target = folder + "/" + name;
+            EXPECT_EQ(writer.write(target), QStringList());
+            if (writer.picture) {
+                const QImage picture(target);
+                EXPECT_FALSE(picture.isNull());
+                EXPECT_EQ(picture.size(), referencePicture.size());
+                // Nothing on the screen moves between the captures.
+                EXPECT_TRUE(picture == referencePicture);
+            } else {
+                QFile file(target);
+                EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+                EXPECT_EQ(file.readAll(), referenceBytes);
+            }
+            expected << name;
+        }
+        EXPECT_GE(longest, 252) << "a name of (nearly) the most bytes a name may hold";
+        QStringList found = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        found.sort();
+        expected.sort();
+        expected.removeDuplicates();
+        EXPECT_EQ(found, expected);
+    }
+}
 
 TEST(WrittenFiles, NotesExportedOverAnEarlierFileKeepItWhenTheWriteFails)
 {

@@ -1,14 +1,19 @@
 #include "SettingsFixtures.h"
 
+#include "../panels/LogCapture.h"
 #include "app/MainWindow.h"
 #include "dialogs/PreferencesWidget.h"
+#include "support/FailingFolders.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QStatusBar>
 
 using namespace settings_test;
 
@@ -114,4 +119,65 @@ TEST(PreferencesWindow, AcceptedChoicesBecomeTheWindows)
     EXPECT_EQ(w.watermark(), watermark);
     w.showPreferences();
     EXPECT_EQ(dialog->ui()->checkBoxWatermark->isChecked(), watermark);
+}
+
+// Accepted preferences are written to the settings store at once. Where its folder is read-only or
+// its disk full, the earlier settings file stays byte for byte with nothing left beside it, the window
+// says which file and why, the log has it, and the choices still hold for this run. A restart asked
+// for with a new language does not happen: it would start in the old one.
+TEST(PreferencesWindow, AStoreThatCannotBeWrittenIsSaidAndKeepsTheEarlierFile)
+{
+    // A restart goes through with this program's arguments: one that should not have happened ends here.
+    if (qEnvironmentVariableIsSet("NERIO_TEST_UNWANTED_RESTART"))
+        GTEST_SKIP() << "started by a restart that should not have happened";
+    const QString scratch = nerio_test::scratchDir();
+    const QString conf = "NerioViewer.conf";
+    const QByteArray earlier = "[Application]\ncurrentLanguage=fr\nwatermark=false\n";
+    for (const auto kind : {nerio_test::FailingFolder::FullDisk, nerio_test::FailingFolder::ReadOnly}) {
+        const bool full = kind == nerio_test::FailingFolder::FullDisk;
+        SCOPED_TRACE(full ? "full disk" : "read-only folder");
+        // Each case its own store: QSettings keeps what it read of a file for the process.
+        const QString root = scratch + (full ? "/settings-full" : "/settings-read-only");
+        const nerio_test::FailingFolder folder(kind, root + "/Nerio3dViewer", {{conf, earlier}});
+        if (!folder.mounted())
+            GTEST_SKIP() << "the store's writes fail only on a real full or read-only mount";
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root);
+        ScriptedPrompts prompts;
+        prompts.answer = QMessageBox::Yes;
+        LogCapture log;
+        {
+            MainWindow w;
+            EXPECT_EQ(w.currentLanguage(), "fr") << "the earlier file is read";
+            w.showPreferences();
+            PreferencesWidget* dialog = w.preferencesWidget();
+            ASSERT_NE(dialog, nullptr);
+            dialog->ui()->checkBoxWatermark->setChecked(true);
+            dialog->accept();
+            EXPECT_TRUE(w.watermark()) << "the choice holds for this run";
+            ASSERT_EQ(prompts.warnings.size(), 1) << prompts.warnings.join('\n').toStdString();
+            EXPECT_TRUE(prompts.warnings.first().contains(folder.file(conf))) << prompts.warnings.first().toStdString();
+            EXPECT_TRUE(prompts.warnings.first().contains(folder.reason())) << prompts.warnings.first().toStdString();
+            EXPECT_TRUE(log.hasLevel("Error", folder.reason())) << log.lines.join('\n').toStdString();
+            EXPECT_EQ(folder.bytes(conf), earlier);
+            EXPECT_EQ(folder.names(), QStringList{conf}) << "nothing left beside it";
+
+            // Another language, and yes to the restart.
+            prompts.warnings.clear();
+            w.showPreferences();
+            const int other = dialog->ui()->comboBoxLanguage->findData("default");
+            ASSERT_GE(other, 0);
+            qputenv("NERIO_TEST_UNWANTED_RESTART", "1");
+            emit dialog->ui()->comboBoxLanguage->activated(other);
+            qunsetenv("NERIO_TEST_UNWANTED_RESTART");
+            EXPECT_EQ(prompts.questions.size(), 1);
+            EXPECT_EQ(prompts.warnings.size(), 1) << prompts.warnings.join('\n').toStdString();
+            EXPECT_EQ(w.statusBar()->currentMessage(), "Not restarted: the new language could not be kept");
+            EXPECT_EQ(w.currentLanguage(), "default");
+        }
+        // The window's own write at its end fails as well, and is logged.
+        EXPECT_GE(log.lines.filter(folder.file(conf)).size(), 3) << log.lines.join('\n').toStdString();
+        EXPECT_EQ(folder.bytes(conf), earlier);
+        EXPECT_EQ(folder.names(), QStringList{conf}) << "nothing left beside it";
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratch + "/settings");
+    }
 }

@@ -43,6 +43,7 @@ struct ScriptedPrompts : Prompts
     std::function<int(QDialog*)> run;
     QStringList questions; // "title|text"
     QStringList informations;
+    QStringList warnings; // "title|text"
     QString saveName;
     int dialogs = 0;
 
@@ -56,6 +57,7 @@ struct ScriptedPrompts : Prompts
         return answer;
     }
     void information(QWidget*, const QString& title, const QString& text) override { informations << title + "|" + text; }
+    void warning(QWidget*, const QString& title, const QString& text) override { warnings << title + "|" + text; }
     QString getSaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return saveName; }
     int exec(QDialog* dialog) override
     {
