@@ -810,10 +810,11 @@ TEST(ModelCosts, ASaveMakesItsDocumentsTextOffTheWindowsThread)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !w.isBusy(); }, 60000));
         EXPECT_GT(g_failed.load(), 0);
         EXPECT_EQ(prompts.warnings.size(), 1) << "the user is told the save failed";
-        if (!prompts.warnings.isEmpty())
+        if (!prompts.warnings.isEmpty()) {
             EXPECT_TRUE(prompts.warnings.first().contains(
                 QCoreApplication::translate("MainWindow", "there is not enough memory to write the model's documents")))
                 << prompts.warnings.first().toStdString();
+        }
     }
     EXPECT_TRUE(dazo_test::readFile(path) == before) << "the file is left as it was";
 
