@@ -11,22 +11,130 @@
 #include <osg/Point>
 #include <osg/PolygonMode>
 #include <osg/PolygonOffset>
+#include <osg/Viewport>
 #include <osgUtil/CullVisitor>
 #include <osgUtil/RenderLeaf>
 #include <osgUtil/StateGraph>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace Vantor {
 
 namespace {
 
+// Copies nearer to a drawn one than this, at every point of their bounding sphere and in every
+// direction (depth included, in pixels at that depth), are not drawn again: they would colour the same
+// pixels but for a sliver at their outline.
+constexpr double NearPixels = 0.5;
+// Near copies are looked for only in the window cell of their projected centre: small enough that two
+// centres in one cell are well within NearPixels of each other, so that the bound decides.
+constexpr double CellPixels = NearPixels / 2;
+
+// Whether every point of `sphere` (in the drawable's own frame) placed by `b` lies within NearPixels
+// of the same point placed by `a`, in the window and in depth, in double. False when it cannot be told
+// (behind the eye, not affine), and when the two differ in turn or scale enough to light it otherwise.
+bool nearlyAlike(const osg::Matrixd& a, const osg::Matrixd& b, const osg::BoundingSphere& sphere,
+                 const osg::Matrixd& projection, const osg::Viewport& viewport)
+{
+    for (const osg::Matrixd* m : {&a, &b}) {
+        if ((*m)(0, 3) != 0.0 || (*m)(1, 3) != 0.0 || (*m)(2, 3) != 0.0 || (*m)(3, 3) != 1.0)
+            return false;
+    }
+    if (!sphere.valid())
+        return false;
+    const osg::Vec3d c(sphere.center());
+    const double r = sphere.radius();
+    double turn = 0.0, scale = 0.0; // Frobenius norms of the linear parts: of b - a and of a
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            turn += (b(i, j) - a(i, j)) * (b(i, j) - a(i, j));
+            scale += a(i, j) * a(i, j);
+        }
+    }
+    turn = std::sqrt(turn);
+    scale = std::sqrt(scale);
+    if (!(turn <= 1e-3 * scale))
+        return false;
+    // The farthest any point of the sphere moves, in the eye's frame: the centre's move and the turn.
+    osg::Vec3d moved;
+    for (int j = 0; j < 3; ++j)
+        moved[j] = c.x() * (b(0, j) - a(0, j)) + c.y() * (b(1, j) - a(1, j)) + c.z() * (b(2, j) - a(2, j)) +
+                   (b(3, j) - a(3, j));
+    const double delta = moved.length() + r * turn;
+    // The sphere as `a` places it (its radius grown by the largest stretch `a` may give), in clip space:
+    // q = e * projection. A move of delta changes q[i] by at most delta * n[i].
+    const osg::Vec3d eye = c * a;
+    const double radius = r * scale;
+    double q[4], n[4];
+    for (int i = 0; i < 4; ++i) {
+        q[i] = eye.x() * projection(0, i) + eye.y() * projection(1, i) + eye.z() * projection(2, i) + projection(3, i);
+        n[i] = std::sqrt(projection(0, i) * projection(0, i) + projection(1, i) * projection(1, i) +
+                         projection(2, i) * projection(2, i));
+    }
+    const double nearA = q[3] - radius * n[3];  // least w of the sphere placed by a
+    const double nearB = nearA - delta * n[3];  // and by b
+    if (!(nearB > 0.0))
+        return false;
+    // x/w moves by at most |dx| / wB + |xA / wA| * |dw| / wB; the same for y. With delta the length
+    // of the whole move, the first term also bounds the move in depth, in pixels at that depth.
+    const double spanX = std::abs(q[0]) + radius * n[0], spanY = std::abs(q[1]) + radius * n[1];
+    const double dx = 0.5 * viewport.width() * delta * (n[0] + spanX * n[3] / nearA) / nearB;
+    const double dy = 0.5 * viewport.height() * delta * (n[1] + spanY * n[3] / nearA) / nearB;
+    return dx * dx + dy * dy <= NearPixels * NearPixels;
+}
+
+// The leaves of one state graph that near copies are matched against, by the window cell of their
+// projected centre: a table addressed by a hash of the drawable, the projection and the cell, holding the
+// index of the leaf last drawn there. An entry is only a hint (a slot may be overwritten, an index may be
+// of an older cull): a match is always checked against the leaf itself.
+class NearCopies : public osg::Referenced
+{
+public:
+    using Slot = std::pair<std::uint64_t, std::size_t>;
+
+    // Cleared at the start of a cull (no leaves yet), and kept at most half full.
+    void prepare(std::size_t leaves)
+    {
+        if (leaves == 0) {
+            if (m_slots.size() > 64 && m_slots.size() > 8 * m_lastLeaves)
+                m_slots.assign(64, Empty);
+            else
+                std::fill(m_slots.begin(), m_slots.end(), Empty);
+        }
+        m_lastLeaves = leaves;
+        if (m_slots.size() < 2 * (leaves + 1))
+            m_slots.assign(std::max<std::size_t>(64, 4 * (leaves + 1)), Empty);
+    }
+
+    Slot& at(std::uint64_t key) { return m_slots[key & (m_slots.size() - 1)]; }
+
+private:
+    static constexpr Slot Empty{0, SIZE_MAX};
+    std::vector<Slot> m_slots; // a power of two long
+    std::size_t m_lastLeaves = 0;
+};
+
+std::uint64_t mix(std::uint64_t x)
+{
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdull;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ull;
+    return x ^ (x >> 33);
+}
+
 // Whether this cull traversal has already put the drawable to be drawn at the same place under the
-// same state: copies of one part stacked at one spot (or a highlight over them) would otherwise be
-// rasterised once each, covering the same pixels with the same result. Asked of the state graph the
-// drawable would join: its leaves are this traversal's own (emptied at the start of each cull, one
-// graph per cull visitor), so nothing is kept between frames or shared between threads. Copies are
-// met one after the other, so only the last few leaves are looked at.
+// same state, or so near it that no point of it would land a visible fraction of a pixel away: copies
+// of one part stacked at one spot (or a highlight over them) would otherwise be rasterised once each,
+// covering the same pixels with the same result. Asked of the state graph the drawable would join: its
+// leaves are this traversal's own (emptied at the start of each cull, one graph per cull visitor), so
+// what is kept beside them is only a hint, checked against the leaves. Exact copies are met one after
+// the other, so only the last few leaves are looked at for them; near ones are looked for by where
+// their centre falls in the window.
 bool drawnAlready(osg::NodeVisitor* visitor, const osg::Drawable* drawable)
 {
     osgUtil::CullVisitor* cv = visitor ? visitor->asCullVisitor() : nullptr;
@@ -34,12 +142,10 @@ bool drawnAlready(osg::NodeVisitor* visitor, const osg::Drawable* drawable)
     const osg::RefMatrix* modelView = cv ? cv->getModelViewMatrix() : nullptr;
     if (!graph || !modelView)
         return false;
-    if (const osg::StateSet* own = drawable->getStateSet()) {
-        const auto child = graph->_children.find(own);
-        if (child == graph->_children.end())
-            return false;
-        graph = child->second.get();
-    }
+    // The graph the cull visitor would put it in, made now when this is the first (as the visitor
+    // would), so that its place is kept for the copies after it. Left empty, it is never drawn.
+    if (const osg::StateSet* own = drawable->getStateSet())
+        graph = graph->find_or_insert(own);
     constexpr std::size_t Recent = 4;
     const auto& leaves = graph->_leaves;
     const osg::RefMatrix* projection = cv->getProjectionMatrix();
@@ -50,6 +156,49 @@ bool drawnAlready(osg::NodeVisitor* visitor, const osg::Drawable* drawable)
             leaf->_modelview.valid() && *leaf->_modelview == *modelView)
             return true;
     }
+
+    const osg::Viewport* viewport = cv->getViewport();
+    if (!projection || !viewport)
+        return false;
+    auto* nearby = dynamic_cast<NearCopies*>(graph->getUserData());
+    if (!nearby) {
+        if (graph->getUserData())
+            return false; // someone else's
+        nearby = new NearCopies;
+        graph->setUserData(nearby);
+    }
+    const osg::BoundingSphere& sphere = drawable->getBound();
+    if (!sphere.valid())
+        return false;
+    const osg::Vec4d clip = osg::Vec4d(osg::Vec3d(sphere.center()) * *modelView, 1.0) * *projection;
+    if (!(clip.w() > 0.0))
+        return false;
+    const double x = 0.5 * viewport->width() * clip.x() / clip.w() / CellPixels;
+    const double y = 0.5 * viewport->height() * clip.y() / clip.w() / CellPixels;
+    if (!(std::abs(x) < 1e9 && std::abs(y) < 1e9))
+        return false;
+    // The cell of the centre and the three next to it on the side it is nearer: a drawn copy whose centre
+    // is within half a cell along each axis is found, wherever the cells' borders fall.
+    const double fx = std::floor(x), fy = std::floor(y);
+    const std::int64_t cx = std::int64_t(fx), cy = std::int64_t(fy);
+    const std::int64_t nx = x - fx < 0.5 ? cx - 1 : cx + 1, ny = y - fy < 0.5 ? cy - 1 : cy + 1;
+    const std::uint64_t seed = mix(reinterpret_cast<std::uintptr_t>(drawable) ^ mix(reinterpret_cast<std::uintptr_t>(projection)));
+    auto keyOf = [seed](std::int64_t i, std::int64_t j) {
+        return mix(seed ^ mix((std::uint64_t(std::uint32_t(i)) << 32) | std::uint32_t(j)));
+    };
+    nearby->prepare(leaves.size());
+    const std::uint64_t own = keyOf(cx, cy);
+    for (const std::uint64_t key : {own, keyOf(nx, cy), keyOf(cx, ny), keyOf(nx, ny)}) {
+        const NearCopies::Slot& slot = nearby->at(key);
+        if (slot.first != key || slot.second >= leaves.size())
+            continue;
+        const osgUtil::RenderLeaf* leaf = leaves[slot.second].get();
+        if (leaf && leaf->getDrawable() == drawable && leaf->_projection.get() == projection &&
+            leaf->_modelview.valid() && nearlyAlike(*leaf->_modelview, *modelView, sphere, *projection, *viewport))
+            return true;
+    }
+    // To be drawn: its leaf comes next (if nothing else culls it, which the check above would show).
+    nearby->at(own) = {own, leaves.size()};
     return false;
 }
 
