@@ -59,31 +59,37 @@ bool nearlyAlike(const osg::Matrixd& a, const osg::Matrixd& b, const osg::Boundi
     scale = std::sqrt(scale);
     if (!(turn <= 1e-3 * scale))
         return false;
-    // The farthest any point of the sphere moves, in the eye's frame: the centre's move and the turn.
+    // How far any point of the sphere moves, in the eye's frame: the centre's move, and at most the
+    // radius times the turn on top of it.
     osg::Vec3d moved;
     for (int j = 0; j < 3; ++j)
         moved[j] = c.x() * (b(0, j) - a(0, j)) + c.y() * (b(1, j) - a(1, j)) + c.z() * (b(2, j) - a(2, j)) +
                    (b(3, j) - a(3, j));
-    const double delta = moved.length() + r * turn;
+    const double swing = r * turn;
+    const double delta = moved.length() + swing;
     // The sphere as `a` places it (its radius grown by the largest stretch `a` may give), in clip space:
-    // q = e * projection. A move of delta changes q[i] by at most delta * n[i].
+    // q = e * projection, so a move m of a point changes q[i] by m . column i, at most |m| * n[i].
     const osg::Vec3d eye = c * a;
     const double radius = r * scale;
-    double q[4], n[4];
+    double q[4], n[4], dq[4];
     for (int i = 0; i < 4; ++i) {
-        q[i] = eye.x() * projection(0, i) + eye.y() * projection(1, i) + eye.z() * projection(2, i) + projection(3, i);
-        n[i] = std::sqrt(projection(0, i) * projection(0, i) + projection(1, i) * projection(1, i) +
-                         projection(2, i) * projection(2, i));
+        const osg::Vec3d column(projection(0, i), projection(1, i), projection(2, i));
+        q[i] = eye * column + projection(3, i);
+        n[i] = column.length();
+        dq[i] = std::abs(moved * column) + swing * n[i];
     }
-    const double nearA = q[3] - radius * n[3];  // least w of the sphere placed by a
-    const double nearB = nearA - delta * n[3];  // and by b
+    const double nearA = q[3] - radius * n[3]; // least w of the sphere placed by a
+    const double nearB = nearA - dq[3];        // and by b
     if (!(nearB > 0.0))
         return false;
-    // x/w moves by at most |dx| / wB + |xA / wA| * |dw| / wB; the same for y. With delta the length
-    // of the whole move, the first term also bounds the move in depth, in pixels at that depth.
+    // In depth: the whole move, in pixels at the nearest point (none wider there).
+    const double perUnit = std::max(0.5 * viewport.width() * n[0], 0.5 * viewport.height() * n[1]) / nearB;
+    if (!(delta * perUnit <= NearPixels))
+        return false;
+    // Across: x/w moves by at most |dx| / wB + |xA / wA| * |dw| / wB, and y/w alike.
     const double spanX = std::abs(q[0]) + radius * n[0], spanY = std::abs(q[1]) + radius * n[1];
-    const double dx = 0.5 * viewport.width() * delta * (n[0] + spanX * n[3] / nearA) / nearB;
-    const double dy = 0.5 * viewport.height() * delta * (n[1] + spanY * n[3] / nearA) / nearB;
+    const double dx = 0.5 * viewport.width() * (dq[0] + spanX / nearA * dq[3]) / nearB;
+    const double dy = 0.5 * viewport.height() * (dq[1] + spanY / nearA * dq[3]) / nearB;
     return dx * dx + dy * dy <= NearPixels * NearPixels;
 }
 
@@ -170,25 +176,38 @@ bool drawnAlready(osg::NodeVisitor* visitor, const osg::Drawable* drawable)
     const osg::BoundingSphere& sphere = drawable->getBound();
     if (!sphere.valid())
         return false;
-    const osg::Vec4d clip = osg::Vec4d(osg::Vec3d(sphere.center()) * *modelView, 1.0) * *projection;
+    const osg::Vec3d eye = osg::Vec3d(sphere.center()) * *modelView;
+    const osg::Vec4d clip = osg::Vec4d(eye, 1.0) * *projection;
     if (!(clip.w() > 0.0))
         return false;
-    const double x = 0.5 * viewport->width() * clip.x() / clip.w() / CellPixels;
-    const double y = 0.5 * viewport->height() * clip.y() / clip.w() / CellPixels;
-    if (!(std::abs(x) < 1e9 && std::abs(y) < 1e9))
-        return false;
-    // The cell of the centre and the three next to it on the side it is nearer: a drawn copy whose centre
-    // is within half a cell along each axis is found, wherever the cells' borders fall.
-    const double fx = std::floor(x), fy = std::floor(y);
-    const std::int64_t cx = std::int64_t(fx), cy = std::int64_t(fy);
-    const std::int64_t nx = x - fx < 0.5 ? cx - 1 : cx + 1, ny = y - fy < 0.5 ? cy - 1 : cy + 1;
+    // The centre in cells across the window and in depth, depth counted in pixels at that depth: the
+    // log of w under a perspective, the eye's distance otherwise.
+    const double halfW = 0.5 * viewport->width(), halfH = 0.5 * viewport->height();
+    const double perUnit = std::max(halfW * osg::Vec3d((*projection)(0, 0), (*projection)(1, 0), (*projection)(2, 0)).length(),
+                                    halfH * osg::Vec3d((*projection)(0, 1), (*projection)(1, 1), (*projection)(2, 1)).length());
+    const bool perspective = (*projection)(0, 3) != 0.0 || (*projection)(1, 3) != 0.0 || (*projection)(2, 3) != 0.0;
+    const double at[3] = {halfW * clip.x() / clip.w() / CellPixels, halfH * clip.y() / clip.w() / CellPixels,
+                          perUnit * (perspective ? std::log(clip.w()) : -eye.z()) / CellPixels};
+    // The cell of the centre and the seven next to it on the sides it is nearer: a drawn copy whose
+    // centre is within half a cell along each axis is found, wherever the cells' borders fall.
+    std::int64_t cell[3], next[3];
+    for (int i = 0; i < 3; ++i) {
+        if (!(std::abs(at[i]) < 1e15)) // keys wrap: only a hint
+            return false;
+        const double whole = std::floor(at[i]);
+        cell[i] = std::int64_t(whole);
+        next[i] = at[i] - whole < 0.5 ? cell[i] - 1 : cell[i] + 1;
+    }
     const std::uint64_t seed = mix(reinterpret_cast<std::uintptr_t>(drawable) ^ mix(reinterpret_cast<std::uintptr_t>(projection)));
-    auto keyOf = [seed](std::int64_t i, std::int64_t j) {
-        return mix(seed ^ mix((std::uint64_t(std::uint32_t(i)) << 32) | std::uint32_t(j)));
+    auto keyOf = [seed](std::int64_t i, std::int64_t j, std::int64_t k) {
+        constexpr std::uint64_t Bits = (1u << 21) - 1;
+        return mix(seed ^ ((std::uint64_t(i) & Bits) << 42 | (std::uint64_t(j) & Bits) << 21 | (std::uint64_t(k) & Bits)));
     };
     nearby->prepare(leaves.size());
-    const std::uint64_t own = keyOf(cx, cy);
-    for (const std::uint64_t key : {own, keyOf(nx, cy), keyOf(cx, ny), keyOf(nx, ny)}) {
+    const std::uint64_t own = keyOf(cell[0], cell[1], cell[2]);
+    for (int corner = 0; corner < 8; ++corner) {
+        const std::uint64_t key = corner == 0 ? own : keyOf(corner & 1 ? next[0] : cell[0], corner & 2 ? next[1] : cell[1],
+                                                            corner & 4 ? next[2] : cell[2]);
         const NearCopies::Slot& slot = nearby->at(key);
         if (slot.first != key || slot.second >= leaves.size())
             continue;
