@@ -30,8 +30,9 @@ namespace {
 // direction (depth included, in pixels at that depth), are not drawn again: they would colour the same
 // pixels but for a sliver at their outline.
 constexpr double NearPixels = 0.5;
-// Near copies are looked for only in the window cell of their projected centre: small enough that two
-// centres in one cell are well within NearPixels of each other, so that the bound decides.
+// Near copies are looked for only among the cells (across the window and in depth) next to their
+// centre: small enough that centres that meet there are within NearPixels of each other, so that the
+// bound decides whether the rest of the part is.
 constexpr double CellPixels = NearPixels / 2;
 
 // Whether every point of `sphere` (in the drawable's own frame) placed by `b` lies within NearPixels
@@ -93,9 +94,9 @@ bool nearlyAlike(const osg::Matrixd& a, const osg::Matrixd& b, const osg::Boundi
     return dx * dx + dy * dy <= NearPixels * NearPixels;
 }
 
-// The leaves of one state graph that near copies are matched against, by the window cell of their
-// projected centre: a table addressed by a hash of the drawable, the projection and the cell, holding the
-// index of the leaf last drawn there. An entry is only a hint (a slot may be overwritten, an index may be
+// The leaves of one state graph that near copies are matched against, by the cell of their centre: a
+// table addressed by a hash of the drawable, the projection and the cell, holding the index of the leaf
+// last drawn there. An entry is only a hint (a slot may be overwritten, an index may be
 // of an older cull): a match is always checked against the leaf itself.
 class NearCopies : public osg::Referenced
 {
@@ -140,7 +141,7 @@ std::uint64_t mix(std::uint64_t x)
 // leaves are this traversal's own (emptied at the start of each cull, one graph per cull visitor), so
 // what is kept beside them is only a hint, checked against the leaves. Exact copies are met one after
 // the other, so only the last few leaves are looked at for them; near ones are looked for by where
-// their centre falls in the window.
+// their centre falls, across the window and in depth.
 bool drawnAlready(osg::NodeVisitor* visitor, const osg::Drawable* drawable)
 {
     osgUtil::CullVisitor* cv = visitor ? visitor->asCullVisitor() : nullptr;
