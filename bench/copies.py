@@ -3,11 +3,12 @@
 the real main window under a private Xvfb, with every part then selected (bench_whole_model run FILE copies).
 
   bench/copies.py [--build build/release] [--bin BENCH] [--before OTHER_BENCH] [--counts 5000,20000,249999]
-                  [--box] [--limit SECONDS] [--memory MB]
+                  [--box] [--jitter MM] [--limit SECONDS] [--memory MB]
 
 The models are made by `dazo_make_samples --copies` into the build's bench-data/ when missing: a pin of
 252 triangles over 258 points (with --box a box of 12 triangles over 24 points) placed N times (249,999 and the top assembly make the 250,000 models a read
-may hold), 50 mm apart on a square grid or all at the origin. Each model
+may hold), 50 mm apart on a square grid or all at the origin (with --jitter, each stacked copy moved by a
+pseudo-random amount of up to MM along each axis: near, not exactly, at one spot). Each model
 runs in a process of its own per build (--before runs a second build's bench_whole_model, an earlier commit
 built in a worktree of its own, say, in the same rounds). One row a model and build: the read (until the
 window holds the model), the first frame, select every part and one frame after it, each with its time,
@@ -106,6 +107,8 @@ def main():
     parser.add_argument("--before", help="a second build's bench_whole_model, run in the same rounds")
     parser.add_argument("--counts", default="5000,20000,249999")
     parser.add_argument("--box", action="store_true", help="copies of a box of 12 triangles over 24 points instead")
+    parser.add_argument("--jitter", type=float, default=0.0,
+                        help="stacked copies each moved by up to this many mm along each axis")
     parser.add_argument("--limit", type=int, default=120)
     parser.add_argument("--memory", type=int, default=3072)
     args = parser.parse_args()
@@ -120,10 +123,15 @@ def main():
     models = []
     for count in [int(c) for c in args.counts.split(",")]:
         for kind in ("stacked", "spread"):
-            path = os.path.join(data, f"{'Boxes' if args.box else 'Copies'}{count}-{kind}.dazo")
+            near = kind == "stacked" and args.jitter > 0
+            name = f"{'Boxes' if args.box else 'Copies'}{count}-{kind}" + (f"-jitter{args.jitter:g}" if near else "")
+            path = os.path.join(data, name + ".dazo")
+            if near:
+                kind = f"stacked, ±{args.jitter:g} mm"
             if not os.path.exists(path):
                 cmd = [os.path.join(build, "tools", "dazo_make_samples"), "--copies", path, "--count", str(count)]
-                cmd += ["--stacked"] if kind == "stacked" else []
+                cmd += ["--stacked"] if kind.startswith("stacked") else []
+                cmd += ["--jitter", f"{args.jitter:g}"] if near else []
                 subprocess.run(cmd + (["--box"] if args.box else []), check=True)
             models.append((count, kind, path))
 

@@ -6,10 +6,11 @@
 //   dazo_make_samples --large <file> [--parts N]
 //                                       a benchmark model: N parts (1,000 by default) of about
 //                                       2,000 triangles each, so 1,000 parts are 2 million triangles
-//   dazo_make_samples --copies <file> --count N [--stacked] [--box]
+//   dazo_make_samples --copies <file> --count N [--stacked] [--box] [--jitter D]
 //                                       one small part (a pin of 252 triangles over 258 points, or a box
 //                                       of 12 over 24) placed N times, side by side on a square grid or
-//                                       all at one spot
+//                                       all at one spot; --jitter moves each copy by a pseudo-random
+//                                       amount of up to D mm along each axis (the same for every run)
 
 #include "vantor/dazoreader/DazoArchiveLayout.h"
 
@@ -29,6 +30,7 @@
 #include "dazo/Vantor_PMIText.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -441,9 +443,15 @@ bool makeLarge(const std::string& path, int parts)
     return save(doc, path);
 }
 
-// One pin placed `count` times under one assembly: a grid 50 mm apart, or all at the origin.
-bool makeCopies(const std::string& path, int count, bool stacked, bool box)
+// One pin placed `count` times under one assembly: a grid 50 mm apart, or all at the origin; each
+// moved by up to `jitter` along each axis, so that stacked copies are near, not exactly, at one spot.
+bool makeCopies(const std::string& path, int count, bool stacked, bool box, double jitter)
 {
+    std::uint64_t seed = 0x9E3779B97F4A7C15ull;
+    auto offset = [&]() {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return jitter * (static_cast<double>(seed >> 11) / 4503599627370496.0 - 1.0); // -jitter .. jitter
+    };
     BodyBuilder b;
     if (box)
         b.box({-10, -10, 0}, {10, 10, 40}, makeMaterial("Brass", 200, 160, 60));
@@ -453,7 +461,9 @@ bool makeCopies(const std::string& path, int count, bool stacked, bool box)
     auto top = assembly("Copies", {0, 0, 0});
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
     for (int i = 0; i < count; ++i) {
-        const V3 at = stacked ? V3{0, 0, 0} : V3{50.0 * (i % side), 50.0 * (i / side), 0};
+        V3 at = stacked ? V3{0, 0, 0} : V3{50.0 * (i % side), 50.0 * (i / side), 0};
+        if (jitter > 0)
+            at = V3{at.x + offset(), at.y + offset(), at.z + offset()};
         top->AddSubInstance(place("Pin", pin, at, 1));
     }
     Vantor_Document doc;
@@ -501,29 +511,39 @@ int main(int argc, char** argv)
         }
         return makeLarge(file, static_cast<int>(parts)) ? 0 : 1;
     }
-    if (argc >= 5 && argc <= 7 && std::strcmp(argv[1], "--copies") == 0 && std::strcmp(argv[3], "--count") == 0) {
+    if (argc >= 5 && std::strcmp(argv[1], "--copies") == 0 && std::strcmp(argv[3], "--count") == 0) {
         const std::string file = argv[2];
         char* end = nullptr;
         const long count = std::strtol(argv[4], &end, 10);
-        bool stacked = false, box = false, known = true;
-        for (int i = 5; i < argc; ++i) {
-            stacked = stacked || std::strcmp(argv[i], "--stacked") == 0;
-            box = box || std::strcmp(argv[i], "--box") == 0;
-            known = known && (std::strcmp(argv[i], "--stacked") == 0 || std::strcmp(argv[i], "--box") == 0);
+        bool stacked = false, box = false, known = !end || !*end;
+        double jitter = 0;
+        for (int i = 5; i < argc && known; ++i) {
+            if (std::strcmp(argv[i], "--stacked") == 0) {
+                stacked = true;
+            } else if (std::strcmp(argv[i], "--box") == 0) {
+                box = true;
+            } else if (std::strcmp(argv[i], "--jitter") == 0 && i + 1 < argc) {
+                char* jend = nullptr;
+                jitter = std::strtod(argv[++i], &jend);
+                known = jend && !*jend && jitter >= 0 && jitter <= 1000;
+            } else {
+                known = false;
+            }
         }
         if (!end || *end || count < 1 || count > 1000000 || !known) {
-            std::fprintf(stderr, "dazo_make_samples: --copies <file> --count N (1 to 1000000) [--stacked] [--box]\n");
+            std::fprintf(stderr, "dazo_make_samples: --copies <file> --count N (1 to 1000000) [--stacked] [--box] "
+                                 "[--jitter D (0 to 1000 mm)]\n");
             return 2;
         }
         if (!makeFolder(folderOf(file))) {
             std::fprintf(stderr, "dazo_make_samples: cannot create the folder of %s\n", file.c_str());
             return 1;
         }
-        return makeCopies(file, static_cast<int>(count), stacked, box) ? 0 : 1;
+        return makeCopies(file, static_cast<int>(count), stacked, box, jitter) ? 0 : 1;
     }
     if (argc != 2 || argv[1][0] == '-') {
         std::fprintf(stderr, "usage: dazo_make_samples <folder> | --large <file.dazo> [--parts N] | --copies <file.dazo> "
-                             "--count N [--stacked] [--box]\n");
+                             "--count N [--stacked] [--box] [--jitter D]\n");
         return 2;
     }
     const std::string folder = argv[1];

@@ -20,8 +20,10 @@
 #include <osg/Material>
 #include <osg/MatrixTransform>
 #include <osg/PolygonMode>
+#include <osg/Viewport>
 #include <osgUtil/StateGraph>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -30,8 +32,10 @@
 #include <malloc.h>
 #include <map>
 #include <set>
+#include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 using namespace Vantor;
 
@@ -570,79 +574,145 @@ TEST(Effects, ADrawablesOwnCullTestKeepsItsPlaceAndAsksTheSwitchNestedInIt)
     EXPECT_FALSE(culled(f));
 }
 
-// Copies of one part stacked at one spot, and a highlight drawing them again under its own state, are
-// drawn once per state and placement in a frame; copies that differ in placement (however little) or
-// state are each drawn. Counted from the leaves the cull traversal leaves to draw.
+// Copies of one part stacked at one spot, or so near it that no point of them lands half a pixel from
+// where a drawn one put it (across or in depth), and a highlight drawing them again under its own state,
+// are drawn once per state in a frame; copies further apart, turned enough to be lit otherwise, or each
+// under a state of its own are each drawn. Seen in perspective and orthographically, with a pixel about
+// 0.68 long at the copies either way (or a thousand times shorter, close up). Counted from the leaves
+// the cull traversal leaves to draw.
 TEST(Effects, CopiesAtOnePlacementAreDrawnOncePerState)
 {
     const osg::Vec3d far(4.0e7, -3.0e7, 2.0e6);
+    const osg::Vec3d toEye(0, -250, 40);
+    const osg::Vec3d sight = -toEye / toEye.length(); // away from the eye
+    const int pixels = 200;
+    const double halfWidth = toEye.length() * std::tan(osg::DegreesToRadians(15.0)); // of the view, at the copies
+    const struct
+    {
+        const char* name;
+        osg::Matrixd projection;
+    } views[] = {
+        {"perspective", osg::Matrixd::perspective(30.0, 1.0, 0.1, 1000.0)},
+        {"orthographic", osg::Matrixd::ortho(-halfWidth, halfWidth, -halfWidth, halfWidth, 0.1, 1000.0)},
+    };
+    enum Move { Across, AlongSight, Turned, Scaled };
+    const double pixel = 2.0 * halfWidth / pixels;
     struct Case
     {
         const char* name;
         osg::Vec3d origin;
-        double step;      // between one copy's placement and the next
-        bool ownState;    // each copy under a state of its own
-        int stacks;       // copies laid as this many stacks, taken in turn
+        Move move;
+        double step;   // between one copy and the next: a length, an angle or a scale about the copy's centre
+        bool ownState; // each copy under a state of its own
+        int stacks;    // copies laid as this many stacks, 3 apart, taken in turn
+        int drawn;     // each drawable, plain and highlighted
+        double zoom = 1.0;
     } cases[] = {
-        {"stacked", {}, 0.0, false, 1},
-        {"side by side", {}, 2.5, false, 1},
-        {"a thousandth apart", {}, 1e-3, false, 1},
-        {"stacked far from the origin", far, 0.0, false, 1},
-        {"a thousandth apart far from the origin", far, 1e-3, false, 1},
-        {"stacked, each under its own state", {}, 0.0, true, 1},
-        {"two stacks met in turn", {}, 0.0, false, 2},
+        {"stacked", {}, Across, 0.0, false, 1, 1},
+        {"side by side", {}, Across, 2.5, false, 1, 40},
+        {"a thousandth apart", {}, Across, 1e-3, false, 1, 1},
+        {"0.6 pixels apart", {}, Across, 0.6 * pixel, false, 1, 40},
+        {"stacked far from the origin", far, Across, 0.0, false, 1, 1},
+        {"a thousandth apart far from the origin", far, Across, 1e-3, false, 1, 1},
+        {"0.6 pixels apart far from the origin", far, Across, 0.6 * pixel, false, 1, 40},
+        {"a thousandth apart along the line of sight", {}, AlongSight, 1e-3, false, 1, 1},
+        {"0.6 pixels apart along the line of sight", {}, AlongSight, 0.6 * pixel, false, 1, 40},
+        {"0.6 pixels apart along the line of sight far from the origin", far, AlongSight, 0.6 * pixel, false, 1, 40},
+        {"turned a hundred-thousandth of a radian each", {}, Turned, 1e-5, false, 1, 1},
+        {"turned a hundredth of a radian each", {}, Turned, 1e-2, false, 1, 40},
+        // The centre stays, the corners move 1.3 pixels a copy: found in the centre's cell, then told apart.
+        {"grown by 5e-4 each, close up", {}, Scaled, 5e-4, false, 1, 40, 1000.0},
+        {"grown by 5e-7 each, close up", {}, Scaled, 5e-7, false, 1, 1, 1000.0},
+        {"grown by 5e-4 each, close up far from the origin", far, Scaled, 5e-4, false, 1, 40, 1000.0},
+        {"stacked, each under its own state", {}, Across, 0.0, true, 1, 40},
+        {"a thousandth apart, each under its own state", {}, Across, 1e-3, true, 1, 40},
+        {"two stacks met in turn", {}, Across, 0.0, false, 2, 2},
+        {"two near stacks met in turn", {}, Across, 1e-3, false, 2, 2},
     };
     const int copies = 40;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        osg::ref_ptr<Body> body = cubeBody({0, 0, 1, 1}, true);
-        osg::ref_ptr<osg::Group> plain = new osg::Group;
-        for (int i = 0; i < copies; ++i) {
-            const osg::Vec3d at = c.origin + osg::Vec3d(c.step * i + 3.0 * (i % c.stacks), 0, 0);
-            osg::ref_ptr<osg::MatrixTransform> copy = new osg::MatrixTransform(osg::Matrixd::translate(at));
-            copy->addChild(body.get());
-            if (c.ownState)
-                copy->getOrCreateStateSet()->setAttribute(new osg::Material);
-            plain->addChild(copy.get());
-        }
-        // The selection highlight's way: the same copies again, blended without the depth test.
-        osg::ref_ptr<osg::Group> highlight = new osg::Group;
-        osg::StateSet* hs = highlight->getOrCreateStateSet();
-        hs->setAttributeAndModes(new osg::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
-        hs->setMode(GL_DEPTH_TEST, osg::StateAttribute::OFF);
-        hs->setRenderBinDetails(17, "DepthSortedBin");
-        for (unsigned int i = 0; i < plain->getNumChildren(); ++i)
-            highlight->addChild(plain->getChild(i));
-        osg::ref_ptr<osg::Group> scene = new osg::Group;
-        scene->addChild(plain.get());
-        scene->addChild(highlight.get());
-        osg::ref_ptr<EffectManager> effects = new EffectManager;
-        effects->setEffectNode(scene.get());
+    for (const auto& view : views) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(view.name) + ": " + c.name);
+            osg::ref_ptr<Body> body = cubeBody({0, 0, 1, 1}, true);
+            osg::ref_ptr<osg::Group> plain = new osg::Group;
+            std::vector<osg::Matrixd> placed;
+            for (int i = 0; i < copies; ++i) {
+                const osg::Vec3d beside(3.0 * (i % c.stacks), 0, 0);
+                placed.push_back(c.move == Turned   ? osg::Matrixd::rotate(c.step * i, osg::Vec3d(0, 0, 1))
+                                 : c.move == Scaled ? osg::Matrixd::scale(osg::Vec3d(1, 1, 1) * (1.0 + c.step * i))
+                                 : c.move == Across ? osg::Matrixd::translate(osg::Vec3d(c.step * i, 0, 0))
+                                                    : osg::Matrixd::translate(sight * (c.step * i)));
+                placed.back().postMultTranslate(c.origin + beside);
+                osg::ref_ptr<osg::MatrixTransform> copy = new osg::MatrixTransform(placed.back());
+                copy->addChild(body.get());
+                if (c.ownState)
+                    copy->getOrCreateStateSet()->setAttribute(new osg::Material);
+                plain->addChild(copy.get());
+            }
+            // The selection highlight's way: the same copies again, blended without the depth test.
+            osg::ref_ptr<osg::Group> highlight = new osg::Group;
+            osg::StateSet* hs = highlight->getOrCreateStateSet();
+            hs->setAttributeAndModes(new osg::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
+            hs->setMode(GL_DEPTH_TEST, osg::StateAttribute::OFF);
+            hs->setRenderBinDetails(17, "DepthSortedBin");
+            for (unsigned int i = 0; i < plain->getNumChildren(); ++i)
+                highlight->addChild(plain->getChild(i));
+            osg::ref_ptr<osg::Group> scene = new osg::Group;
+            scene->addChild(plain.get());
+            scene->addChild(highlight.get());
+            osg::ref_ptr<EffectManager> effects = new EffectManager;
+            effects->setEffectNode(scene.get());
 
-        // The distinct (placement, state) pairs, as the case lays them out.
-        std::set<std::pair<double, int>> distinct;
-        for (int i = 0; i < copies; ++i)
-            distinct.emplace(c.origin.x() + c.step * i + 3.0 * (i % c.stacks), c.ownState ? i : -1);
-        const std::size_t expected = distinct.size();
-        const osg::Vec3d centre = c.origin + osg::Vec3d(c.step * copies / 2 + 1.5, 0, 0);
-        osg::ref_ptr<osgUtil::CullVisitor> cull;
-        osg::ref_ptr<osgUtil::StateGraph> graph = nerio_test::cullScene(
-            scene.get(), centre + osg::Vec3d(0, -250, 40), centre, 200, osg::CullSettings::DEFAULT_CULLING, 1.0f, &cull);
-        // Leaves per drawable, apart for the highlight's state and the plain one.
-        std::map<std::pair<const osg::Drawable*, bool>, std::size_t> drawn;
-        std::function<void(const osgUtil::StateGraph&, bool)> walk = [&](const osgUtil::StateGraph& node, bool lit) {
-            lit = lit || node.getStateSet() == hs;
-            for (const auto& leaf : node._leaves)
-                ++drawn[{leaf->getDrawable(), lit}];
-            for (const auto& child : node._children)
-                walk(*child.second, lit);
-        };
-        walk(*graph, false);
-        for (unsigned int d = 0; d < body->getNumDrawables(); ++d) {
-            for (bool lit : {false, true})
-                EXPECT_EQ((drawn[{body->getDrawable(d), lit}]), expected) << "drawable " << d << (lit ? " highlighted" : "");
+            const osg::Vec3d centre =
+                c.origin + (c.move == Across ? osg::Vec3d(c.step * copies / 2 + 1.5, 0, 0) : osg::Vec3d());
+            // What the case stands for, by the view's own matrices: how far the first copy's corners
+            // lie from the second's, across the window or in depth (in pixels at that depth).
+            const osg::Matrixd lookAt = osg::Matrixd::lookAt(centre + toEye, centre, osg::Vec3d(0, 0, 1));
+            const osg::ref_ptr<osg::Viewport> viewport = new osg::Viewport(0, 0, pixels, pixels);
+            osg::Matrixd projection = view.projection; // narrowed about the middle of the view
+            projection.postMultScale(osg::Vec3d(c.zoom, c.zoom, 1.0));
+            const double pixelHere = pixel / c.zoom;
+            const osg::Matrixd window = projection * viewport->computeWindowMatrix();
+            double apart = 0.0;
+            for (const osg::Vec3& corner : {osg::Vec3(-1, -1, -1), osg::Vec3(1, 1, 1), osg::Vec3(1, -1, 1)}) {
+                const osg::Vec3d e0 = osg::Vec3d(corner) * placed[0] * lookAt;
+                const osg::Vec3d e1 = osg::Vec3d(corner) * placed[c.stacks] * lookAt;
+                const osg::Vec3d w0 = e0 * window, w1 = e1 * window;
+                const double across = osg::Vec2d(w1.x() - w0.x(), w1.y() - w0.y()).length();
+                const double inDepth = std::abs(e1.z() - e0.z()) / pixelHere *
+                                       (view.projection(3, 3) == 1.0 ? 1.0 : toEye.length() / -e0.z());
+                apart = std::max({apart, across, inDepth});
+            }
+            if (c.drawn < copies) {
+                EXPECT_LT(apart, 0.01);
+            } else if (c.step == 0.6 * pixel) {
+                EXPECT_NEAR(apart, 0.6, 0.05);
+            } else if (c.move == Scaled) {
+                EXPECT_GT(apart, 1.0);
+            }
+
+            osg::ref_ptr<osgUtil::CullVisitor> cull;
+            osg::ref_ptr<osgUtil::StateGraph> graph =
+                nerio_test::cullScene(scene.get(), centre + toEye, centre, pixels, osg::CullSettings::DEFAULT_CULLING,
+                                      1.0f, &cull, &projection);
+            // Leaves per drawable, apart for the highlight's state and the plain one.
+            std::map<std::pair<const osg::Drawable*, bool>, int> drawn;
+            std::function<void(const osgUtil::StateGraph&, bool)> walk = [&](const osgUtil::StateGraph& node, bool lit) {
+                lit = lit || node.getStateSet() == hs;
+                for (const auto& leaf : node._leaves)
+                    ++drawn[{leaf->getDrawable(), lit}];
+                for (const auto& child : node._children)
+                    walk(*child.second, lit);
+            };
+            walk(*graph, false);
+            // Close up, the edges (one side's loop) are out of view.
+            const unsigned int inView = c.zoom > 1.0 ? 1 : body->getNumDrawables();
+            for (unsigned int d = 0; d < inView; ++d) {
+                for (bool lit : {false, true})
+                    EXPECT_EQ((drawn[{body->getDrawable(d), lit}]), c.drawn) << "drawable " << d << (lit ? " highlighted" : "");
+            }
+            effects->clearEffect();
         }
-        effects->clearEffect();
     }
 }
 

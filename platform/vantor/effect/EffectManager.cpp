@@ -11,22 +11,137 @@
 #include <osg/Point>
 #include <osg/PolygonMode>
 #include <osg/PolygonOffset>
+#include <osg/Viewport>
 #include <osgUtil/CullVisitor>
 #include <osgUtil/RenderLeaf>
 #include <osgUtil/StateGraph>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace Vantor {
 
 namespace {
 
+// Copies nearer to a drawn one than this, at every point of their bounding sphere and in every
+// direction (depth included, in pixels at that depth), are not drawn again: they would colour the same
+// pixels but for a sliver at their outline.
+constexpr double NearPixels = 0.5;
+// Near copies are looked for only among the cells (across the window and in depth) next to their
+// centre: small enough that centres that meet there are within NearPixels of each other, so that the
+// bound decides whether the rest of the part is.
+constexpr double CellPixels = NearPixels / 2;
+
+// Whether every point of `sphere` (in the drawable's own frame) placed by `b` lies within NearPixels
+// of the same point placed by `a`, in the window and in depth, in double. False when it cannot be told
+// (behind the eye, not affine), and when the two differ in turn or scale enough to light it otherwise.
+bool nearlyAlike(const osg::Matrixd& a, const osg::Matrixd& b, const osg::BoundingSphere& sphere,
+                 const osg::Matrixd& projection, const osg::Viewport& viewport)
+{
+    for (const osg::Matrixd* m : {&a, &b}) {
+        if ((*m)(0, 3) != 0.0 || (*m)(1, 3) != 0.0 || (*m)(2, 3) != 0.0 || (*m)(3, 3) != 1.0)
+            return false;
+    }
+    if (!sphere.valid())
+        return false;
+    const osg::Vec3d c(sphere.center());
+    const double r = sphere.radius();
+    double turn = 0.0, scale = 0.0; // Frobenius norms of the linear parts: of b - a and of a
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            turn += (b(i, j) - a(i, j)) * (b(i, j) - a(i, j));
+            scale += a(i, j) * a(i, j);
+        }
+    }
+    turn = std::sqrt(turn);
+    scale = std::sqrt(scale);
+    if (!(turn <= 1e-3 * scale))
+        return false;
+    // How far any point of the sphere moves, in the eye's frame: the centre's move, and at most the
+    // radius times the turn on top of it.
+    osg::Vec3d moved;
+    for (int j = 0; j < 3; ++j)
+        moved[j] = c.x() * (b(0, j) - a(0, j)) + c.y() * (b(1, j) - a(1, j)) + c.z() * (b(2, j) - a(2, j)) +
+                   (b(3, j) - a(3, j));
+    const double swing = r * turn;
+    const double delta = moved.length() + swing;
+    // The sphere as `a` places it (its radius grown by the largest stretch `a` may give), in clip space:
+    // q = e * projection, so a move m of a point changes q[i] by m . column i, at most |m| * n[i].
+    const osg::Vec3d eye = c * a;
+    const double radius = r * scale;
+    double q[4], n[4], dq[4];
+    for (int i = 0; i < 4; ++i) {
+        const osg::Vec3d column(projection(0, i), projection(1, i), projection(2, i));
+        q[i] = eye * column + projection(3, i);
+        n[i] = column.length();
+        dq[i] = std::abs(moved * column) + swing * n[i];
+    }
+    const double nearA = q[3] - radius * n[3]; // least w of the sphere placed by a
+    const double nearB = nearA - dq[3];        // and by b
+    if (!(nearB > 0.0))
+        return false;
+    // In depth: the whole move, in pixels at the nearest point (none wider there).
+    const double perUnit = std::max(0.5 * viewport.width() * n[0], 0.5 * viewport.height() * n[1]) / nearB;
+    if (!(delta * perUnit <= NearPixels))
+        return false;
+    // Across: x/w moves by at most |dx| / wB + |xA / wA| * |dw| / wB, and y/w alike.
+    const double spanX = std::abs(q[0]) + radius * n[0], spanY = std::abs(q[1]) + radius * n[1];
+    const double dx = 0.5 * viewport.width() * (dq[0] + spanX / nearA * dq[3]) / nearB;
+    const double dy = 0.5 * viewport.height() * (dq[1] + spanY / nearA * dq[3]) / nearB;
+    return dx * dx + dy * dy <= NearPixels * NearPixels;
+}
+
+// The leaves of one state graph that near copies are matched against, by the cell of their centre: a
+// table addressed by a hash of the drawable, the projection and the cell, holding the index of the leaf
+// last drawn there. An entry is only a hint (a slot may be overwritten, an index may be
+// of an older cull): a match is always checked against the leaf itself.
+class NearCopies : public osg::Referenced
+{
+public:
+    using Slot = std::pair<std::uint64_t, std::size_t>;
+
+    // Cleared at the start of a cull (no leaves yet), and kept at most half full.
+    void prepare(std::size_t leaves)
+    {
+        if (leaves == 0) {
+            if (m_slots.size() > 64 && m_slots.size() > 8 * m_lastLeaves)
+                m_slots.assign(64, Empty);
+            else
+                std::fill(m_slots.begin(), m_slots.end(), Empty);
+        }
+        m_lastLeaves = leaves;
+        if (m_slots.size() < 2 * (leaves + 1))
+            m_slots.assign(std::max<std::size_t>(64, 4 * (leaves + 1)), Empty);
+    }
+
+    Slot& at(std::uint64_t key) { return m_slots[key & (m_slots.size() - 1)]; }
+
+private:
+    static constexpr Slot Empty{0, SIZE_MAX};
+    std::vector<Slot> m_slots; // a power of two long
+    std::size_t m_lastLeaves = 0;
+};
+
+std::uint64_t mix(std::uint64_t x)
+{
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdull;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ull;
+    return x ^ (x >> 33);
+}
+
 // Whether this cull traversal has already put the drawable to be drawn at the same place under the
-// same state: copies of one part stacked at one spot (or a highlight over them) would otherwise be
-// rasterised once each, covering the same pixels with the same result. Asked of the state graph the
-// drawable would join: its leaves are this traversal's own (emptied at the start of each cull, one
-// graph per cull visitor), so nothing is kept between frames or shared between threads. Copies are
-// met one after the other, so only the last few leaves are looked at.
+// same state, or so near it that no point of it would land a visible fraction of a pixel away: copies
+// of one part stacked at one spot (or a highlight over them) would otherwise be rasterised once each,
+// covering the same pixels with the same result. Asked of the state graph the drawable would join: its
+// leaves are this traversal's own (emptied at the start of each cull, one graph per cull visitor), so
+// what is kept beside them is only a hint, checked against the leaves. Exact copies are met one after
+// the other, so only the last few leaves are looked at for them; near ones are looked for by where
+// their centre falls, across the window and in depth.
 bool drawnAlready(osg::NodeVisitor* visitor, const osg::Drawable* drawable)
 {
     osgUtil::CullVisitor* cv = visitor ? visitor->asCullVisitor() : nullptr;
@@ -34,12 +149,10 @@ bool drawnAlready(osg::NodeVisitor* visitor, const osg::Drawable* drawable)
     const osg::RefMatrix* modelView = cv ? cv->getModelViewMatrix() : nullptr;
     if (!graph || !modelView)
         return false;
-    if (const osg::StateSet* own = drawable->getStateSet()) {
-        const auto child = graph->_children.find(own);
-        if (child == graph->_children.end())
-            return false;
-        graph = child->second.get();
-    }
+    // The graph the cull visitor would put it in, made now when this is the first (as the visitor
+    // would), so that its place is kept for the copies after it. Left empty, it is never drawn.
+    if (const osg::StateSet* own = drawable->getStateSet())
+        graph = graph->find_or_insert(own);
     constexpr std::size_t Recent = 4;
     const auto& leaves = graph->_leaves;
     const osg::RefMatrix* projection = cv->getProjectionMatrix();
@@ -50,6 +163,62 @@ bool drawnAlready(osg::NodeVisitor* visitor, const osg::Drawable* drawable)
             leaf->_modelview.valid() && *leaf->_modelview == *modelView)
             return true;
     }
+
+    const osg::Viewport* viewport = cv->getViewport();
+    if (!projection || !viewport)
+        return false;
+    auto* nearby = dynamic_cast<NearCopies*>(graph->getUserData());
+    if (!nearby) {
+        if (graph->getUserData())
+            return false; // someone else's
+        nearby = new NearCopies;
+        graph->setUserData(nearby);
+    }
+    const osg::BoundingSphere& sphere = drawable->getBound();
+    if (!sphere.valid())
+        return false;
+    const osg::Vec3d eye = osg::Vec3d(sphere.center()) * *modelView;
+    const osg::Vec4d clip = osg::Vec4d(eye, 1.0) * *projection;
+    if (!(clip.w() > 0.0))
+        return false;
+    // The centre in cells across the window and in depth, depth counted in pixels at that depth: the
+    // log of w under a perspective, the eye's distance otherwise.
+    const double halfW = 0.5 * viewport->width(), halfH = 0.5 * viewport->height();
+    const double perUnit = std::max(halfW * osg::Vec3d((*projection)(0, 0), (*projection)(1, 0), (*projection)(2, 0)).length(),
+                                    halfH * osg::Vec3d((*projection)(0, 1), (*projection)(1, 1), (*projection)(2, 1)).length());
+    const bool perspective = (*projection)(0, 3) != 0.0 || (*projection)(1, 3) != 0.0 || (*projection)(2, 3) != 0.0;
+    const double at[3] = {halfW * clip.x() / clip.w() / CellPixels, halfH * clip.y() / clip.w() / CellPixels,
+                          perUnit * (perspective ? std::log(clip.w()) : -eye.z()) / CellPixels};
+    // The cell of the centre and the seven next to it on the sides it is nearer: a drawn copy whose
+    // centre is within half a cell along each axis is found, wherever the cells' borders fall.
+    std::int64_t cell[3], next[3];
+    for (int i = 0; i < 3; ++i) {
+        if (!(std::abs(at[i]) < 1e15)) // keys wrap: only a hint
+            return false;
+        const double whole = std::floor(at[i]);
+        cell[i] = std::int64_t(whole);
+        next[i] = at[i] - whole < 0.5 ? cell[i] - 1 : cell[i] + 1;
+    }
+    const std::uint64_t seed = mix(reinterpret_cast<std::uintptr_t>(drawable) ^ mix(reinterpret_cast<std::uintptr_t>(projection)));
+    auto keyOf = [seed](std::int64_t i, std::int64_t j, std::int64_t k) {
+        constexpr std::uint64_t Bits = (1u << 21) - 1;
+        return mix(seed ^ ((std::uint64_t(i) & Bits) << 42 | (std::uint64_t(j) & Bits) << 21 | (std::uint64_t(k) & Bits)));
+    };
+    nearby->prepare(leaves.size());
+    const std::uint64_t own = keyOf(cell[0], cell[1], cell[2]);
+    for (int corner = 0; corner < 8; ++corner) {
+        const std::uint64_t key = corner == 0 ? own : keyOf(corner & 1 ? next[0] : cell[0], corner & 2 ? next[1] : cell[1],
+                                                            corner & 4 ? next[2] : cell[2]);
+        const NearCopies::Slot& slot = nearby->at(key);
+        if (slot.first != key || slot.second >= leaves.size())
+            continue;
+        const osgUtil::RenderLeaf* leaf = leaves[slot.second].get();
+        if (leaf && leaf->getDrawable() == drawable && leaf->_projection.get() == projection &&
+            leaf->_modelview.valid() && nearlyAlike(*leaf->_modelview, *modelView, sphere, *projection, *viewport))
+            return true;
+    }
+    // To be drawn: its leaf comes next (if nothing else culls it, which the check above would show).
+    nearby->at(own) = {own, leaves.size()};
     return false;
 }
 
