@@ -163,12 +163,21 @@ void MainWindow::on_actionScreenshot_triggered()
                     statusBar()->showMessage(tr("File %1 saved").arg(path), 5000);
                     return;
                 }
-                // Its own lines only: Qt may write warnings of its own there.
+                // Its own lines only: Qt may write warnings of its own there. It writes one line a failure:
+                // the first few kilobytes and reasons are all that is shown.
                 QStringList why;
-                const QString prefix = QStringLiteral("Screenshot: ");
-                for (const QString& line : QString::fromLocal8Bit(capture->readAllStandardError()).split('\n'))
+                const QByteArray prefix("Screenshot: ");
+                capture->setReadChannel(QProcess::StandardError);
+                const QByteArray said = capture->read(16 * 1024);
+                for (int from = 0; from < said.size() && why.size() < 4;) {
+                    int to = said.indexOf('\n', from);
+                    if (to < 0)
+                        to = said.size();
+                    const QByteArray line = said.mid(from, to - from);
                     if (line.startsWith(prefix))
-                        why << line.mid(prefix.size()).trimmed();
+                        why << QString::fromLocal8Bit(line.mid(prefix.size())).trimmed();
+                    from = to + 1;
+                }
                 const QString message = tr("The screen capture was not saved: %1")
                                             .arg(why.isEmpty() ? tr("the capture program ended abnormally")
                                                                : why.join(QStringLiteral("; ")));

@@ -15,6 +15,7 @@
 // Needs a display: bench/history_memory.sh runs every action under a private Xvfb, each in a process
 // of its own, and prints a markdown table.
 
+#include "ProcessStatus.h"
 #include "app/MainWindow.h"
 #include "common/Prompts.h"
 #include "dialogs/SystemSetting.h"
@@ -48,17 +49,6 @@
 namespace {
 
 const int Hour = 3600 * 1000;
-
-long statusKb(const char* field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.compare(0, key.size(), key) == 0)
-            return std::atol(line.c_str() + key.size());
-    return -1;
-}
 
 struct Quiet : Prompts
 {

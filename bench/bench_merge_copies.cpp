@@ -10,6 +10,7 @@
 // Needs a display: bench/merge_copies.sh runs every model under a private Xvfb, each in a process of
 // its own, and prints one table.
 
+#include "ProcessStatus.h"
 #include "app/MainWindow.h"
 #include "common/Prompts.h"
 #include "dialogs/SystemSetting.h"
@@ -40,17 +41,6 @@
 namespace {
 
 using namespace VantorSoft;
-
-long statusKb(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.compare(0, key.size(), key) == 0)
-            return std::atol(line.c_str() + key.size());
-    return -1;
-}
 
 // A sheet of side x side points, gently waved, two triangles a square.
 std::shared_ptr<Vantor_Prototype> sheet(unsigned side, float spacing)
@@ -141,7 +131,7 @@ int run(const QString& path)
     timer.start();
     window.on_actionModelAutoCombine_triggered();
     bool merged = false;
-    QTest::qWaitFor(
+    const bool ended = QTest::qWaitFor(
         [&] {
             merged = window.sceneModel()->getModel() != before;
             return merged || !answers.said.isEmpty() || !window.mergeCommand();
@@ -150,7 +140,7 @@ int run(const QString& path)
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     const std::string outcome = merged ? "merged"
                                 : !answers.said.isEmpty() ? "refused: " + answers.said.toStdString()
-                                                             : "nothing";
+                                : ended ? "nothing" : "not ended within a day";
     std::printf("%u\t%.2f\t%ld\t%s\n", copies, seconds, statusKb("VmHWM") - base, outcome.c_str());
     std::fflush(stdout);
     Prompts::set(nullptr);

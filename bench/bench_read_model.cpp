@@ -16,6 +16,7 @@
 // process during the read (the room's helpers included): unlike the times, they hardly move with
 // the machine's load.
 
+#include "ProcessStatus.h"
 #include "vantor/dazoreader/DazoHeap.h"
 #include "vantor/dazoreader/DazoReaderWriter.h"
 
@@ -46,18 +47,6 @@ namespace {
 double since(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// kB from /proc/self/status ("VmRSS", "VmHWM").
-long statusKb(const char* key)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.compare(0, std::strlen(key), key) == 0 && line[std::strlen(key)] == ':')
-            return std::atol(line.c_str() + std::strlen(key) + 1);
-    }
-    return -1;
 }
 
 // The floor: every member of the archive inflated into one reused buffer, checksums checked, with

@@ -24,6 +24,7 @@
 //
 // Needs a display: bench/whole_model.sh runs the table under a private Xvfb.
 
+#include "ProcessStatus.h"
 #include "app/MainWindow.h"
 #include "app/ProcessHeap.h"
 #include "app/ViewEvents.h"
@@ -77,17 +78,6 @@ namespace {
 const int Hour = 3600 * 1000;
 
 // A field of /proc/self/status in kB.
-long statusKb(const char* field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.compare(0, key.size(), key) == 0)
-            return std::atol(line.c_str() + key.size());
-    return -1;
-}
-
 // Times one action and the rise of the peak resident size while it runs, and counts the frames the
 // view drew meanwhile. A timer of the window's thread pings every PingMs: the longest time between two
 // pings (from the start to the first, and from the last to the end, included) is the longest the

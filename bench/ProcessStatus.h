@@ -1,0 +1,18 @@
+#pragma once
+
+// A field of this process's /proc/self/status in kB ("VmRSS", "VmHWM"), -1 when it is missing.
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+inline long statusKb(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.compare(0, key.size(), key) == 0)
+            return std::atol(line.c_str() + key.size());
+    return -1;
+}
