@@ -40,6 +40,8 @@ void drawAsOsgDefaults(osg::Drawable& drawable)
     static const osg::ref_ptr<osg::Geometry> fresh = new osg::Geometry;
     drawable.setUseDisplayList(fresh->getUseDisplayList());
     drawable.setUseVertexBufferObjects(fresh->getUseVertexBufferObjects());
+    if (const osg::Object* draw = drawable.getDrawCallback(); draw && !isPlainOsg(*draw))
+        drawable.setDrawCallback(nullptr);
 }
 
 class Converter

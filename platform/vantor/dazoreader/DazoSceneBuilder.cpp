@@ -2,6 +2,7 @@
 
 #include "vantor/dazoreader/DazoPmiNodes.h"
 #include "vantor/model/Body.h"
+#include "vantor/model/DriverFlush.h"
 #include "vantor/model/EdgeDetail.h"
 #include "vantor/model/Model.h"
 #include "vantor/util/StrUtil.h"
@@ -135,6 +136,7 @@ osg::Geometry* SceneBuilder::faceGeometry(const BodyShape& shape, const FaceGrou
         g->setStateSet(m_faceState.get());
     DazoData::attach(g, group.faces.get());
     g->addPrimitiveSet(group.triangles.get());
+    g->setDrawCallback(driverFlush());
     return g;
 }
 
