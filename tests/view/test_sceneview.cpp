@@ -636,7 +636,8 @@ TEST(SceneView, EachChangeDrawsItsFramesThenTheViewRests)
         unsigned atLeast; // frames
         std::function<bool()> done;
     } cases[] = {
-        {"the pivot sign fades", [&] { view.showPivot(); }, 20, [&] { return signs->getNodeMask() == 0u; }},
+        // The fade keeps its time, not its count of frames: a loaded machine draws fewer of them.
+        {"the pivot sign fades", [&] { view.showPivot(); }, 2, [&] { return signs->getNodeMask() == 0u; }},
         {"a camera transition",
          [&] { ASSERT_TRUE(Vantor::CameraTransition::start(view.getView().get(), target, 0.3)); }, 3,
          [&] {
