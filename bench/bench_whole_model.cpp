@@ -328,10 +328,14 @@ int runAction(const QString& path, const std::string& action, const QString& scr
         std::printf("copied\t%zu models\tcurrent row valid %d\n", copied, int(tree->currentIndex().isValid()));
         for (int n = 1; n <= 50; ++n) {
             const bool shown = n == 1 || n == 10 || n == 50;
+            // The tree may lose its current row when it is read again: the top is chosen again, as a user would.
+            if (tree->currentIndex() != treeModel->findIndex(top)) {
+                std::fprintf(stderr, "paste %d: the top row is no longer the current row\n", n);
+                tree->setCurrentIndex(treeModel->findIndex(top));
+            }
             meter.start();
             window.on_actionPasteNode_triggered();
             frame();
-            std::fprintf(stderr, "paste %d: %u assemblies under the top\n", n, top->getModelChildrenNum());
             if (!shown)
                 continue;
             const std::string label = "paste " + std::to_string(n) + " and its frame";
