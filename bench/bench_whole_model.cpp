@@ -16,9 +16,10 @@
 //                         freeze in seconds" per figure
 //   actions: open frame merge explode select-hide-show isolate section interference save close, and
 //   copies: the read and the first frame apart, then every part selected and one more frame
-//   paste: the top's first assembly copied in the structure tree and pasted into the top 50 times, as
-//   a held Ctrl+V does; after the 1st, 10th and 50th paste the paste with the frame after it, the
-//   models and placed triangles the scene then holds, its resident size, and one more frame
+//   paste: every assembly under the top copied in the structure tree and pasted into the top 50 times,
+//   as a held Ctrl+V does; after the 1st, 10th and 50th paste the paste with the frame after it, the
+//   models and placed triangles the scene then holds, its resident size, and one more frame;
+//   paste-one: the same with the top's first model alone
 //   bench_whole_model memory [--cycles N] <file.dazo>
 //                         what a close gives back: resident memory before the open, with the model, after
 //                         closing it (once the loader let go too) and after a trim by hand; then N open and
@@ -307,7 +308,7 @@ int runAction(const QString& path, const std::string& action, const QString& scr
         meter.start();
         frame();
         meter.stop("one frame, nothing changed");
-    } else if (action == "paste") {
+    } else if (action == "paste" || action == "paste-one") {
         auto* top = dynamic_cast<Vantor::Model*>(model.get());
         auto* tree = window.findChild<QTreeView*>("treeViewStructure");
         auto* treeModel = tree ? qobject_cast<OsgTreeModel*>(tree->model()) : nullptr;
@@ -316,7 +317,8 @@ int runAction(const QString& path, const std::string& action, const QString& scr
         // The top itself cannot be copied: every assembly under it.
         NodePtrList list;
         std::size_t copied = 0;
-        for (unsigned int i = 0; i < top->getModelChildrenNum(); ++i) {
+        const unsigned int first = action == "paste-one" ? std::min(1u, top->getModelChildrenNum()) : top->getModelChildrenNum();
+        for (unsigned int i = 0; i < first; ++i) {
             list.push_back(top->getModelChild(i));
             copied += modelsAndTriangles(top->getModelChild(i)).first;
         }
