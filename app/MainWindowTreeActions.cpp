@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QKeySequence>
+#include <QLocale>
 #include <QMenu>
 #include <QShortcut>
 #include <QStatusBar>
@@ -391,6 +392,37 @@ void MainWindow::on_actionCopyNode_triggered()
     copyNodes(*this, m_sceneView, Vantor::CopeType_Copy);
 }
 
+namespace {
+
+// Says which bound of the model a refused paste or insert would have passed; nothing when it was not refused.
+void tellRefusal(MainWindow& window, const Vantor::AssemblyCommand& command, bool paste)
+{
+    using Bound = Vantor::AssemblyCommand::Bound;
+    const char* what = nullptr;
+    std::uint64_t most = Vantor::MaxScenePlaced;
+    switch (command.refusedFor()) {
+    case Bound::None: return;
+    case Bound::Models:
+        what = QT_TRANSLATE_NOOP("MainWindow", "models");
+        most = Vantor::MaxSceneModels;
+        break;
+    case Bound::Triangles: what = QT_TRANSLATE_NOOP("MainWindow", "triangles"); break;
+    case Bound::Points: what = QT_TRANSLATE_NOOP("MainWindow", "points"); break;
+    case Bound::Segments: what = QT_TRANSLATE_NOOP("MainWindow", "edge segments"); break;
+    }
+    const QLocale locale;
+    const QString text =
+        paste ? MainWindow::tr("Pasting would make the model hold %1 %2, more than the %3 the viewer can show. "
+                               "Nothing was pasted.")
+              : MainWindow::tr("Inserting this model would make the model hold %1 %2, more than the %3 the viewer "
+                               "can show. Nothing was inserted.");
+    Prompts::get().warning(&window, window.windowTitle(),
+                           text.arg(locale.toString(qulonglong(command.refusedCount())), MainWindow::tr(what),
+                                    locale.toString(qulonglong(most))));
+}
+
+} // namespace
+
 void MainWindow::on_actionPasteNode_triggered()
 {
     const QModelIndex current = m_treeForm->treeViewStructure->currentIndex();
@@ -400,6 +432,7 @@ void MainWindow::on_actionPasteNode_triggered()
     command->setViewer(m_sceneView->getView().get());
     command->setTargetIndex(current);
     runAssemblyCommand(command);
+    tellRefusal(*this, *command, true);
 }
 
 void MainWindow::on_actionInsertNode_triggered()
@@ -433,6 +466,7 @@ void MainWindow::attachInsertedModel(osg::Node* node)
     command->setTargetIndex(row);
     command->setNode(node);
     runAssemblyCommand(command);
+    tellRefusal(*this, *command, false);
 }
 
 void MainWindow::on_actionDragAssembly_triggered(const QList<osg::Node*>& nodes, const QModelIndex& target)

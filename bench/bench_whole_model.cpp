@@ -16,6 +16,10 @@
 //                         freeze in seconds" per figure
 //   actions: open frame merge explode select-hide-show isolate section interference save close, and
 //   copies: the read and the first frame apart, then every part selected and one more frame
+//   paste: every assembly under the top copied in the structure tree and pasted into the top 50 times,
+//   as a held Ctrl+V does; after the 1st, 10th and 50th paste the paste with the frame after it, the
+//   models and placed triangles the scene then holds, its resident size, and one more frame;
+//   paste-one: the same with the top's first model alone
 //   bench_whole_model memory [--cycles N] <file.dazo>
 //                         what a close gives back: resident memory before the open, with the model, after
 //                         closing it (once the loader let go too) and after a trim by hand; then N open and
@@ -32,6 +36,7 @@
 #include "dialogs/CollisionDialog.h"
 #include "dialogs/SystemSetting.h"
 #include "support/FrameWait.h"
+#include "panels/OsgTreeModel.h"
 #include "view/SceneModel.h"
 #include "view/SceneView.h"
 #include "vantor/collision/CollisionManager.h"
@@ -60,6 +65,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <QThread>
 #include <QTimer>
 
@@ -182,6 +188,31 @@ std::size_t geometryBytes(osg::Node* model)
     return visitor.bytes;
 }
 
+// The models below a node and the triangles its bodies draw, a shared body counted at each place.
+std::pair<std::size_t, std::uint64_t> modelsAndTriangles(osg::Node* node)
+{
+    struct Visitor : osg::NodeVisitor
+    {
+        Visitor() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
+        void apply(osg::Node& n) override
+        {
+            models += dynamic_cast<Vantor::Model*>(&n) != nullptr;
+            traverse(n);
+        }
+        void apply(osg::Geometry& g) override
+        {
+            for (unsigned int i = 0; i < g.getNumPrimitiveSets(); ++i)
+                if (g.getPrimitiveSet(i)->getMode() == GL_TRIANGLES)
+                    triangles += g.getPrimitiveSet(i)->getNumIndices() / 3;
+        }
+        std::size_t models = 0;
+        std::uint64_t triangles = 0;
+    } visitor;
+    if (node)
+        node->accept(visitor);
+    return {visitor.models, visitor.triangles};
+}
+
 // Answers as a user going through with each action would, and says what else was asked.
 struct Answers : Prompts
 {
@@ -277,6 +308,49 @@ int runAction(const QString& path, const std::string& action, const QString& scr
         meter.start();
         frame();
         meter.stop("one frame, nothing changed");
+    } else if (action == "paste" || action == "paste-one") {
+        auto* top = dynamic_cast<Vantor::Model*>(model.get());
+        auto* tree = window.findChild<QTreeView*>("treeViewStructure");
+        auto* treeModel = tree ? qobject_cast<OsgTreeModel*>(tree->model()) : nullptr;
+        if (!top || top->getModelChildrenNum() == 0 || !treeModel)
+            return 1;
+        // The top itself cannot be copied: every assembly under it.
+        NodePtrList list;
+        std::size_t copied = 0;
+        const unsigned int first = action == "paste-one" ? std::min(1u, top->getModelChildrenNum()) : top->getModelChildrenNum();
+        for (unsigned int i = 0; i < first; ++i) {
+            list.push_back(top->getModelChild(i));
+            copied += modelsAndTriangles(top->getModelChild(i)).first;
+        }
+        selection->clearSelection();
+        selection->selectNodes(list, false);
+        window.on_actionCopyNode_triggered();
+        selection->clearSelection();
+        tree->setCurrentIndex(treeModel->findIndex(top));
+        std::printf("copied\t%zu models\tcurrent row valid %d\n", copied, int(tree->currentIndex().isValid()));
+        for (int n = 1; n <= 50; ++n) {
+            const bool shown = n == 1 || n == 10 || n == 50;
+            // The tree may lose its current row when it is read again: the top is chosen again, as a user would.
+            if (tree->currentIndex() != treeModel->findIndex(top)) {
+                std::fprintf(stderr, "paste %d: the top row is no longer the current row\n", n);
+                tree->setCurrentIndex(treeModel->findIndex(top));
+            }
+            meter.start();
+            window.on_actionPasteNode_triggered();
+            frame();
+            if (!shown)
+                continue;
+            const std::string label = "paste " + std::to_string(n) + " and its frame";
+            meter.stop(label.c_str());
+            const auto counts = modelsAndTriangles(top);
+            std::printf("scene\tafter %d pastes\t%zu models\t%llu triangles\t%ld kB resident\n", n, counts.first,
+                        static_cast<unsigned long long>(counts.second), statusKb("VmRSS"));
+            std::fflush(stdout);
+            meter.start();
+            frame();
+            const std::string frameLabel = "one frame after " + std::to_string(n) + " pastes";
+            meter.stop(frameLabel.c_str());
+        }
     } else if (action == "merge") {
         // Held by the window alone, as it would be: the merge lets the old model go.
         const osg::Node* before = model.get();

@@ -1322,6 +1322,30 @@ Saved now, they are written up to %3 from where they are.</numerusform>
         <source>the capture program ended abnormally</source>
         <translation>the capture program ended abnormally</translation>
     </message>
+    <message>
+        <source>models</source>
+        <translation>models</translation>
+    </message>
+    <message>
+        <source>triangles</source>
+        <translation>triangles</translation>
+    </message>
+    <message>
+        <source>points</source>
+        <translation>points</translation>
+    </message>
+    <message>
+        <source>edge segments</source>
+        <translation>edge segments</translation>
+    </message>
+    <message>
+        <source>Pasting would make the model hold %1 %2, more than the %3 the viewer can show. Nothing was pasted.</source>
+        <translation>Pasting would make the model hold %1 %2, more than the %3 the viewer can show. Nothing was pasted.</translation>
+    </message>
+    <message>
+        <source>Inserting this model would make the model hold %1 %2, more than the %3 the viewer can show. Nothing was inserted.</source>
+        <translation>Inserting this model would make the model hold %1 %2, more than the %3 the viewer can show. Nothing was inserted.</translation>
+    </message>
 </context>
 <context>
     <name>MeasureProperty</name>

@@ -1316,6 +1316,30 @@ Saved now, they are written up to %3 from where they are.</source>
         <source>the capture program ended abnormally</source>
         <translation>截图程序异常结束</translation>
     </message>
+    <message>
+        <source>models</source>
+        <translation>模型</translation>
+    </message>
+    <message>
+        <source>triangles</source>
+        <translation>三角形</translation>
+    </message>
+    <message>
+        <source>points</source>
+        <translation>点</translation>
+    </message>
+    <message>
+        <source>edge segments</source>
+        <translation>边线段</translation>
+    </message>
+    <message>
+        <source>Pasting would make the model hold %1 %2, more than the %3 the viewer can show. Nothing was pasted.</source>
+        <translation>粘贴后模型将包含 %1 个%2，超过本程序可显示的 %3 个，未粘贴任何内容。</translation>
+    </message>
+    <message>
+        <source>Inserting this model would make the model hold %1 %2, more than the %3 the viewer can show. Nothing was inserted.</source>
+        <translation>插入此模型后模型将包含 %1 个%2，超过本程序可显示的 %3 个，未插入任何内容。</translation>
+    </message>
 </context>
 <context>
     <name>MeasureProperty</name>

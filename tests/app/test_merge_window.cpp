@@ -14,6 +14,9 @@
 #include "support/TestSupport.h"
 #include "view/SceneModel.h"
 #include "view/SceneView.h"
+#include "vantor/assembly/AssemblyCommand.h"
+#include "vantor/assembly/AssemblyManager.h"
+#include "vantor/command/CommandManager.h"
 #include "vantor/command/ISelectionManager.h"
 #include "vantor/math/NodeMatrix.h"
 #include "vantor/merge/ModelMergeCommand.h"
@@ -22,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QLocale>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -425,8 +429,8 @@ TEST(FarMerge, MergedPartsAreSavedAndOpenedWhereTheyWere)
 
 // Many copies of one part, side by side, merged whole: within the budget they merge as before; past
 // it the merge is refused before it starts, the window names the size, and the model is as it was.
-// Unchecked, 10,000 copies of a 4,096-point part took 92 s and 4.9 GB. The read holds no more than
-// 10 million triangles, so a model passes the budget by the copies the user pastes into it.
+// Unchecked, 10,000 copies of a 4,096-point part took 92 s and 4.9 GB. Neither a read nor a paste
+// makes a model of more than 10 million triangles, so the copies are hung into the model here.
 TEST(MergeBudget, AMergePastTheBudgetIsRefusedWithItsSize)
 {
     if (!nerio_test::hasDisplay())
@@ -477,25 +481,16 @@ TEST(MergeBudget, AMergePastTheBudgetIsRefusedWithItsSize)
         ASSERT_TRUE(group && group->getModelChildrenNum() == unsigned(row.copies));
         const unsigned groups = row.refused ? 8u : 1u;
         if (row.refused) {
-            // Copy the group and paste it into the top, seven times over.
-            Vantor::ISelectionManager* selection = w.sceneView()->getSelectionManager();
-            auto* tree = w.findChild<QTreeView*>("treeViewStructure");
-            auto* treeModel = tree ? qobject_cast<OsgTreeModel*>(tree->model()) : nullptr;
-            ASSERT_NE(treeModel, nullptr);
+            // Seven more copies of the group in the top, as pastes made them before they were bounded.
             for (unsigned i = 1; i < groups; ++i) {
-                selection->clearSelection();
-                NodePtrList list{group};
-                selection->selectNodes(list, false);
-                w.on_actionCopyNode_triggered();
-                tree->setCurrentIndex(treeModel->findIndex(topModel));
-                w.on_actionPasteNode_triggered();
-                ASSERT_EQ(topModel->getModelChildrenNum(), i + 1);
-                // Lifted off the others, as a drag would: copies at one place would share their points.
-                auto* pasted = dynamic_cast<Vantor::Model*>(topModel->getModelChild(i));
+                osg::ref_ptr<osg::Node> copy = Vantor::AssemblyCommand::instanceOf(group);
+                auto* pasted = dynamic_cast<Vantor::Model*>(copy.get());
                 ASSERT_NE(pasted, nullptr);
+                // Lifted off the others, as a drag would: copies at one place would share their points.
                 pasted->setMatrix(pasted->getMatrix() * osg::Matrixd::translate(0, 0, 0.5 * i));
+                topModel->addChild(pasted);
+                ASSERT_EQ(topModel->getModelChildrenNum(), i + 1);
             }
-            selection->clearSelection();
         }
         const double copies = double(row.copies) * groups;
         prompts.warnings.clear();
@@ -525,4 +520,85 @@ TEST(MergeBudget, AMergePastTheBudgetIsRefusedWithItsSize)
         EXPECT_EQ(topModel->getModelChildrenNum(), groups);
         EXPECT_EQ(group->getModelChild(0)->getName(), "Copy");
     }
+}
+
+// A paste of the group of 1,200 copies into the top would make the model hold twice their triangles,
+// past the 10 million a read may place: the window says so, and the model, the clipboard and the
+// history are as they were. A paste within the bound goes in as before.
+TEST(PasteBound, APastePastTheModelsBoundIsRefusedAndSaid)
+{
+    if (!nerio_test::hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    MergePrompts prompts;
+    MainWindow w;
+    w.resize(1000, 700);
+    w.show();
+
+    // A part of 64 x 64 points, 63 x 63 x 2 triangles.
+    Mesh sheet;
+    const unsigned side = 64, copies = 1200;
+    for (unsigned j = 0; j < side; ++j)
+        for (unsigned i = 0; i < side; ++i)
+            sheet.points.emplace_back(0.01f * float(i), 0.01f * float(j), 0.0f);
+    for (unsigned j = 0; j + 1 < side; ++j)
+        for (unsigned i = 0; i + 1 < side; ++i) {
+            const unsigned a = j * side + i;
+            sheet.triangles.insert(sheet.triangles.end(), {a, a + 1, a + side + 1, a, a + side + 1, a + side});
+        }
+    const std::string path = QDir(dir.path()).filePath(QStringLiteral("copies.dazo")).toStdString();
+    {
+        auto proto = prototypeOf(sheet, 120, 120, 200);
+        auto top = placed("Top", nullptr, osg::Matrixd());
+        auto group = placed("Group", nullptr, osg::Matrixd());
+        top->AddSubInstance(group);
+        for (unsigned i = 0; i < copies; ++i)
+            group->AddSubInstance(placed("Copy", proto, osg::Matrixd::translate(0.7 * (i % 100), 0.7 * (i / 100), 0)));
+        Vantor_Document doc;
+        doc.AddTopInstances(top);
+        std::string error;
+        ASSERT_TRUE(Vantor::DazoLayout::WriteArchive(doc, {}, path, &error)) << error;
+    }
+    ASSERT_TRUE(window_files::open(w, path));
+    auto* topModel = dynamic_cast<Vantor::Model*>(w.sceneModel()->getModel());
+    ASSERT_TRUE(topModel && topModel->getModelChildrenNum() == 1u);
+    osg::ref_ptr<Vantor::Model> group = topModel->getModelChild(0);
+    Vantor::ISelectionManager* selection = w.sceneView()->getSelectionManager();
+    std::shared_ptr<Vantor::CommandManager> commands = w.sceneView()->getCommandManager();
+    auto* tree = w.findChild<QTreeView*>("treeViewStructure");
+    auto* treeModel = tree ? qobject_cast<OsgTreeModel*>(tree->model()) : nullptr;
+    ASSERT_TRUE(selection && commands && treeModel);
+    auto pasteIntoTop = [&](osg::Node* node) {
+        selection->clearSelection();
+        NodePtrList list{node};
+        selection->selectNodes(list, false);
+        w.on_actionCopyNode_triggered();
+        selection->clearSelection();
+        tree->setCurrentIndex(treeModel->findIndex(topModel));
+        w.on_actionPasteNode_triggered();
+    };
+
+    prompts.warnings.clear();
+    pasteIntoTop(group.get());
+    ASSERT_EQ(prompts.warnings.size(), 1);
+    const QString message = prompts.warnings.front();
+    const std::uint64_t triangles = std::uint64_t(sheet.triangles.size() / 3) * copies * 2;
+    const QLocale locale;
+    EXPECT_TRUE(message.contains(locale.toString(qulonglong(triangles)))) << message.toStdString();
+    EXPECT_TRUE(message.contains(locale.toString(qulonglong(10000000)))) << message.toStdString();
+    EXPECT_EQ(topModel->getModelChildrenNum(), 1u);
+    EXPECT_EQ(group->getModelChildrenNum(), copies);
+    const std::size_t steps = commands->undoCount();
+
+    // One copy more fits; it undoes and redoes as before.
+    prompts.warnings.clear();
+    pasteIntoTop(group->getModelChild(0));
+    EXPECT_TRUE(prompts.warnings.isEmpty()) << prompts.warnings.join('\n').toStdString();
+    ASSERT_EQ(topModel->getModelChildrenNum(), 2u);
+    EXPECT_EQ(commands->undoCount(), steps + 2); // the copy and the paste
+    ASSERT_TRUE(commands->Undo());
+    EXPECT_EQ(topModel->getModelChildrenNum(), 1u);
+    ASSERT_TRUE(commands->Redo());
+    EXPECT_EQ(topModel->getModelChildrenNum(), 2u);
 }

@@ -13,9 +13,11 @@
 #include <osg/Geometry>
 #include <osg/io_utils>
 
+#include <cstdint>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace Vantor;
 
@@ -276,4 +278,226 @@ TEST(AssemblyCommands, AddHangsALoadedModelUnderTheRow)
     EXPECT_EQ(t.listener->added, 1);
     ASSERT_TRUE(t.commands->Undo());
     EXPECT_EQ(t.structure(), before);
+}
+
+namespace {
+
+// A body that counts as `count` of one kind. Triangles and segments are drawn from three points, so
+// only the count of that kind is large; points are a list of that many.
+osg::ref_ptr<Body> heavyBody(AssemblyCommand::Bound kind, std::uint64_t count)
+{
+    osg::ref_ptr<Body> b = new Body;
+    osg::ref_ptr<osg::Geometry> g = new osg::Geometry;
+    osg::ref_ptr<osg::Vec3Array> points = new osg::Vec3Array(kind == AssemblyCommand::Bound::Points ? count : 3);
+    g->setVertexArray(points);
+    if (kind == AssemblyCommand::Bound::Triangles)
+        g->addPrimitiveSet(new osg::DrawArrays(GL_TRIANGLES, 0, GLsizei(3 * count)));
+    else if (kind == AssemblyCommand::Bound::Segments)
+        g->addPrimitiveSet(new osg::DrawArrays(GL_LINES, 0, GLsizei(2 * count)));
+    b->addDrawable(g);
+    return b;
+}
+
+// An assembly of `count` models in all: itself, and groups of up to 100 parts below it (each child added
+// renumbers its siblings, so one model of many thousand children would take minutes).
+osg::ref_ptr<Model> assemblyOf(const std::string& name, std::uint64_t count)
+{
+    osg::ref_ptr<Model> top = model(name);
+    for (std::uint64_t left = count - 1; left > 0;) {
+        osg::ref_ptr<Model> group = model("Group");
+        --left;
+        for (std::uint64_t i = 0; i < 100 && left > 0; ++i, --left)
+            group->addChild(model("Part"));
+        top->addChild(group);
+    }
+    return top;
+}
+
+// The tree fixture before anything is added: Top, A, B, Sub, C and A's body of 3 points and 1 triangle.
+const std::uint64_t TreeModels = 5, TreePoints = 3, TreeTriangles = 1;
+
+struct BoundRow
+{
+    AssemblyCommand::Bound kind;
+    std::uint64_t perCopy; // what the copied assembly places of that kind
+    std::uint64_t most;    // the bound
+    std::uint64_t held;    // what the tree itself holds of it
+};
+
+// An assembly that places perCopy of the row's kind.
+osg::ref_ptr<Model> bigOf(const BoundRow& row)
+{
+    if (row.kind == AssemblyCommand::Bound::Models)
+        return assemblyOf("Big", row.perCopy);
+    osg::ref_ptr<Model> big = model("Big");
+    big->addChild(heavyBody(row.kind, row.perCopy));
+    return big;
+}
+
+// The scene filled with the row's kind up to the bound less `room`: an assembly "Big" of perCopy under
+// the top, the rest ("Filler") under B.
+osg::ref_ptr<Model> fill(Tree& t, const BoundRow& row, std::uint64_t room)
+{
+    const std::uint64_t filler = row.most - room - row.held - row.perCopy;
+    if (row.kind == AssemblyCommand::Bound::Models)
+        t.b->addChild(assemblyOf("Filler", filler));
+    else
+        t.b->addChild(heavyBody(row.kind, filler));
+    osg::ref_ptr<Model> big = bigOf(row);
+    t.top->addChild(big);
+    return big;
+}
+
+std::vector<BoundRow> boundRows()
+{
+    using B = AssemblyCommand::Bound;
+    return {{B::Models, 50000, 250000, TreeModels},
+            {B::Triangles, 2000000, 10000000, TreeTriangles},
+            {B::Points, 2000000, 10000000, TreePoints},
+            {B::Segments, 2000000, 10000000, 0}};
+}
+
+// The trees here hold up to 250,000 models: two that differ are too long to print.
+::testing::AssertionResult sameTree(const Tree& t, const std::string& expected)
+{
+    if (t.structure() == expected)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the tree changed";
+}
+
+std::string kindName(AssemblyCommand::Bound kind)
+{
+    const char* names[] = {"none", "models", "points", "triangles", "segments"};
+    return names[int(kind)];
+}
+
+} // namespace
+
+// Pasting an assembly again and again adds all its models each time. The model takes pastes up to the
+// bound a read keeps to (models, and points, triangles and edge segments counted at each placement of a
+// shared body); the paste past it is refused before anything moves, the model, the clipboard and the
+// history left as they were; the accepted pastes undo and redo as before.
+TEST(AssemblyBounds, PastesFillTheModelToItsBoundAndThePastePastItIsRefused)
+{
+    for (const BoundRow& row : boundRows()) {
+        SCOPED_TRACE(kindName(row.kind));
+        Tree t;
+        const std::uint64_t pastes = 2;
+        osg::ref_ptr<Model> big = fill(t, row, pastes * row.perCopy);
+        const std::string start = t.structure();
+
+        auto copy = t.make<CopyAssemblyCommand>(nullptr);
+        copy->SetCopyVals({big});
+        copy->SetCopyType(CopeType_Copy);
+        ASSERT_TRUE(t.commands->DoCommand(copy));
+        const AssemblyManager::Clipboard clipboard = t.manager->getClipboard();
+
+        // The last accepted paste makes the model hold exactly the bound.
+        for (std::uint64_t i = 0; i < pastes; ++i) {
+            auto paste = t.make<PasteAssemblyCommand>(t.top.get());
+            ASSERT_TRUE(t.commands->DoCommand(paste)) << "paste " << i + 1;
+            EXPECT_EQ(paste->refusedFor(), AssemblyCommand::Bound::None);
+        }
+        const std::string full = t.structure();
+        const std::size_t steps = t.commands->undoCount();
+        const unsigned int children = t.top->getNumChildren();
+
+        auto past = t.make<PasteAssemblyCommand>(t.top.get());
+        EXPECT_FALSE(t.commands->DoCommand(past));
+        EXPECT_EQ(past->refusedFor(), row.kind);
+        EXPECT_EQ(past->refusedCount(), row.most + row.perCopy);
+        EXPECT_TRUE(past->pastedNodes().empty());
+        EXPECT_EQ(t.top->getNumChildren(), children);
+        EXPECT_TRUE(sameTree(t, full));
+        EXPECT_EQ(t.commands->undoCount(), steps);
+        ASSERT_EQ(t.manager->getClipboardCount(), int(clipboard.size()));
+        EXPECT_EQ(t.manager->getClipboard()[0].node, clipboard[0].node);
+        EXPECT_EQ(t.manager->getClipboard()[0].world, clipboard[0].world);
+        EXPECT_EQ(t.manager->getClipboard()[0].cut, clipboard[0].cut);
+
+        // One paste undone leaves room for one again; the history runs back and forth as before.
+        ASSERT_TRUE(t.commands->Undo());
+        auto again = t.make<PasteAssemblyCommand>(t.top.get());
+        EXPECT_TRUE(t.commands->DoCommand(again));
+        for (std::uint64_t i = 0; i < pastes + 1; ++i)
+            ASSERT_TRUE(t.commands->Undo());
+        EXPECT_TRUE(sameTree(t, start));
+        for (std::uint64_t i = 0; i < pastes + 1; ++i)
+            ASSERT_TRUE(t.commands->Redo());
+        EXPECT_EQ(t.top->getNumChildren(), children);
+    }
+}
+
+// A cut assembly waits outside the model: its first paste brings it back into a model at its bound,
+// the next one is refused. A model whose parts place one shared body counts the body at each part.
+TEST(AssemblyBounds, ACutAssemblyComesBackIntoAFullModelAndSharedBodiesCountEachPlacement)
+{
+    Tree t;
+    // Big: 3 parts placing one body of 3,333,333 triangles; with A's triangle the model is full.
+    osg::ref_ptr<Body> shared = heavyBody(AssemblyCommand::Bound::Triangles, 3333333);
+    osg::ref_ptr<Model> big = model("Big");
+    for (int i = 0; i < 3; ++i) {
+        osg::ref_ptr<Model> part = model("Part");
+        part->addChild(shared);
+        big->addChild(part);
+    }
+    t.top->addChild(big);
+
+    auto cut = t.make<CopyAssemblyCommand>(nullptr);
+    cut->SetCopyVals({big});
+    cut->SetCopyType(CopeType_Cut);
+    ASSERT_TRUE(t.commands->DoCommand(cut));
+    auto back = t.make<PasteAssemblyCommand>(t.sub.get());
+    ASSERT_TRUE(t.commands->DoCommand(back));
+    ASSERT_EQ(back->pastedNodes().size(), 1u);
+    EXPECT_EQ(back->pastedNodes()[0], big);
+
+    // A copy of one part alone would pass the bound too.
+    auto copy = t.make<CopyAssemblyCommand>(nullptr);
+    copy->SetCopyVals({osg::ref_ptr<osg::Node>(big->getChild(0))});
+    copy->SetCopyType(CopeType_Copy);
+    ASSERT_TRUE(t.commands->DoCommand(copy));
+    const std::string full = t.structure();
+    auto past = t.make<PasteAssemblyCommand>(t.top.get());
+    EXPECT_FALSE(t.commands->DoCommand(past));
+    EXPECT_EQ(past->refusedFor(), AssemblyCommand::Bound::Triangles);
+    EXPECT_EQ(past->refusedCount(), 4u * 3333333u + TreeTriangles);
+    EXPECT_TRUE(sameTree(t, full));
+}
+
+// Each model file read is bounded by itself; inserting one more into the model is bounded by what the
+// model then holds. An insert that fits works and undoes as before.
+TEST(AssemblyBounds, InsertingAModelPastTheBoundIsRefused)
+{
+    for (const BoundRow& row : boundRows()) {
+        SCOPED_TRACE(kindName(row.kind));
+        Tree t;
+        fill(t, row, row.perCopy);
+        const std::string start = t.structure();
+
+        // A read of the same size as Big, hung under Sub: exactly at the bound.
+        osg::ref_ptr<Model> loaded = bigOf(row);
+        auto add = t.make<AddAssemblyCommand>(t.sub.get());
+        add->setNode(loaded);
+        ASSERT_TRUE(t.commands->DoCommand(add));
+        const std::string full = t.structure();
+
+        osg::ref_ptr<Model> more = model("More");
+        if (row.kind == AssemblyCommand::Bound::Models)
+            more->addChild(model("Part"));
+        else
+            more->addChild(heavyBody(row.kind, 1));
+        auto past = t.make<AddAssemblyCommand>(t.top.get());
+        past->setNode(more);
+        EXPECT_FALSE(t.commands->DoCommand(past));
+        EXPECT_EQ(past->refusedFor(), row.kind);
+        EXPECT_EQ(past->refusedCount(), row.most + (row.kind == AssemblyCommand::Bound::Models ? 2 : 1));
+        EXPECT_EQ(more->getNumParents(), 0u);
+        EXPECT_TRUE(sameTree(t, full));
+
+        ASSERT_TRUE(t.commands->Undo());
+        EXPECT_TRUE(sameTree(t, start));
+        ASSERT_TRUE(t.commands->Redo());
+        EXPECT_TRUE(sameTree(t, full));
+    }
 }

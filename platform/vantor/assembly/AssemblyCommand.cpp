@@ -3,10 +3,12 @@
 #include "vantor/assembly/AssemblyManager.h"
 #include "vantor/math/NodeMatrix.h"
 #include "vantor/model/Model.h"
+#include "vantor/util/LogHandler.h"
 
 #include <osg/MatrixTransform>
 #include <osg/NodeVisitor>
 
+#include <string>
 #include <vector>
 
 namespace Vantor {
@@ -54,6 +56,34 @@ void AssemblyCommand::notifyChanged() const
 {
     if (AssemblyManager* manager = assemblyManager())
         manager->notifyAssembliesChanged();
+}
+
+bool AssemblyCommand::modelTakes(const ScenePlaced& more, const char* action)
+{
+    m_refused = Bound::None;
+    m_refusedCount = 0;
+    // The whole model is counted each time: other edits (delete, cut, undo) change it as well.
+    const ScenePlaced now = placedBelow(Model::GetTopModel(m_target).get());
+    const struct {
+        Bound bound;
+        std::uint64_t now, more, most;
+        const char* what;
+    } counts[] = {{Bound::Models, now.models, more.models, MaxSceneModels, "models"},
+                  {Bound::Triangles, now.triangles, more.triangles, MaxScenePlaced, "triangles"},
+                  {Bound::Points, now.points, more.points, MaxScenePlaced, "points"},
+                  {Bound::Segments, now.segments, more.segments, MaxScenePlaced, "edge segments"}};
+    for (const auto& c : counts) {
+        // Only what grows: a model already past a bound (built some other way) may still take an empty assembly.
+        if (c.more == 0 || c.now + c.more <= c.most)
+            continue;
+        m_refused = c.bound;
+        m_refusedCount = c.now + c.more;
+        LogHandler::getInstance()->reportWarning(std::string(action) + ": the model would hold " +
+                                                 std::to_string(m_refusedCount) + " " + c.what + ", more than the " +
+                                                 std::to_string(c.most) + " the viewer can show; nothing was changed");
+        return false;
+    }
+    return true;
 }
 
 void AssemblyCommand::placeAt(osg::Node* node, const osg::Node* parent, const osg::Matrixd& world)

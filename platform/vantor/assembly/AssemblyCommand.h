@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vantor/command/Command.h"
+#include "vantor/model/ScenePlaced.h"
 
 #include <QModelIndex>
 #include <osg/Matrixd>
@@ -8,6 +9,8 @@
 #include <osg/observer_ptr>
 #include <osg/ref_ptr>
 #include <osgViewer/View>
+
+#include <cstdint>
 
 namespace Vantor {
 
@@ -39,15 +42,27 @@ public:
     // Whether ancestor lies on the first-parent chain above node (node itself counts).
     static bool isAncestorOf(const osg::Node* ancestor, const osg::Node* node);
 
+    // The bound of the model (MaxSceneModels models, MaxScenePlaced points, triangles or edge segments)
+    // that the last Execute would have passed, when it refused to add models for it; else None.
+    enum class Bound { None, Models, Points, Triangles, Segments };
+    Bound refusedFor() const { return m_refused; }
+    // How many of what refusedFor() names the model would then have held.
+    std::uint64_t refusedCount() const { return m_refusedCount; }
+
 protected:
     // The index given to the listeners: the one set, valid or not.
     QModelIndex targetIndex() const { return m_targetIndex; }
     void notifyChanged() const;
+    // Whether the model the target row belongs to (its top model) can take what more places without
+    // passing a bound. Else refusedFor() names the bound and a line is logged; action names the edit.
+    bool modelTakes(const ScenePlaced& more, const char* action);
 
     osg::observer_ptr<osgViewer::View> m_view;
     osg::ref_ptr<osg::Node> m_target;
     QModelIndex m_targetIndex;
     osg::ref_ptr<AssemblyManager> m_manager;
+    Bound m_refused = Bound::None;
+    std::uint64_t m_refusedCount = 0;
 };
 
 } // namespace Vantor

@@ -176,6 +176,13 @@ bool PasteAssemblyCommand::Execute()
         return false;
     }
     if (m_pasted.empty()) {
+        // Each paste of an assembly adds all its models again: bounded as a read is, before anything moves.
+        // A redo brings back what was within the bound then.
+        ScenePlaced more;
+        for (const AssemblyManager::ClipboardEntry& entry : manager->getClipboard())
+            more += placedBelow(entry.node.get());
+        if (!modelTakes(more, "Paste"))
+            return false;
         m_before = manager->getClipboard();
         m_after = m_before;
         for (AssemblyManager::ClipboardEntry& entry : m_after) {
@@ -254,6 +261,9 @@ bool AddAssemblyCommand::Execute()
         report("Insert: no model read or the row is not a model");
         return false;
     }
+    // Each read is bounded by itself; what the model holds with it must be as well.
+    if (!m_done && !modelTakes(placedBelow(m_node.get()), "Insert"))
+        return false;
     m_parent->addChild(m_node.get());
     if (AssemblyManager* manager = assemblyManager()) {
         manager->notifyModelAdded(m_node.get());

@@ -6,6 +6,7 @@
 #include "dazo/Vantor_Types.h"
 #include "vantor/dazoreader/DazoArchiveLayout.h"
 #include "vantor/model/Model.h"
+#include "vantor/model/ScenePlaced.h"
 
 #include <osg/Node>
 #include <osg/ref_ptr>
@@ -22,7 +23,8 @@ namespace DazoRead {
 
 // Most models in one read, counting every placement of a shared sub-assembly or part. A few
 // kilobytes of references can place a part millions of times; each placement costs a model node.
-const std::size_t MaxInstances = 250000;
+// The tree edits that add models keep to the same bound.
+const std::size_t MaxInstances = MaxSceneModels;
 
 // What the models of one read place together: a part placed by many models counts once for each, as
 // drawing it, selecting it and merging it do; its geometry is still held once. A file of a few hundred
@@ -47,7 +49,7 @@ struct Placed {
 // generated model (4,000 parts, 8.0 million points and triangles, 4 million segments) with a quarter to
 // spare. The software rasteriser holds some 100 bytes a triangle it draws until the frame ends, so a
 // frame of everything at the bound stays near 1 GB; drawing time grows with it as well.
-const std::uint64_t MaxPlaced = 10000000;
+const std::uint64_t MaxPlaced = MaxScenePlaced;
 
 // A sub-assembly archive as first read, shared by every later reference to it.
 struct SharedArchive {
