@@ -161,6 +161,36 @@ TEST(AssemblyCommands, DeletingThreeNodesAndUndoingRestoresTheExactTree)
     EXPECT_EQ(t.structure(), before);
 }
 
+// A copy keeps the topmost of what is listed, each once, in the order listed: a node below another
+// listed node goes with it.
+TEST(AssemblyCommands, CopyKeepsTheTopmostOfNestedSelectionsInTheirOrder)
+{
+    Tree t;
+    struct Case {
+        const char* name;
+        std::vector<osg::ref_ptr<osg::Node>> listed;
+        std::vector<osg::Node*> copied;
+    };
+    const Case cases[] = {
+        {"a part and its assembly", {t.c, t.sub}, {t.sub.get()}},
+        {"the assembly first", {t.sub, t.c}, {t.sub.get()}},
+        {"siblings in their order", {t.b, t.c, t.a}, {t.b.get(), t.c.get(), t.a.get()}},
+        {"repeats and nesting", {t.a, t.c, t.a, t.sub, t.c, t.b}, {t.a.get(), t.sub.get(), t.b.get()}},
+        {"everything below the top", {t.a, t.b, t.sub, t.c}, {t.a.get(), t.b.get(), t.sub.get()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto copy = t.make<CopyAssemblyCommand>(nullptr);
+        copy->SetCopyVals(c.listed);
+        copy->SetCopyType(CopeType_Copy);
+        ASSERT_TRUE(t.commands->DoCommand(copy));
+        std::vector<osg::Node*> clipboard;
+        for (const auto& entry : t.manager->getClipboard())
+            clipboard.push_back(entry.node.get());
+        EXPECT_EQ(clipboard, c.copied);
+    }
+}
+
 TEST(AssemblyCommands, CutThenPasteMovesTheNodeItselfThenMakesInstances)
 {
     Tree t;

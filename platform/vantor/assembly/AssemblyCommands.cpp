@@ -7,6 +7,7 @@
 #include <osg/MatrixTransform>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace Vantor {
 
@@ -27,13 +28,16 @@ void setMatrix(osg::Node* node, const osg::Matrixd& matrix)
 }
 
 // The place of a node that an assembly command may move: its first parent must be a model.
-bool placeOf(osg::Node* node, AssemblyPlace& place)
+// Without `index` the place's index is left unset: finding it searches the siblings, and a copy of
+// every part of a flat model did that once for each.
+bool placeOf(osg::Node* node, AssemblyPlace& place, bool index = true)
 {
     if (!node || node->getNumParents() == 0 || !Model::isModel(node->getParent(0)))
         return false;
     place.node = node;
     place.parent = node->getParent(0);
-    place.index = place.parent->getChildIndex(node);
+    if (index)
+        place.index = place.parent->getChildIndex(node);
     place.matrix = matrixOf(node);
     return true;
 }
@@ -52,16 +56,25 @@ void takeOut(const AssemblyPlace& place)
 // Nodes whose ancestor is also listed go with it; they are left out so no node moves twice.
 std::vector<osg::ref_ptr<osg::Node>> topLevel(const std::vector<osg::ref_ptr<osg::Node>>& nodes)
 {
+    // Looked up by the chain of first parents, once a node: comparing every pair took minutes for a
+    // selection of every part of a large model.
+    std::unordered_set<const osg::Node*> listed;
+    for (const auto& node : nodes)
+        if (node.valid())
+            listed.insert(node.get());
+    std::unordered_set<const osg::Node*> taken;
     std::vector<osg::ref_ptr<osg::Node>> top;
     for (const auto& node : nodes) {
-        if (!node.valid() || std::find(top.begin(), top.end(), node) != top.end())
+        if (!node.valid() || taken.count(node.get()))
             continue;
         bool below = false;
-        for (const auto& other : nodes)
-            below = below || (other != node && other.valid() && node->getNumParents() &&
-                              AssemblyCommand::isAncestorOf(other.get(), node->getParent(0)));
-        if (!below)
+        for (const osg::Node* n = node->getNumParents() ? node->getParent(0) : nullptr; n && !below;
+             n = n->getNumParents() ? n->getParent(0) : nullptr)
+            below = n != node.get() && listed.count(n) != 0;
+        if (!below) {
             top.push_back(node);
+            taken.insert(node.get());
+        }
     }
     return top;
 }
@@ -133,10 +146,11 @@ bool CopyAssemblyCommand::Execute()
     std::vector<AssemblyPlace> places;
     for (const auto& node : topLevel(m_nodes)) {
         AssemblyPlace place;
-        if (!placeOf(node.get(), place))
+        if (!placeOf(node.get(), place, m_type == CopeType_Cut))
             continue; // the top model and nodes outside the model
         entries.push_back({node, worldMatrixOf(node.get()), m_type == CopeType_Cut});
-        places.push_back(place);
+        if (m_type == CopeType_Cut)
+            places.push_back(place);
     }
     if (entries.empty())
         return false;
