@@ -427,6 +427,40 @@ TEST(FarMerge, MergedPartsAreSavedAndOpenedWhereTheyWere)
     }
 }
 
+namespace {
+
+// A sheet of side x side points, (side - 1)^2 x 2 triangles, 1 cm apart; with bumps, not flat.
+Mesh sheetOf(unsigned side, bool bumps)
+{
+    Mesh sheet;
+    for (unsigned j = 0; j < side; ++j)
+        for (unsigned i = 0; i < side; ++i)
+            sheet.points.emplace_back(0.01f * float(i), 0.01f * float(j), bumps ? 0.001f * float((i * 7 + j * 13) % 5) : 0.0f);
+    for (unsigned j = 0; j + 1 < side; ++j)
+        for (unsigned i = 0; i + 1 < side; ++i) {
+            const unsigned a = j * side + i;
+            sheet.triangles.insert(sheet.triangles.end(), {a, a + 1, a + side + 1, a, a + side + 1, a + side});
+        }
+    return sheet;
+}
+
+// "Top" holding "Group" of `copies` copies of the part, side by side in rows of 100.
+bool writeCopies(const std::string& path, const Mesh& part, unsigned copies)
+{
+    auto proto = prototypeOf(part, 120, 120, 200);
+    auto top = placed("Top", nullptr, osg::Matrixd());
+    auto group = placed("Group", nullptr, osg::Matrixd());
+    top->AddSubInstance(group);
+    for (unsigned i = 0; i < copies; ++i)
+        group->AddSubInstance(placed("Copy", proto, osg::Matrixd::translate(0.7 * (i % 100), 0.7 * (i / 100), 0)));
+    Vantor_Document doc;
+    doc.AddTopInstances(top);
+    std::string error;
+    return Vantor::DazoLayout::WriteArchive(doc, {}, path, &error);
+}
+
+} // namespace
+
 // Many copies of one part, side by side, merged whole: within the budget they merge as before; past
 // it the merge is refused before it starts, the window names the size, and the model is as it was.
 // Unchecked, 10,000 copies of a 4,096-point part took 92 s and 4.9 GB. Neither a read nor a paste
@@ -443,16 +477,7 @@ TEST(MergeBudget, AMergePastTheBudgetIsRefusedWithItsSize)
     w.show();
 
     // A part of 64 x 64 points, 7,938 triangles.
-    Mesh sheet;
-    const unsigned side = 64;
-    for (unsigned j = 0; j < side; ++j)
-        for (unsigned i = 0; i < side; ++i)
-            sheet.points.emplace_back(0.01f * float(i), 0.01f * float(j), 0.001f * float((i * 7 + j * 13) % 5));
-    for (unsigned j = 0; j + 1 < side; ++j)
-        for (unsigned i = 0; i + 1 < side; ++i) {
-            const unsigned a = j * side + i;
-            sheet.triangles.insert(sheet.triangles.end(), {a, a + 1, a + side + 1, a, a + side + 1, a + side});
-        }
+    const Mesh sheet = sheetOf(64, true);
     struct Row
     {
         int copies;
@@ -461,18 +486,7 @@ TEST(MergeBudget, AMergePastTheBudgetIsRefusedWithItsSize)
     for (const Row& row : {Row{100, false}, Row{1200, true}}) {
         SCOPED_TRACE(std::to_string(row.copies) + " copies");
         const std::string path = QDir(dir.path()).filePath(QStringLiteral("copies_%1.dazo").arg(row.copies)).toStdString();
-        {
-            auto proto = prototypeOf(sheet, 120, 120, 200);
-            auto top = placed("Top", nullptr, osg::Matrixd());
-            auto group = placed("Group", nullptr, osg::Matrixd());
-            top->AddSubInstance(group);
-            for (int i = 0; i < row.copies; ++i)
-                group->AddSubInstance(placed("Copy", proto, osg::Matrixd::translate(0.7 * (i % 100), 0.7 * (i / 100), 0)));
-            Vantor_Document doc;
-            doc.AddTopInstances(top);
-            std::string error;
-            ASSERT_TRUE(Vantor::DazoLayout::WriteArchive(doc, {}, path, &error)) << error;
-        }
+        ASSERT_TRUE(writeCopies(path, sheet, unsigned(row.copies)));
         ASSERT_TRUE(window_files::open(w, path));
         osg::ref_ptr<osg::Node> before = w.sceneModel()->getModel();
         auto* topModel = dynamic_cast<Vantor::Model*>(before.get());
@@ -537,29 +551,10 @@ TEST(PasteBound, APastePastTheModelsBoundIsRefusedAndSaid)
     w.show();
 
     // A part of 64 x 64 points, 63 x 63 x 2 triangles.
-    Mesh sheet;
-    const unsigned side = 64, copies = 1200;
-    for (unsigned j = 0; j < side; ++j)
-        for (unsigned i = 0; i < side; ++i)
-            sheet.points.emplace_back(0.01f * float(i), 0.01f * float(j), 0.0f);
-    for (unsigned j = 0; j + 1 < side; ++j)
-        for (unsigned i = 0; i + 1 < side; ++i) {
-            const unsigned a = j * side + i;
-            sheet.triangles.insert(sheet.triangles.end(), {a, a + 1, a + side + 1, a, a + side + 1, a + side});
-        }
+    const unsigned copies = 1200;
+    const Mesh sheet = sheetOf(64, false);
     const std::string path = QDir(dir.path()).filePath(QStringLiteral("copies.dazo")).toStdString();
-    {
-        auto proto = prototypeOf(sheet, 120, 120, 200);
-        auto top = placed("Top", nullptr, osg::Matrixd());
-        auto group = placed("Group", nullptr, osg::Matrixd());
-        top->AddSubInstance(group);
-        for (unsigned i = 0; i < copies; ++i)
-            group->AddSubInstance(placed("Copy", proto, osg::Matrixd::translate(0.7 * (i % 100), 0.7 * (i / 100), 0)));
-        Vantor_Document doc;
-        doc.AddTopInstances(top);
-        std::string error;
-        ASSERT_TRUE(Vantor::DazoLayout::WriteArchive(doc, {}, path, &error)) << error;
-    }
+    ASSERT_TRUE(writeCopies(path, sheet, copies));
     ASSERT_TRUE(window_files::open(w, path));
     auto* topModel = dynamic_cast<Vantor::Model*>(w.sceneModel()->getModel());
     ASSERT_TRUE(topModel && topModel->getModelChildrenNum() == 1u);

@@ -1,6 +1,7 @@
 // Edge lines thinned by their size on the screen: every level stays within the bound it states, a
 // frame picks the coarsest level within half a pixel, and the picture does not change.
 
+#include "support/OffscreenFrame.h"
 #include "support/TestSupport.h"
 #include "vantor/model/EdgeDetail.h"
 
@@ -237,59 +238,21 @@ TEST(EdgeDetail, UnitsPerPixelFollowTheProjectionTheScaleAndTheNearestPoint)
 
 namespace {
 
-// A window-less GL surface that draws one frame and reads it back.
-class Offscreen
+// The surface the thinned and full lines are drawn on, unlit.
+class Offscreen : public nerio_test::OffscreenFrame
 {
 public:
     static constexpr int W = 320, H = 240;
-
+    Offscreen() : OffscreenFrame(W, H) {}
     bool open()
     {
-        osg::ref_ptr<osg::GraphicsContext::Traits> traits = new osg::GraphicsContext::Traits;
-        traits->width = W;
-        traits->height = H;
-        traits->readDISPLAY();
-        traits->setUndefinedScreenDetailsToDefaultScreen();
-        traits->pbuffer = true;
-        traits->doubleBuffer = false;
-        traits->alpha = 8;
-        m_context = osg::GraphicsContext::createGraphicsContext(traits.get());
-        if (!m_context || !m_context->valid())
+        viewer().setLightingMode(osg::View::NO_LIGHT);
+        if (!OffscreenFrame::open())
             return false;
-        osg::Camera* camera = m_viewer->getCamera();
-        camera->setGraphicsContext(m_context.get());
-        camera->setViewport(0, 0, W, H);
-        camera->setDrawBuffer(GL_FRONT);
-        camera->setReadBuffer(GL_FRONT);
-        camera->setClearColor(osg::Vec4(1, 1, 1, 1));
-        camera->setProjectionMatrixAsPerspective(30.0, double(W) / H, 0.5, 500.0);
-        camera->setComputeNearFarMode(osg::CullSettings::DO_NOT_COMPUTE_NEAR_FAR);
-        camera->setFinalDrawCallback(new ReadBack(m_image.get()));
-        m_viewer->setThreadingModel(osgViewer::ViewerBase::SingleThreaded);
-        m_viewer->setLightingMode(osg::View::NO_LIGHT);
-        m_viewer->realize();
-        return m_viewer->isRealized();
+        camera().setProjectionMatrixAsPerspective(30.0, double(W) / H, 0.5, 500.0);
+        camera().setComputeNearFarMode(osg::CullSettings::DO_NOT_COMPUTE_NEAR_FAR);
+        return true;
     }
-
-    osg::ref_ptr<osg::Image> draw(osg::Node* scene, const osg::Vec3d& eye)
-    {
-        m_viewer->setSceneData(scene);
-        m_viewer->getCamera()->setViewMatrixAsLookAt(eye, osg::Vec3d(), osg::Vec3d(0, 0, 1));
-        m_viewer->frame();
-        return new osg::Image(*m_image, osg::CopyOp::DEEP_COPY_ALL);
-    }
-
-private:
-    struct ReadBack : osg::Camera::DrawCallback
-    {
-        explicit ReadBack(osg::Image* image) : image(image) {}
-        void operator()(osg::RenderInfo&) const override { image->readPixels(0, 0, W, H, GL_RGB, GL_UNSIGNED_BYTE); }
-        osg::ref_ptr<osg::Image> image;
-    };
-
-    osg::ref_ptr<osgViewer::Viewer> m_viewer = new osgViewer::Viewer;
-    osg::ref_ptr<osg::GraphicsContext> m_context;
-    osg::ref_ptr<osg::Image> m_image = new osg::Image;
 };
 
 bool dark(const osg::Image& image, int x, int y)

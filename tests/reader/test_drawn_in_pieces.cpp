@@ -3,15 +3,14 @@
 // is the same; a model spread over the window is drawn in one piece.
 
 #include "ReaderFixtures.h"
+#include "support/OffscreenFrame.h"
 
 #include "vantor/dazoreader/DazoReaderWriter.h"
 #include "vantor/model/DriverFlush.h"
 
 #include <gtest/gtest.h>
 
-#include <osg/GraphicsContext>
 #include <osg/Image>
-#include <osgViewer/Viewer>
 
 #include <cmath>
 #include <random>
@@ -21,57 +20,7 @@ using Vantor::DriverFlush;
 
 namespace {
 
-// A window-less GL surface that draws one frame and reads it back.
-class Offscreen
-{
-public:
-    static constexpr int W = 1024, H = 1024;
-
-    bool open()
-    {
-        osg::ref_ptr<osg::GraphicsContext::Traits> traits = new osg::GraphicsContext::Traits;
-        traits->width = W;
-        traits->height = H;
-        traits->readDISPLAY();
-        traits->setUndefinedScreenDetailsToDefaultScreen();
-        traits->pbuffer = true;
-        traits->doubleBuffer = false;
-        m_context = osg::GraphicsContext::createGraphicsContext(traits.get());
-        if (!m_context || !m_context->valid())
-            return false;
-        osg::Camera* camera = m_viewer->getCamera();
-        camera->setGraphicsContext(m_context.get());
-        camera->setViewport(0, 0, W, H);
-        camera->setDrawBuffer(GL_FRONT);
-        camera->setReadBuffer(GL_FRONT);
-        camera->setClearColor(osg::Vec4(1, 1, 1, 1));
-        camera->setProjectionMatrixAsPerspective(40.0, 1.0, 0.01, 100.0);
-        camera->setFinalDrawCallback(new ReadBack(m_image.get()));
-        m_viewer->setThreadingModel(osgViewer::ViewerBase::SingleThreaded);
-        m_viewer->realize();
-        return m_viewer->isRealized();
-    }
-
-    osg::ref_ptr<osg::Image> draw(osg::Node* scene, const osg::Vec3d& eye, const osg::Vec3d& centre)
-    {
-        m_viewer->setSceneData(scene);
-        m_viewer->getCamera()->setViewMatrixAsLookAt(eye, centre, osg::Vec3d(0, 0, 1));
-        m_viewer->frame();
-        return new osg::Image(*m_image, osg::CopyOp::DEEP_COPY_ALL);
-    }
-
-private:
-    struct ReadBack : osg::Camera::DrawCallback
-    {
-        explicit ReadBack(osg::Image* image) : image(image) {}
-        void operator()(osg::RenderInfo&) const override { image->readPixels(0, 0, W, H, GL_RGB, GL_UNSIGNED_BYTE); }
-        osg::ref_ptr<osg::Image> image;
-    };
-
-    osg::ref_ptr<osgViewer::Viewer> m_viewer = new osgViewer::Viewer;
-    osg::ref_ptr<osg::GraphicsContext> m_context;
-    osg::ref_ptr<osg::Image> m_image = new osg::Image;
-};
+constexpr int W = 1024, H = 1024;
 
 // A model of `count` copies of one tetrahedron, each moved by up to `spread` along each axis.
 bool writeCopies(const std::string& path, int count, float spread)
@@ -123,9 +72,10 @@ int differingPixels(const osg::Image& a, const osg::Image& b)
 
 TEST(DrawnInPieces, CopiesCoveringTheWindowAreDrawnInPiecesWithTheSamePicture)
 {
-    Offscreen screen;
+    nerio_test::OffscreenFrame screen(W, H);
     if (!screen.open())
         GTEST_SKIP() << "no GL surface";
+    screen.camera().setProjectionMatrixAsPerspective(40.0, 1.0, 0.01, 100.0);
     dazo_test::ScratchDir dir;
     struct Case {
         const char* name;
@@ -134,7 +84,7 @@ TEST(DrawnInPieces, CopiesCoveringTheWindowAreDrawnInPiecesWithTheSamePicture)
         osg::Vec3d eye;
         bool inPieces;
     };
-    const double window = double(Offscreen::W) * Offscreen::H;
+    const double window = double(W) * H;
     // Each copy seen from inside its own bounding sphere covers the window.
     const int piled = int(std::ceil(2.5 * DriverFlush::PixelsPerFlush / window));
     const Case cases[] = {
