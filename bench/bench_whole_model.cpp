@@ -20,7 +20,8 @@
 //   as a held Ctrl+V does; after the 1st, 10th and 50th paste the paste with the frame after it, the
 //   models and placed triangles the scene then holds, its resident size, and one more frame;
 //   paste-one: the same with the top's first model alone
-//   copy-all: every part selected, then copied in the structure tree
+//   copy-all, cut-all: every part selected, then copied (or cut) in the structure tree; cut-all then
+//   undoes the cut
 //   bench_whole_model memory [--cycles N] <file.dazo>
 //                         what a close gives back: resident memory before the open, with the model, after
 //                         closing it (once the loader let go too) and after a trim by hand; then N open and
@@ -352,15 +353,24 @@ int runAction(const QString& path, const std::string& action, const QString& scr
             const std::string frameLabel = "one frame after " + std::to_string(n) + " pastes";
             meter.stop(frameLabel.c_str());
         }
-    } else if (action == "copy-all") {
+    } else if (action == "copy-all" || action == "cut-all") {
         selection->clearSelection();
         selection->selectNodes(parts, false);
         if (!frame())
             return 1;
         meter.start();
-        window.on_actionCopyNode_triggered();
+        if (action == "cut-all")
+            window.on_actionCutNode_triggered();
+        else
+            window.on_actionCopyNode_triggered();
         frame();
-        meter.stop("copy every part");
+        meter.stop(action == "cut-all" ? "cut every part" : "copy every part");
+        if (action == "cut-all") {
+            meter.start();
+            commands->Undo();
+            frame();
+            meter.stop("undo the cut");
+        }
     } else if (action == "merge") {
         // Held by the window alone, as it would be: the merge lets the old model go.
         const osg::Node* before = model.get();

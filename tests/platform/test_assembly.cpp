@@ -531,3 +531,41 @@ TEST(AssemblyBounds, InsertingAModelPastTheBoundIsRefused)
         EXPECT_TRUE(sameTree(t, full));
     }
 }
+
+// A cut of several nodes, listed in any order, takes them out together; its undo puts each back in
+// its place and a redo takes them out again. Put back one by one in reverse, siblings listed in
+// their order came back swapped round.
+TEST(AssemblyCommands, UndoingACutOfSiblingsGivesBackTheExactTree)
+{
+    struct Case {
+        const char* name;
+        std::vector<osg::ref_ptr<osg::Node>> (*listed)(const Tree&);
+        std::size_t topLeft; // children of Top after the cut
+    };
+    const Case cases[] = {
+        {"neighbours in their order", [](const Tree& t) { return std::vector<osg::ref_ptr<osg::Node>>{t.a, t.b}; }, 1},
+        {"neighbours the other way", [](const Tree& t) { return std::vector<osg::ref_ptr<osg::Node>>{t.b, t.a}; }, 1},
+        {"with a kept one between", [](const Tree& t) { return std::vector<osg::ref_ptr<osg::Node>>{t.a, t.sub}; }, 1},
+        {"every child of the top", [](const Tree& t) { return std::vector<osg::ref_ptr<osg::Node>>{t.sub, t.a, t.b}; }, 0},
+        {"under two parents", [](const Tree& t) { return std::vector<osg::ref_ptr<osg::Node>>{t.c, t.b}; }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tree t;
+        const std::string before = t.structure();
+        auto cut = t.make<CopyAssemblyCommand>(nullptr);
+        cut->SetCopyVals(c.listed(t));
+        cut->SetCopyType(CopeType_Cut);
+        ASSERT_TRUE(t.commands->DoCommand(cut));
+        EXPECT_EQ(t.top->getNumChildren(), c.topLeft);
+        for (unsigned int i = 0; i < t.top->getModelChildrenNum(); ++i)
+            EXPECT_EQ(t.top->getModelChild(i)->getPlcId(), int(i));
+        const std::string after = t.structure();
+        ASSERT_TRUE(t.commands->Undo());
+        EXPECT_EQ(t.structure(), before);
+        ASSERT_TRUE(t.commands->Redo());
+        EXPECT_EQ(t.structure(), after);
+        ASSERT_TRUE(t.commands->Undo());
+        EXPECT_EQ(t.structure(), before);
+    }
+}

@@ -7,6 +7,8 @@
 #include <osg/MatrixTransform>
 
 #include <algorithm>
+#include <map>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace Vantor {
@@ -51,6 +53,80 @@ void putBack(const AssemblyPlace& place)
 void takeOut(const AssemblyPlace& place)
 {
     place.parent->removeChild(place.node.get());
+}
+
+// The index of each place's node among its siblings: one pass over each parent's children.
+void indexAll(std::vector<AssemblyPlace>& places)
+{
+    std::map<osg::Group*, std::unordered_map<const osg::Node*, unsigned int>> wanted;
+    for (const AssemblyPlace& place : places)
+        wanted[place.parent.get()][place.node.get()] = 0;
+    for (auto& [parent, nodes] : wanted)
+        for (unsigned int i = 0; i < parent->getNumChildren(); ++i) {
+            auto found = nodes.find(parent->getChild(i));
+            if (found != nodes.end())
+                found->second = i;
+        }
+    for (AssemblyPlace& place : places)
+        place.index = wanted[place.parent.get()][place.node.get()];
+}
+
+// The places by parent, each parent's in the order of their indexes.
+std::map<osg::Group*, std::vector<const AssemblyPlace*>> byParent(const std::vector<AssemblyPlace>& places)
+{
+    std::map<osg::Group*, std::vector<const AssemblyPlace*>> out;
+    for (const AssemblyPlace& place : places)
+        out[place.parent.get()].push_back(&place);
+    for (auto& entry : out)
+        std::stable_sort(entry.second.begin(), entry.second.end(),
+                         [](const AssemblyPlace* a, const AssemblyPlace* b) { return a->index < b->index; });
+    return out;
+}
+
+void renumber(osg::Group* parent)
+{
+    if (auto* model = dynamic_cast<Model*>(parent))
+        model->resetChildrenPlcId();
+}
+
+// Takes out nodes whose places were all taken before any moved: from each parent's highest index
+// down, so that the lower ones still hold, in runs of neighbours, numbering each parent once.
+// Taken one by one, each search, move and renumbering of the siblings made a cut of every part of a
+// large model quadratic.
+void takeOutAll(const std::vector<AssemblyPlace>& places)
+{
+    for (auto& [parent, list] : byParent(places)) {
+        bool recorded = true;
+        for (const AssemblyPlace* place : list)
+            recorded = recorded && place->index < parent->getNumChildren() && parent->getChild(place->index) == place->node.get();
+        if (!recorded) { // not as recorded: one by one
+            for (const AssemblyPlace* place : list)
+                parent->osg::Group::removeChild(place->node.get());
+            renumber(parent);
+            continue;
+        }
+        for (std::size_t end = list.size(); end > 0;) {
+            std::size_t begin = end - 1;
+            while (begin > 0 && list[begin - 1]->index + 1 == list[begin]->index)
+                --begin;
+            parent->osg::Group::removeChildren(list[begin]->index, unsigned(end - begin));
+            end = begin;
+        }
+        renumber(parent);
+    }
+}
+
+// Puts back what takeOutAll took: each parent's from the lowest index up, so that each goes back
+// where it was.
+void putBackAll(const std::vector<AssemblyPlace>& places)
+{
+    for (auto& [parent, list] : byParent(places)) {
+        for (const AssemblyPlace* place : list) {
+            setMatrix(place->node.get(), place->matrix);
+            parent->osg::Group::insertChild(std::min(place->index, parent->getNumChildren()), place->node.get());
+        }
+        renumber(parent);
+    }
 }
 
 // Nodes whose ancestor is also listed go with it; they are left out so no node moves twice.
@@ -146,20 +222,20 @@ bool CopyAssemblyCommand::Execute()
     std::vector<AssemblyPlace> places;
     for (const auto& node : topLevel(m_nodes)) {
         AssemblyPlace place;
-        if (!placeOf(node.get(), place, m_type == CopeType_Cut))
+        if (!placeOf(node.get(), place, false))
             continue; // the top model and nodes outside the model
         entries.push_back({node, worldMatrixOf(node.get()), m_type == CopeType_Cut});
         if (m_type == CopeType_Cut)
             places.push_back(place);
     }
+    indexAll(places);
     if (entries.empty())
         return false;
     m_before = manager->getClipboard();
     m_removed.clear();
     if (m_type == CopeType_Cut) {
-        // Indexes are recorded before anything moves; undo puts them back in reverse order.
-        for (const AssemblyPlace& place : places)
-            takeOut(place);
+        // Indexes are recorded before anything moves; undo puts them back from the lowest up.
+        takeOutAll(places);
         m_removed = places;
     }
     manager->setClipboard(entries);
@@ -173,8 +249,7 @@ bool CopyAssemblyCommand::Unexecute()
     AssemblyManager* manager = assemblyManager();
     if (!manager)
         return false;
-    for (auto it = m_removed.rbegin(); it != m_removed.rend(); ++it)
-        putBack(*it);
+    putBackAll(m_removed);
     manager->setClipboard(m_before);
     if (!m_removed.empty())
         manager->notifyAssembliesChanged();
