@@ -20,6 +20,7 @@
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QSaveFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -249,9 +250,10 @@ TEST(ScreenCapture, FromTheWindowAPictureNotWrittenIsSaid)
         void set(const QString& folder)
         {
             QDir().mkpath(QFileInfo(list).absolutePath());
-            QFile f(list);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QSaveFile f(list);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("XDG_PICTURES_DIR=\"" + QFile::encodeName(folder) + "\"\n");
+            ASSERT_TRUE(f.commit());
         }
         ~PicturesFolder() { QFile::remove(list); }
     } pictures;

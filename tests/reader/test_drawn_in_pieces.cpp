@@ -139,13 +139,13 @@ TEST(DrawnInPieces, WhatASphereCoversIsEstimatedInDouble)
     const osg::Matrixd orthographic = osg::Matrixd::ortho(-16.0, 16.0, -10.0, 10.0, -1e4, 1e4);
     // What the sphere's surface covers, taken as the ellipse inside the box of its projected points
     // (clipped to the window); -1 when a point lies behind the eye.
-    auto reference = [&](const osg::BoundingSphere& s, const osg::Matrixd& place, const osg::Matrixd& view,
+    auto reference = [&](const osg::BoundingSphered& s, const osg::Matrixd& place, const osg::Matrixd& view,
                          const osg::Matrixd& projection) {
         double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
         for (int i = 0; i < 60; ++i) {
             for (int j = 0; j <= 30; ++j) {
                 const double a = 2 * M_PI * i / 60, b = M_PI * j / 30;
-                const osg::Vec3d local = osg::Vec3d(s.center()) +
+                const osg::Vec3d local = s.center() +
                                          osg::Vec3d(std::cos(a) * std::sin(b), std::sin(a) * std::sin(b), std::cos(b)) * s.radius();
                 const osg::Vec4d clip = osg::Vec4d(local, 1.0) * place * view * projection;
                 if (clip.w() <= 0)
@@ -158,11 +158,11 @@ TEST(DrawnInPieces, WhatASphereCoversIsEstimatedInDouble)
         return w > 0 && h > 0 ? M_PI / 4 * w * h : 0.0;
     };
     const double far = 4e7;
-    const osg::BoundingSphere unit(osg::Vec3(0, 0, 0), 1.0f);
-    const osg::BoundingSphere offCentre(osg::Vec3(0.5f, -0.25f, 2.0f), 0.75f);
+    const osg::BoundingSphered unit(osg::Vec3d(0, 0, 0), 1.0);
+    const osg::BoundingSphered offCentre(osg::Vec3d(0.5, -0.25, 2.0), 0.75);
     struct Case {
         const char* name;
-        osg::BoundingSphere sphere;
+        osg::BoundingSphered sphere;
         osg::Matrixd place, view, projection;
         double least, most; // estimate over reference; for least < 0: the estimate itself, exactly
     };

@@ -27,7 +27,7 @@ thread_local Tally t_tally;
 
 } // namespace
 
-double DriverFlush::pixelsCovered(const osg::BoundingSphere& sphere, const osg::Matrixd& modelView,
+double DriverFlush::pixelsCovered(const osg::BoundingSphered& sphere, const osg::Matrixd& modelView,
                                   const osg::Matrixd& projection, const osg::Viewport& viewport)
 {
     const double window = double(viewport.width()) * double(viewport.height());
@@ -37,8 +37,8 @@ double DriverFlush::pixelsCovered(const osg::BoundingSphere& sphere, const osg::
     double stretch = 0.0;
     for (int i = 0; i < 3; ++i)
         stretch = std::max(stretch, osg::Vec3d(modelView(i, 0), modelView(i, 1), modelView(i, 2)).length());
-    const double radius = double(sphere.radius()) * stretch;
-    const osg::Vec3d eye = osg::Vec3d(sphere.center()) * modelView;
+    const double radius = sphere.radius() * stretch;
+    const osg::Vec3d eye = sphere.center() * modelView;
     const osg::Vec3d wColumn(projection(0, 3), projection(1, 3), projection(2, 3));
     const double w = eye * wColumn + projection(3, 3);
     const double wReach = radius * wColumn.length();
@@ -74,8 +74,10 @@ void DriverFlush::drawImplementation(osg::RenderInfo& renderInfo, const osg::Dra
     Tally& tally = t_tally;
     if (tally.context != state->getContextID() || tally.frame != frame)
         tally = Tally{state->getContextID(), frame, 0.0};
-    tally.pixels += pixelsCovered(drawable->getBound(), state->getModelViewMatrix(), state->getProjectionMatrix(),
-                                  *viewport);
+    // The drawable's own bound, in its local frame: the model-view matrix places it, in double.
+    const osg::BoundingSphere& local = drawable->getBound();
+    tally.pixels += pixelsCovered(osg::BoundingSphered(local.center(), local.radius()), state->getModelViewMatrix(),
+                                  state->getProjectionMatrix(), *viewport);
     if (tally.pixels >= PixelsPerFlush) {
         glFinish();
         tally.pixels = 0.0;

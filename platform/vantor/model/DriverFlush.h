@@ -38,7 +38,7 @@ public:
     // About the pixels `sphere`, placed by `modelView`, covers: the disc of its radius at its nearest
     // depth, worked out in double and at most the window; the whole window when it reaches the eye's
     // plane, none when it lies wholly behind it.
-    static double pixelsCovered(const osg::BoundingSphere& sphere, const osg::Matrixd& modelView,
+    static double pixelsCovered(const osg::BoundingSphered& sphere, const osg::Matrixd& modelView,
                                 const osg::Matrixd& projection, const osg::Viewport& viewport);
 
     // Waits made by every DriverFlush so far, on all threads (for tests and benchmarks).
