@@ -83,25 +83,18 @@ std::vector<Writer> writers(MainWindow& w, AnsweringPrompts& prompts)
         prompts.warnings.clear();
         return said;
     };
+    // A writer that asks for its file's name: the prompt answers with the target.
+    auto asking = [&prompts, told](std::function<void()> write) {
+        return [&prompts, told, write](const QString& target) {
+            prompts.answer = target;
+            write();
+            return told();
+        };
+    };
     return {
-        {"snapshot", ".png", true,
-         [&w, &prompts, told](const QString& target) {
-             prompts.answer = target;
-             w.on_actionSnapShot_triggered();
-             return told();
-         }},
-        {"saved log", ".log", false,
-         [&w, &prompts, told](const QString& target) {
-             prompts.answer = target;
-             w.on_pushButtonSaveLog_pressed();
-             return told();
-         }},
-        {"animation", ".Animation", false,
-         [&w, &prompts, told](const QString& target) {
-             prompts.answer = target;
-             w.saveAnimationFile();
-             return told();
-         }},
+        {"snapshot", ".png", true, asking([&w] { w.on_actionSnapShot_triggered(); })},
+        {"saved log", ".log", false, asking([&w] { w.on_pushButtonSaveLog_pressed(); })},
+        {"animation", ".Animation", false, asking([&w] { w.saveAnimationFile(); })},
         {"poster", ".png", true,
          [&w, told](const QString& target) {
              w.on_actionPoster_triggered();
