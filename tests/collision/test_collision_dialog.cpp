@@ -507,22 +507,33 @@ TEST(CollisionDialog, CancelInsideAPairStopsAtOnceAndTheListSaysSo)
 
     for (const bool byClose : {false, true}) {
         SCOPED_TRACE(byClose ? "closed" : "cancelled");
-        // The pair's name reaches the progress dialog only while the pairs' queries run.
+        // The pair's name reaches the progress dialog only while the pairs' queries run, but through the
+        // window's queue: on a busy machine the pair may be done before the window takes it. Such a
+        // press tests nothing and the check runs again.
         qint64 pressedAt = -1;
-        QMetaObject::Connection pressing = QObject::connect(&dialog, &CollisionDialog::UpdateCollisonPair, &dialog, [&] {
-            if (pressedAt >= 0)
-                return;
-            pressedAt = clock.nsecsElapsed();
-            if (byClose)
-                dialog.progressDialog()->reject();
-            else
-                dialog.progressDialog()->form().pushButton->click();
-        });
-        clock.restart();
-        computeAndWait(dialog);
-        const double afterPress = (clock.nsecsElapsed() - pressedAt) / 1e9;
-        QObject::disconnect(pressing);
-        ASSERT_GE(pressedAt, 0);
+        double afterPress = 0;
+        for (int attempt = 0;; ++attempt) {
+            ASSERT_LT(attempt, 5) << "the window never took the pair's name while the pair was searched";
+            bool pairOpen = false;
+            pressedAt = -1;
+            QMetaObject::Connection pressing = QObject::connect(&dialog, &CollisionDialog::UpdateCollisonPair, &dialog, [&] {
+                if (pressedAt >= 0)
+                    return;
+                pressedAt = clock.nsecsElapsed();
+                pairOpen = dialog.callback()->GetResults()->empty(); // the only pair adds its row when done
+                if (byClose)
+                    dialog.progressDialog()->reject();
+                else
+                    dialog.progressDialog()->form().pushButton->click();
+            });
+            clock.restart();
+            computeAndWait(dialog);
+            afterPress = (clock.nsecsElapsed() - pressedAt) / 1e9;
+            QObject::disconnect(pressing);
+            ASSERT_GE(pressedAt, 0);
+            if (pairOpen)
+                break;
+        }
         EXPECT_FALSE(dialog.callback()->IsCompleted());
         EXPECT_LT(afterPress, 0.25 * whole) << "the whole check took " << whole << " s";
         QCoreApplication::processEvents(); // calls the worker queued before it ended change nothing
