@@ -22,6 +22,8 @@
 //   paste-one: the same with the top's first model alone
 //   copy-all, cut-all: every part selected, then copied (or cut) in the structure tree; cut-all then
 //   undoes the cut
+//   select-undo: every part selected, the selection undone and redone, then cleared as a click on
+//   empty space clears it
 //   bench_whole_model memory [--cycles N] <file.dazo>
 //                         what a close gives back: resident memory before the open, with the model, after
 //                         closing it (once the loader let go too) and after a trim by hand; then N open and
@@ -371,6 +373,17 @@ int runAction(const QString& path, const std::string& action, const QString& scr
             frame();
             meter.stop("undo the cut");
         }
+    } else if (action == "select-undo") {
+        const auto step = [&](const char* label, const std::function<void()>& act) {
+            meter.start();
+            act();
+            frame();
+            meter.stop(label);
+        };
+        step("select every part", [&] { selection->selectNodes(parts, true); });
+        step("undo the selection", [&] { commands->Undo(); });
+        step("redo the selection", [&] { commands->Redo(); });
+        step("clear the selection", [&] { selection->clearSelection(); });
     } else if (action == "merge") {
         // Held by the window alone, as it would be: the merge lets the old model go.
         const osg::Node* before = model.get();
