@@ -12,7 +12,9 @@
 #include <osg/Geode>
 #include <osg/Group>
 
+#include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -165,6 +167,67 @@ TEST(SelectionManager, AddSelectedListLeavesChildrenOfSelectedParentsUndecorated
     NodePtrList more{f.c.get()};
     f.manager->addSelectedList(more);
     EXPECT_EQ(f.selectedNames(), "A,child,B,C");
+
+    // Taking the child out makes it no highlight on the way (it never had one); the rest keep their order.
+    NodePtrList out{child.get()};
+    f.manager->removeSelectedList(out);
+    EXPECT_EQ(f.selectedNames(), "A,B,C");
+    EXPECT_FALSE(Vantor::isNodeSelected(child.get()));
+    EXPECT_EQ(f.manager->findDecorator(child.get()), nullptr);
+}
+
+// Each highlight that lets go of a state set makes it search and move its list of parents, so one
+// state set shared by the highlights of 250,000 parts took seconds to clear. Past a bound they get
+// copies that share the template's attributes and uniforms, reused from one selection to the next.
+TEST(SelectionManager, ManyHighlightsShareTheTemplatesLookInBoundedGroups)
+{
+    Fixture f;
+    const unsigned int count = 2 * SelectionManager::HighlightsPerState + 100;
+    NodePtrList parts;
+    for (unsigned int i = 0; i < count; ++i) {
+        osg::ref_ptr<Model> part = model("part" + std::to_string(i));
+        f.root->addChild(part.get());
+        parts.push_back(part.get());
+    }
+    const osg::StateSet* look = f.manager->getSelectionDecorator()->getStateSet();
+    const auto statesOf = [&] {
+        std::set<const osg::StateSet*> states;
+        for (const auto& part : parts) {
+            auto* d = dynamic_cast<ISelectionDecorator*>(static_cast<Model*>(part.get())->getSelectDecortator());
+            if (!d) {
+                ADD_FAILURE() << part->getName() << " has no highlight";
+                continue;
+            }
+            EXPECT_EQ(d->getStateSet(), d->getDecoratorState());
+            states.insert(d->getStateSet());
+        }
+        return states;
+    };
+
+    std::set<const osg::StateSet*> first;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        f.manager->addSelectedList(parts);
+        const std::set<const osg::StateSet*> states = statesOf();
+        EXPECT_EQ(states.size(), 3u);
+        EXPECT_EQ(states.count(look), 1u);
+        for (const osg::StateSet* state : states) {
+            EXPECT_LE(state->getNumParents(), SelectionManager::HighlightsPerState);
+            EXPECT_EQ(state->getAttributeList(), look->getAttributeList());
+            EXPECT_EQ(state->getModeList(), look->getModeList());
+            EXPECT_EQ(state->getUniformList(), look->getUniformList()); // the colour follows the template
+            EXPECT_EQ(state->getBinNumber(), look->getBinNumber());
+            EXPECT_EQ(state->getBinName(), look->getBinName());
+        }
+        if (round == 0)
+            first = states;
+        EXPECT_EQ(states, first) << "the copies are made again";
+        // Half undone as an undo does, the rest cleared as a click on empty space does.
+        NodePtrList half(parts.begin(), std::next(parts.begin(), count / 2));
+        f.manager->removeSelectedList(half);
+        f.manager->clearSelection();
+        EXPECT_EQ(look->getNumParents(), 1u); // the template alone
+    }
 }
 
 TEST(SelectionManager, RemoveSelectedListTakesOutEveryOccurrence)
