@@ -469,6 +469,10 @@ int runAction(const QString& path, const std::string& action, const QString& scr
         }
         frame();
         meter.stop("make a section");
+        // Each frame with it open caps every closed body the section cuts.
+        meter.start();
+        frame();
+        meter.stop("one frame, section open");
     } else if (action == "interference") {
         auto* dialog = window.findChild<CollisionDialog*>();
         if (!dialog)
