@@ -18,6 +18,9 @@
 #include <QDir>
 #include <QTest>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 // A cube of side 2 around `at`, as quads; without its back face (+y) when open.
@@ -121,4 +124,83 @@ TEST(SectionCappingGl, ClosedBodyShowsItsCapOpenMeshShowsNone)
     nerio_test::waitFrames(view, 3);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return !near(pixel(gl->grabFramebuffer(), osg::Vec3d(-2, 0, 0)), 0, 153, 0, 30); }, 5000));
+}
+
+// Copies of one part share its body: each placement is cut and capped, not the first one alone (three
+// copies drew the first one's cap three times, the stencil's bit flipped back and forth, and gave a cap
+// to it alone), and a hidden copy gets none.
+TEST(SectionCappingGl, EveryCopyOfASharedBodyShowsItsCap)
+{
+    if (!nerio_test::hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+    SceneModel model;
+    SceneView view;
+    osg::ref_ptr<Vantor::Model> top = new Vantor::Model;
+    top->setName("Top");
+    osg::ref_ptr<Vantor::Model> original = cube("copy", osg::Vec3(), true);
+    osg::ref_ptr<osg::Node> body = original->getChild(0);
+    const double places[] = {-4, 0, 4};
+    std::vector<osg::ref_ptr<Vantor::Model>> copies;
+    for (double x : places) {
+        osg::ref_ptr<Vantor::Model> copy = new Vantor::Model;
+        copy->setName("copy");
+        copy->setMatrix(osg::Matrix::translate(x, 0, 0));
+        copy->addChild(body.get());
+        copy->setColor(osg::Vec4(0.7f, 0.7f, 0.7f, 1));
+        top->addChild(copy.get());
+        copies.push_back(copy);
+    }
+    ASSERT_EQ(body->getNumParents(), 4u); // the three copies and the unused original
+    model.setModel(top.get());
+    view.setSceneModel(&model);
+    view.resize(400, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    osg::ref_ptr<PickingHandler> handler = nerio_test::lookAtOrigin(view, osg::Vec3d(0, -30, 0));
+
+    osg::ref_ptr<Vantor::SectionManager> sections = model.getSectionManager();
+    ASSERT_TRUE(sections.valid());
+    osg::ref_ptr<Vantor::Section> section = new Vantor::Section;
+    section->setPlane(osg::Plane(osg::Vec3d(0, 1, 0), osg::Vec3d(0, 0, 0)));
+    section->setPlaneColor(osg::Vec4(0, 1, 0, 1));
+    section->setShowPlane(false);
+    sections->InsertSection(section, -1);
+    sections->OpenSection(section);
+    ASSERT_TRUE(section->getOpened());
+    EXPECT_EQ(section->getCapping()->getNumBodies(), 1u) << "one body, however many placements";
+
+    auto* gl = qobject_cast<osgQt::GLWidget*>(view.graphicsWidget());
+    ASSERT_NE(gl, nullptr);
+    osg::Camera* camera = view.getView()->getCamera();
+    auto pixel = [&](const QImage& img, const osg::Vec3d& world) {
+        const osg::Vec3d n = world * camera->getViewMatrix() * camera->getProjectionMatrix();
+        const int x = int((n.x() + 1) * 0.5 * (img.width() - 1));
+        const int y = int((img.height() - 1) - (n.y() + 1) * 0.5 * (img.height() - 1));
+        return img.pixel(x, y);
+    };
+    const auto capped = [&](const std::vector<bool>& expected) {
+        QImage img;
+        std::vector<bool> seen;
+        const bool same = QTest::qWaitFor(
+            [&] {
+                img = gl->grabFramebuffer();
+                seen.clear();
+                for (double x : places)
+                    seen.push_back(near(pixel(img, osg::Vec3d(x, 0, 0)), 0, 153, 0));
+                return seen == expected;
+            },
+            5000);
+        if (!qEnvironmentVariable("NERIO_KEEP_SHOTS").isEmpty())
+            img.save(QDir(qEnvironmentVariable("NERIO_KEEP_SHOTS")).filePath("capping-copies.png"));
+        std::string text;
+        for (bool b : seen)
+            text += b ? "capped " : "not ";
+        return same ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << text;
+    };
+    EXPECT_TRUE(capped({true, true, true}));
+
+    copies[1]->setNodeMask(0);
+    EXPECT_TRUE(capped({true, false, true}));
+    copies[1]->setNodeMask(~0u);
+    EXPECT_TRUE(capped({true, true, true}));
 }

@@ -9,6 +9,8 @@
 #include <osg/Stencil>
 #include <osgUtil/CullVisitor>
 
+#include <algorithm>
+
 
 namespace Vantor {
 
@@ -132,29 +134,42 @@ void SectionCapping::traverse(osg::NodeVisitor& nv)
     if (!fromWorld.invert(here))
         return;
     const osg::Matrixd modelView = *cv->getModelViewMatrix();
+    // Every placement of a body is a path from the scene's root this cull starts at, reached through
+    // one node above it: the camera culling now when it holds the root, else the root's first parent.
+    osg::Node* root = nv.getNodePath().front();
+    osg::Node* entry = nullptr;
+    for (unsigned int i = 0; i < root->getNumParents(); ++i) {
+        osg::Node* parent = root->getParent(i);
+        if (!entry || parent == cv->getCurrentCamera())
+            entry = parent;
+    }
     bool any = false;
     cv->pushStateSet(m_stencilState.get());
     for (const auto& weak : m_bodies) {
         osg::ref_ptr<osg::Geode> body;
         if (!weak.lock(body))
             continue;
-        const osg::NodePathList paths = body->getParentalNodePaths();
-        if (paths.empty())
-            continue;
-        // A hidden part (or one under a hidden parent) is not drawn, so it gets no cap either.
-        bool shown = true;
-        for (osg::Node* node : paths.front())
-            shown = shown && (node->getNodeMask() & cv->getTraversalMask()) != 0;
-        if (!shown)
-            continue;
-        osg::ref_ptr<osg::RefMatrix> matrix =
-            new osg::RefMatrix(osg::computeLocalToWorld(paths.front()) * fromWorld * modelView);
-        for (unsigned int i = 0; i < body->getNumDrawables(); ++i) {
-            osg::Drawable* drawable = body->getDrawable(i);
-            if (!drawable || !drawable->asGeometry())
+        // Copies of a part share its body: each of its paths is one copy to cap.
+        for (const osg::NodePath& path : body->getParentalNodePaths()) {
+            const auto at = std::find(path.begin(), path.end(), root);
+            if (at == path.end())
+                continue; // out of the scene, as a cut part kept for its undo
+            if (at == path.begin() ? entry != nullptr : *(at - 1) != entry)
+                continue; // the same placement seen through another camera
+            // A hidden part (or one under a hidden parent) is not drawn, so it gets no cap either.
+            bool shown = true;
+            for (osg::Node* node : path)
+                shown = shown && (node->getNodeMask() & cv->getTraversalMask()) != 0;
+            if (!shown)
                 continue;
-            cv->addDrawableAndDepth(drawable, matrix.get(), 0.0f);
-            any = true;
+            osg::ref_ptr<osg::RefMatrix> matrix = new osg::RefMatrix(osg::computeLocalToWorld(path) * fromWorld * modelView);
+            for (unsigned int i = 0; i < body->getNumDrawables(); ++i) {
+                osg::Drawable* drawable = body->getDrawable(i);
+                if (!drawable || !drawable->asGeometry())
+                    continue;
+                cv->addDrawableAndDepth(drawable, matrix.get(), 0.0f);
+                any = true;
+            }
         }
     }
     cv->popStateSet();

@@ -22,7 +22,8 @@ public:
     SectionCapping(const SectionCapping& other, const osg::CopyOp& copyop = osg::CopyOp::SHALLOW_COPY);
     META_Node(Vantor, SectionCapping)
 
-    // The closed bodies to cap (geodes of the clipped models).
+    // The closed bodies to cap (geodes of the clipped models), each once: a body shared by copies of a
+    // part is capped at each of its placements.
     void setBodies(const std::vector<osg::ref_ptr<osg::Geode>>& bodies);
     std::size_t getNumBodies() const { return m_bodies.size(); }
     // The clip planes in use: every open one cuts the bodies, every other than `own` cuts the cap.

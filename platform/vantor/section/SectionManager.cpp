@@ -15,6 +15,7 @@
 #include <osg/NodeVisitor>
 
 #include <deque>
+#include <unordered_set>
 
 namespace Vantor {
 
@@ -101,7 +102,10 @@ std::vector<osg::ref_ptr<osg::Geode>> SectionManager::closedBodies(const std::ve
     for (const auto& model : models)
         model->accept(collect);
     std::vector<osg::ref_ptr<osg::Geode>> closed;
+    std::unordered_set<const osg::Geode*> seen; // a shared body is met once for each copy
     for (const auto& geode : collect.geodes) {
+        if (!seen.insert(geode.get()).second)
+            continue;
         auto it = m_closed.find(geode.get());
         osg::ref_ptr<osg::Geode> known;
         if (it == m_closed.end() || !it->second.first.lock(known) || known != geode) {
