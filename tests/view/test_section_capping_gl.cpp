@@ -63,67 +63,88 @@ bool near(QRgb c, int r, int g, int b, int tolerance = 40)
            std::abs(qBlue(c) - b) <= tolerance;
 }
 
+// The model shown in a 400 x 300 view looking along +y at the origin from `distance`, cut by a plane
+// through the origin facing the camera (the near halves go, the cuts face the viewer), whose cap is
+// the plane's green at 60 %.
+struct CutView
+{
+    bool open(Vantor::Model* top, double distance)
+    {
+        model.setModel(top);
+        view.setSceneModel(&model);
+        view.resize(400, 300);
+        view.show();
+        if (!QTest::qWaitForWindowExposed(&view))
+            return false;
+        handler = nerio_test::lookAtOrigin(view, osg::Vec3d(0, -distance, 0));
+        gl = qobject_cast<osgQt::GLWidget*>(view.graphicsWidget());
+        sections = model.getSectionManager();
+        if (!gl || !sections.valid())
+            return false;
+        section = new Vantor::Section;
+        section->setPlane(osg::Plane(osg::Vec3d(0, 1, 0), osg::Vec3d(0, 0, 0)));
+        section->setPlaneColor(osg::Vec4(0, 1, 0, 1));
+        section->setShowPlane(false);
+        sections->InsertSection(section, -1);
+        sections->OpenSection(section);
+        return section->getOpened();
+    }
+    QRgb pixel(const QImage& img, const osg::Vec3d& world) const
+    {
+        osg::Camera* camera = view.getView()->getCamera();
+        const osg::Vec3d n = world * camera->getViewMatrix() * camera->getProjectionMatrix();
+        const int x = int((n.x() + 1) * 0.5 * (img.width() - 1));
+        const int y = int((img.height() - 1) - (n.y() + 1) * 0.5 * (img.height() - 1));
+        return img.pixel(x, y);
+    }
+    static bool capped(QRgb c) { return near(c, 0, 153, 0); }
+    static void keep(const QImage& img, const char* name)
+    {
+        if (!qEnvironmentVariable("NERIO_KEEP_SHOTS").isEmpty())
+            img.save(QDir(qEnvironmentVariable("NERIO_KEEP_SHOTS")).filePath(name));
+    }
+
+    SceneModel model;
+    SceneView view;
+    osg::ref_ptr<PickingHandler> handler;
+    osgQt::GLWidget* gl = nullptr;
+    osg::ref_ptr<Vantor::SectionManager> sections;
+    osg::ref_ptr<Vantor::Section> section;
+};
+
 } // namespace
 
 TEST(SectionCappingGl, ClosedBodyShowsItsCapOpenMeshShowsNone)
 {
     if (!nerio_test::hasDisplay())
         GTEST_SKIP() << "needs an X display";
-    SceneModel model;
-    SceneView view;
     osg::ref_ptr<Vantor::Model> top = new Vantor::Model;
     top->setName("Top");
     top->addChild(cube("closed", osg::Vec3(-2, 0, 0), true).get());
     top->addChild(cube("open", osg::Vec3(2, 0, 0), false).get());
-    model.setModel(top.get());
-    view.setSceneModel(&model);
-    view.resize(400, 300);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    CutView cut;
+    ASSERT_TRUE(cut.open(top.get(), 20));
+    EXPECT_EQ(cut.section->getCapping()->getNumBodies(), 1u) << "only the closed cube is capped";
+    nerio_test::waitFrames(cut.view, 3);
 
-    osg::ref_ptr<PickingHandler> handler = nerio_test::lookAtOrigin(view, osg::Vec3d(0, -20, 0));
-
-    // A plane through both centres facing the camera: the near halves go, the cuts face the viewer.
-    osg::ref_ptr<Vantor::SectionManager> sections = model.getSectionManager();
-    ASSERT_TRUE(sections.valid());
-    osg::ref_ptr<Vantor::Section> section = new Vantor::Section;
-    section->setPlane(osg::Plane(osg::Vec3d(0, 1, 0), osg::Vec3d(0, 0, 0)));
-    section->setPlaneColor(osg::Vec4(0, 1, 0, 1));
-    section->setShowPlane(false);
-    sections->InsertSection(section, -1);
-    sections->OpenSection(section);
-    ASSERT_TRUE(section->getOpened());
-    EXPECT_EQ(section->getCapping()->getNumBodies(), 1u) << "only the closed cube is capped";
-    nerio_test::waitFrames(view, 3);
-
-    auto* gl = qobject_cast<osgQt::GLWidget*>(view.graphicsWidget());
-    ASSERT_NE(gl, nullptr);
-    osg::Camera* camera = view.getView()->getCamera();
-    auto pixel = [&](const QImage& img, const osg::Vec3d& world) {
-        const osg::Vec3d n = world * camera->getViewMatrix() * camera->getProjectionMatrix();
-        const int x = int((n.x() + 1) * 0.5 * (img.width() - 1));
-        const int y = int((img.height() - 1) - (n.y() + 1) * 0.5 * (img.height() - 1));
-        return img.pixel(x, y);
-    };
     QImage img;
     (void)QTest::qWaitFor(
         [&] {
-            img = gl->grabFramebuffer();
-            return near(pixel(img, osg::Vec3d(-2, 0, 0)), 0, 153, 0);
+            img = cut.gl->grabFramebuffer();
+            return CutView::capped(cut.pixel(img, osg::Vec3d(-2, 0, 0)));
         },
         5000);
-    if (!qEnvironmentVariable("NERIO_KEEP_SHOTS").isEmpty())
-        img.save(QDir(qEnvironmentVariable("NERIO_KEEP_SHOTS")).filePath("capping.png"));
-    const QRgb closedCut = pixel(img, osg::Vec3d(-2, 0, 0));
-    const QRgb openCut = pixel(img, osg::Vec3d(2, 0, 0));
-    EXPECT_TRUE(near(closedCut, 0, 153, 0)) << "cap colour (the plane colour at 60 %) expected, got " << std::hex << closedCut;
+    CutView::keep(img, "capping.png");
+    const QRgb closedCut = cut.pixel(img, osg::Vec3d(-2, 0, 0));
+    const QRgb openCut = cut.pixel(img, osg::Vec3d(2, 0, 0));
+    EXPECT_TRUE(CutView::capped(closedCut)) << "cap colour (the plane colour at 60 %) expected, got " << std::hex << closedCut;
     EXPECT_FALSE(near(openCut, 0, 153, 0, 30)) << "no cap in the open mesh, got " << std::hex << openCut;
 
     // Closing the section takes the cap away.
-    sections->CloseSection(section);
-    nerio_test::waitFrames(view, 3);
+    cut.sections->CloseSection(cut.section);
+    nerio_test::waitFrames(cut.view, 3);
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return !near(pixel(gl->grabFramebuffer(), osg::Vec3d(-2, 0, 0)), 0, 153, 0, 30); }, 5000));
+        [&] { return !near(cut.pixel(cut.gl->grabFramebuffer(), osg::Vec3d(-2, 0, 0)), 0, 153, 0, 30); }, 5000));
 }
 
 // Copies of one part share its body: each placement is cut and capped, not the first one alone (three
@@ -133,8 +154,6 @@ TEST(SectionCappingGl, EveryCopyOfASharedBodyShowsItsCap)
 {
     if (!nerio_test::hasDisplay())
         GTEST_SKIP() << "needs an X display";
-    SceneModel model;
-    SceneView view;
     osg::ref_ptr<Vantor::Model> top = new Vantor::Model;
     top->setName("Top");
     osg::ref_ptr<Vantor::Model> original = cube("copy", osg::Vec3(), true);
@@ -151,47 +170,23 @@ TEST(SectionCappingGl, EveryCopyOfASharedBodyShowsItsCap)
         copies.push_back(copy);
     }
     ASSERT_EQ(body->getNumParents(), 4u); // the three copies and the unused original
-    model.setModel(top.get());
-    view.setSceneModel(&model);
-    view.resize(400, 300);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    osg::ref_ptr<PickingHandler> handler = nerio_test::lookAtOrigin(view, osg::Vec3d(0, -30, 0));
+    CutView cut;
+    ASSERT_TRUE(cut.open(top.get(), 30));
+    EXPECT_EQ(cut.section->getCapping()->getNumBodies(), 1u) << "one body, however many placements";
 
-    osg::ref_ptr<Vantor::SectionManager> sections = model.getSectionManager();
-    ASSERT_TRUE(sections.valid());
-    osg::ref_ptr<Vantor::Section> section = new Vantor::Section;
-    section->setPlane(osg::Plane(osg::Vec3d(0, 1, 0), osg::Vec3d(0, 0, 0)));
-    section->setPlaneColor(osg::Vec4(0, 1, 0, 1));
-    section->setShowPlane(false);
-    sections->InsertSection(section, -1);
-    sections->OpenSection(section);
-    ASSERT_TRUE(section->getOpened());
-    EXPECT_EQ(section->getCapping()->getNumBodies(), 1u) << "one body, however many placements";
-
-    auto* gl = qobject_cast<osgQt::GLWidget*>(view.graphicsWidget());
-    ASSERT_NE(gl, nullptr);
-    osg::Camera* camera = view.getView()->getCamera();
-    auto pixel = [&](const QImage& img, const osg::Vec3d& world) {
-        const osg::Vec3d n = world * camera->getViewMatrix() * camera->getProjectionMatrix();
-        const int x = int((n.x() + 1) * 0.5 * (img.width() - 1));
-        const int y = int((img.height() - 1) - (n.y() + 1) * 0.5 * (img.height() - 1));
-        return img.pixel(x, y);
-    };
     const auto capped = [&](const std::vector<bool>& expected) {
         QImage img;
         std::vector<bool> seen;
         const bool same = QTest::qWaitFor(
             [&] {
-                img = gl->grabFramebuffer();
+                img = cut.gl->grabFramebuffer();
                 seen.clear();
                 for (double x : places)
-                    seen.push_back(near(pixel(img, osg::Vec3d(x, 0, 0)), 0, 153, 0));
+                    seen.push_back(CutView::capped(cut.pixel(img, osg::Vec3d(x, 0, 0))));
                 return seen == expected;
             },
             5000);
-        if (!qEnvironmentVariable("NERIO_KEEP_SHOTS").isEmpty())
-            img.save(QDir(qEnvironmentVariable("NERIO_KEEP_SHOTS")).filePath("capping-copies.png"));
+        CutView::keep(img, "capping-copies.png");
         std::string text;
         for (bool b : seen)
             text += b ? "capped " : "not ";
