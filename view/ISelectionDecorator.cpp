@@ -7,6 +7,7 @@
 #include <osg/Program>
 #include <osg/Shader>
 #include <osg/Uniform>
+#include <osgUtil/CullVisitor>
 #include <osgUtil/IntersectionVisitor>
 
 const char* const ISelectionDecorator::ColorUniform = "nerio_highlightColor";
@@ -131,7 +132,6 @@ void ISelectionDecorator::unPreDecorate(osg::Node* node)
 void ISelectionDecorator::setDecoratorState(osg::StateSet* state)
 {
     m_decoratorState = state;
-    setStateSet(state);
 }
 
 void ISelectionDecorator::traverse(osg::NodeVisitor& nv)
@@ -139,8 +139,12 @@ void ISelectionDecorator::traverse(osg::NodeVisitor& nv)
     if (nv.getVisitorType() == osg::NodeVisitor::INTERSECTION_VISITOR ||
         dynamic_cast<osgUtil::IntersectionVisitor*>(&nv))
         return;
-    if (nv.getVisitorType() == osg::NodeVisitor::CULL_VISITOR)
-        syncColor(getStateSet());
+    auto* cv = nv.getVisitorType() == osg::NodeVisitor::CULL_VISITOR ? dynamic_cast<osgUtil::CullVisitor*>(&nv) : nullptr;
+    osg::StateSet* state = cv && getStateSet() != m_decoratorState.get() ? m_decoratorState.get() : nullptr;
+    if (cv)
+        syncColor(m_decoratorState.get());
+    if (state)
+        cv->pushStateSet(state);
     osg::ref_ptr<osg::Node> target;
     if (m_target.lock(target)) {
         if (osg::Group* group = target->asGroup()) {
@@ -149,6 +153,8 @@ void ISelectionDecorator::traverse(osg::NodeVisitor& nv)
         }
     }
     osg::Group::traverse(nv);
+    if (state)
+        cv->popStateSet();
 }
 
 osg::ref_ptr<osg::StateSet> ISelectionDecorator::makeHighlightState(const osg::Vec4& color, bool keepLighting,

@@ -34,7 +34,9 @@ public:
 
     osg::Node* getTarget() const { return m_target.get(); }
     osg::StateSet* getDecoratorState() const { return m_decoratorState.get(); }
-    // Installs the highlight state, also as the group's own state set.
+    // Installs the highlight state. It is pushed while the decorator is culled, not held as the group's
+    // own state set: a state set lists every node holding it and searches that list on each release,
+    // and all the highlights share this one (clearing those of 250,000 parts took seconds).
     void setDecoratorState(osg::StateSet* state);
 
     // Names of the uniforms of the highlight program (see makeHighlightState).

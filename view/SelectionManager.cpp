@@ -52,39 +52,8 @@ ISelectionDecorator* SelectionManager::decoratorFor(osg::Node* node)
             return nullptr;
         }
     }
-    if (!isHighlightState(entry.decorator->getDecoratorState()))
-        entry.decorator->setDecoratorState(highlightState());
+    entry.decorator->setDecoratorState(m_selectionDecorator->getDecoratorState());
     return entry.decorator.get();
-}
-
-osg::StateSet* SelectionManager::highlightState()
-{
-    osg::StateSet* source = m_selectionDecorator->getStateSet();
-    if (source != m_stateSource.get()) {
-        m_stateSource = source;
-        m_stateCopies.clear();
-        m_stateCopySet.clear();
-        m_nextStateCopy = 0;
-    }
-    if (!source || source->getNumParents() < HighlightsPerState)
-        return source;
-    for (std::size_t tried = 0; tried < m_stateCopies.size(); ++tried) {
-        m_nextStateCopy = (m_nextStateCopy + 1) % m_stateCopies.size();
-        if (m_stateCopies[m_nextStateCopy]->getNumParents() < HighlightsPerState)
-            return m_stateCopies[m_nextStateCopy].get();
-    }
-    m_stateCopies.push_back(new osg::StateSet(*source, osg::CopyOp::SHALLOW_COPY));
-    m_stateCopySet.insert(m_stateCopies.back().get());
-    m_nextStateCopy = m_stateCopies.size() - 1;
-    return m_stateCopies.back().get();
-}
-
-bool SelectionManager::isHighlightState(const osg::StateSet* state) const
-{
-    const osg::StateSet* source = m_selectionDecorator->getStateSet();
-    if (state == source)
-        return true;
-    return state && source == m_stateSource.get() && m_stateCopySet.count(state) != 0;
 }
 
 void SelectionManager::clearSelection()
@@ -211,7 +180,7 @@ bool SelectionManager::removeSelectedList(NodePtrList& nodes)
 {
     const NodePtrList list = nodes; // the argument may be the selected list itself
     // The selection is gone through once, not searched for each node: undoing the selection of every
-    // part of a model of 20,000 took 0.6 s.
+    // part of a model of 250,000 took six minutes.
     std::unordered_set<const osg::Node*> selected;
     selected.reserve(m_selected.size());
     for (const auto& node : m_selected)

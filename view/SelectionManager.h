@@ -11,8 +11,6 @@
 #include <list>
 #include <map>
 #include <memory>
-#include <unordered_set>
-#include <vector>
 
 class SceneView;
 namespace Vantor {
@@ -20,9 +18,8 @@ class Command;
 }
 
 // The view's selected nodes and its one pre-selected (hover) node, highlighted through decorators:
-// one selection decorator per selected node, cloned from the template and sharing its state set's
-// attributes (so a colour change on the template reaches every highlight), and one pre-selection
-// decorator. Each node
+// one selection decorator per selected node, cloned from the template and sharing its highlight state
+// (so a colour change on the template reaches every highlight), and one pre-selection decorator. Each node
 // carries a selected flag of its own that follows the list. Listeners hear of every change.
 // The select and unselect operations go through undoable commands of the view's command manager;
 // the add and remove operations change the selection directly. GUI thread only.
@@ -72,10 +69,6 @@ public:
     osg::Node* getPreSelected() const { return m_preSelected.get(); }
     // The decorator made for the node, null when it has none.
     ISelectionDecorator* findDecorator(const osg::Node* node) const;
-
-    // Highlights sharing one state set at most: a state set finds and moves its list of parents on
-    // each one that lets go of it.
-    static constexpr unsigned int HighlightsPerState = 1024;
     const std::list<osg::ref_ptr<Vantor::SelectionListener>>& listeners() const { return m_listeners; }
 
 protected:
@@ -90,10 +83,6 @@ private:
     };
 
     bool isSelected(const osg::Node* node) const;
-    // The template's state set, or past HighlightsPerState highlights a shallow copy of it (the same
-    // attributes and uniforms) with room.
-    osg::StateSet* highlightState();
-    bool isHighlightState(const osg::StateSet* state) const;
     // The node's decorator, cloned from the template on first use; null without a template.
     ISelectionDecorator* decoratorFor(osg::Node* node);
     bool runCommand(const std::shared_ptr<Vantor::Command>& command, bool undoable, bool forward);
@@ -112,8 +101,4 @@ private:
     bool m_preSelection = true;
     osg::ref_ptr<ISelectionDecorator> m_preSelectionDecorator;
     osg::ref_ptr<ISelectionDecorator> m_selectionDecorator;
-    osg::ref_ptr<osg::StateSet> m_stateSource; // the template's state set the copies were made from
-    std::vector<osg::ref_ptr<osg::StateSet>> m_stateCopies;
-    std::unordered_set<const osg::StateSet*> m_stateCopySet;
-    std::size_t m_nextStateCopy = 0;
 };

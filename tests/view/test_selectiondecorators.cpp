@@ -108,9 +108,9 @@ TEST(SelectionDecorators, HighlightStateOfBothKinds)
         EXPECT_STREQ(d->className(), "ISelectionDecorator");
         EXPECT_TRUE(d->isEnabled());
         EXPECT_EQ(d->getNodeMask(), ~0u);
-        osg::StateSet* s = d->getStateSet();
+        osg::StateSet* s = d->getDecoratorState();
         ASSERT_NE(s, nullptr);
-        EXPECT_EQ(s, d->getDecoratorState());
+        EXPECT_EQ(d->getStateSet(), nullptr) << "pushed while culled, not held";
 
         ASSERT_NE(c.material, nullptr);
         EXPECT_EQ(s->getAttribute(osg::StateAttribute::MATERIAL), c.material);

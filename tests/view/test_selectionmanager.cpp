@@ -14,7 +14,6 @@
 
 #include <iterator>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -132,8 +131,8 @@ TEST(SelectionManager, EverySelectedNodeGetsItsOwnCloneSharingTheTemplateState)
     EXPECT_NE(dynamic_cast<DefaultSelectionDecorator*>(da), nullptr);
     EXPECT_EQ(da->getTarget(), f.a.get());
     EXPECT_EQ(db->getTarget(), f.b.get());
-    EXPECT_EQ(da->getStateSet(), f.manager->getSelectionDecorator()->getStateSet());
-    EXPECT_EQ(db->getDecoratorState(), f.manager->getSelectionDecorator()->getStateSet());
+    EXPECT_EQ(da->getDecoratorState(), f.manager->getSelectionDecorator()->getDecoratorState());
+    EXPECT_EQ(db->getDecoratorState(), f.manager->getSelectionDecorator()->getDecoratorState());
     EXPECT_EQ(f.manager->findDecorator(f.a.get()), da);
 
     // Removing takes the highlight off; selecting again reuses the node's decorator.
@@ -176,57 +175,35 @@ TEST(SelectionManager, AddSelectedListLeavesChildrenOfSelectedParentsUndecorated
     EXPECT_EQ(f.manager->findDecorator(child.get()), nullptr);
 }
 
-// Each highlight that lets go of a state set makes it search and move its list of parents, so one
-// state set shared by the highlights of 250,000 parts took seconds to clear. Past a bound they get
-// copies that share the template's attributes and uniforms, reused from one selection to the next.
-TEST(SelectionManager, ManyHighlightsShareTheTemplatesLookInBoundedGroups)
+// A state set lists every node that holds it and searches that list each time one lets go, so one state
+// set held by the highlights of 250,000 parts took seconds to clear. The highlights share the template's
+// look without holding it, through selections, undos and clears.
+TEST(SelectionManager, ManyHighlightsShareTheTemplatesLookWithoutHoldingIt)
 {
     Fixture f;
-    const unsigned int count = 2 * SelectionManager::HighlightsPerState + 100;
+    const osg::StateSet* look = f.manager->getSelectionDecorator()->getDecoratorState();
+    ASSERT_NE(look, nullptr);
     NodePtrList parts;
-    for (unsigned int i = 0; i < count; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         osg::ref_ptr<Model> part = model("part" + std::to_string(i));
         f.root->addChild(part.get());
         parts.push_back(part.get());
     }
-    const osg::StateSet* look = f.manager->getSelectionDecorator()->getStateSet();
-    const auto statesOf = [&] {
-        std::set<const osg::StateSet*> states;
-        for (const auto& part : parts) {
-            auto* d = dynamic_cast<ISelectionDecorator*>(static_cast<Model*>(part.get())->getSelectDecortator());
-            if (!d) {
-                ADD_FAILURE() << part->getName() << " has no highlight";
-                continue;
-            }
-            EXPECT_EQ(d->getStateSet(), d->getDecoratorState());
-            states.insert(d->getStateSet());
-        }
-        return states;
-    };
-
-    std::set<const osg::StateSet*> first;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         f.manager->addSelectedList(parts);
-        const std::set<const osg::StateSet*> states = statesOf();
-        EXPECT_EQ(states.size(), 3u);
-        EXPECT_EQ(states.count(look), 1u);
-        for (const osg::StateSet* state : states) {
-            EXPECT_LE(state->getNumParents(), SelectionManager::HighlightsPerState);
-            EXPECT_EQ(state->getAttributeList(), look->getAttributeList());
-            EXPECT_EQ(state->getModeList(), look->getModeList());
-            EXPECT_EQ(state->getUniformList(), look->getUniformList()); // the colour follows the template
-            EXPECT_EQ(state->getBinNumber(), look->getBinNumber());
-            EXPECT_EQ(state->getBinName(), look->getBinName());
+        for (const auto& part : parts) {
+            auto* d = dynamic_cast<ISelectionDecorator*>(static_cast<Model*>(part.get())->getSelectDecortator());
+            ASSERT_NE(d, nullptr) << part->getName() << " has no highlight";
+            EXPECT_EQ(d->getDecoratorState(), look);
+            EXPECT_EQ(d->getStateSet(), nullptr);
         }
-        if (round == 0)
-            first = states;
-        EXPECT_EQ(states, first) << "the copies are made again";
+        EXPECT_EQ(look->getNumParents(), 0u);
         // Half undone as an undo does, the rest cleared as a click on empty space does.
-        NodePtrList half(parts.begin(), std::next(parts.begin(), count / 2));
+        NodePtrList half(parts.begin(), std::next(parts.begin(), parts.size() / 2));
         f.manager->removeSelectedList(half);
         f.manager->clearSelection();
-        EXPECT_EQ(look->getNumParents(), 1u); // the template alone
+        EXPECT_TRUE(f.manager->getSelectedList().empty());
     }
 }
 
