@@ -24,6 +24,7 @@
 //   undoes the cut
 //   select-undo: every part selected, the selection undone and redone, then cleared as a click on
 //   empty space clears it
+//   bom: the model's structure written as a host's bill of materials asks for it
 //   bench_whole_model memory [--cycles N] <file.dazo>
 //                         what a close gives back: resident memory before the open, with the model, after
 //                         closing it (once the loader let go too) and after a trim by hand; then N open and
@@ -384,6 +385,11 @@ int runAction(const QString& path, const std::string& action, const QString& scr
         step("undo the selection", [&] { commands->Undo(); });
         step("redo the selection", [&] { commands->Redo(); });
         step("clear the selection", [&] { selection->clearSelection(); });
+    } else if (action == "bom") {
+        meter.start();
+        const QString bom = window.saveRemoteBom();
+        meter.stop("bill of materials");
+        std::printf("bom\t%lld characters\n", static_cast<long long>(bom.size()));
     } else if (action == "merge") {
         // Held by the window alone, as it would be: the merge lets the old model go.
         const osg::Node* before = model.get();
