@@ -147,6 +147,44 @@ TEST(SectionCappingGl, ClosedBodyShowsItsCapOpenMeshShowsNone)
         [&] { return !near(cut.pixel(cut.gl->grabFramebuffer(), osg::Vec3d(-2, 0, 0)), 0, 153, 0, 30); }, 5000));
 }
 
+// Copies of `body` placed at each of `places` along x under one top.
+osg::ref_ptr<Vantor::Model> copiesAt(osg::Node* body, const std::vector<double>& places, std::vector<osg::ref_ptr<Vantor::Model>>& copies)
+{
+    osg::ref_ptr<Vantor::Model> top = new Vantor::Model;
+    top->setName("Top");
+    for (double x : places) {
+        osg::ref_ptr<Vantor::Model> copy = new Vantor::Model;
+        copy->setName("copy");
+        copy->setMatrix(osg::Matrix::translate(x, 0, 0));
+        copy->addChild(body);
+        copy->setColor(osg::Vec4(0.7f, 0.7f, 0.7f, 1));
+        top->addChild(copy.get());
+        copies.push_back(copy);
+    }
+    return top;
+}
+
+// Whether the cut shows its cap at each of `places` as `expected` says, within the deadline.
+::testing::AssertionResult cappedAt(CutView& cut, const std::vector<double>& places, const std::vector<bool>& expected, const char* shot)
+{
+    QImage img;
+    std::vector<bool> seen;
+    const bool same = QTest::qWaitFor(
+        [&] {
+            img = cut.gl->grabFramebuffer();
+            seen.clear();
+            for (double x : places)
+                seen.push_back(CutView::capped(cut.pixel(img, osg::Vec3d(x, 0, 0))));
+            return seen == expected;
+        },
+        5000);
+    CutView::keep(img, shot);
+    std::string text;
+    for (bool b : seen)
+        text += b ? "capped " : "not ";
+    return same ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << text;
+}
+
 // Copies of one part share its body: each placement is cut and capped, not the first one alone (three
 // copies drew the first one's cap three times, the stencil's bit flipped back and forth, and gave a cap
 // to it alone), and a hidden copy gets none.
@@ -154,48 +192,39 @@ TEST(SectionCappingGl, EveryCopyOfASharedBodyShowsItsCap)
 {
     if (!nerio_test::hasDisplay())
         GTEST_SKIP() << "needs an X display";
-    osg::ref_ptr<Vantor::Model> top = new Vantor::Model;
-    top->setName("Top");
     osg::ref_ptr<Vantor::Model> original = cube("copy", osg::Vec3(), true);
     osg::ref_ptr<osg::Node> body = original->getChild(0);
-    const double places[] = {-4, 0, 4};
+    const std::vector<double> places = {-4, 0, 4};
     std::vector<osg::ref_ptr<Vantor::Model>> copies;
-    for (double x : places) {
-        osg::ref_ptr<Vantor::Model> copy = new Vantor::Model;
-        copy->setName("copy");
-        copy->setMatrix(osg::Matrix::translate(x, 0, 0));
-        copy->addChild(body.get());
-        copy->setColor(osg::Vec4(0.7f, 0.7f, 0.7f, 1));
-        top->addChild(copy.get());
-        copies.push_back(copy);
-    }
+    osg::ref_ptr<Vantor::Model> top = copiesAt(body.get(), places, copies);
     ASSERT_EQ(body->getNumParents(), 4u); // the three copies and the unused original
     CutView cut;
     ASSERT_TRUE(cut.open(top.get(), 30));
     EXPECT_EQ(cut.section->getCapping()->getNumBodies(), 1u) << "one body, however many placements";
 
-    const auto capped = [&](const std::vector<bool>& expected) {
-        QImage img;
-        std::vector<bool> seen;
-        const bool same = QTest::qWaitFor(
-            [&] {
-                img = cut.gl->grabFramebuffer();
-                seen.clear();
-                for (double x : places)
-                    seen.push_back(CutView::capped(cut.pixel(img, osg::Vec3d(x, 0, 0))));
-                return seen == expected;
-            },
-            5000);
-        CutView::keep(img, "capping-copies.png");
-        std::string text;
-        for (bool b : seen)
-            text += b ? "capped " : "not ";
-        return same ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << text;
-    };
-    EXPECT_TRUE(capped({true, true, true}));
-
+    EXPECT_TRUE(cappedAt(cut, places, {true, true, true}, "capping-copies.png"));
     copies[1]->setNodeMask(0);
-    EXPECT_TRUE(capped({true, false, true}));
+    EXPECT_TRUE(cappedAt(cut, places, {true, false, true}, "capping-copies.png"));
     copies[1]->setNodeMask(~0u);
-    EXPECT_TRUE(capped({true, true, true}));
+    EXPECT_TRUE(cappedAt(cut, places, {true, true, true}, "capping-copies.png"));
+}
+
+// The cap marks the inside by the parity of the bodies drawn there, so copies stacked exactly at one
+// spot show it when their count is odd and not when it is even, however they are drawn.
+TEST(SectionCappingGl, CopiesStackedExactlyCapAsTheirCountIsOddOrEven)
+{
+    if (!nerio_test::hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+    osg::ref_ptr<Vantor::Model> original = cube("copy", osg::Vec3(), true);
+    osg::ref_ptr<osg::Node> body = original->getChild(0);
+    std::vector<osg::ref_ptr<Vantor::Model>> copies;
+    // Two at -4, one at 0, three at 4, four at 8, interleaved.
+    osg::ref_ptr<Vantor::Model> top = copiesAt(body.get(), {8, -4, 4, 0, 8, 4, -4, 8, 4, 8}, copies);
+    CutView cut;
+    ASSERT_TRUE(cut.open(top.get(), 40));
+    const std::vector<double> spots = {-4, 0, 4, 8};
+    EXPECT_TRUE(cappedAt(cut, spots, {false, true, true, false}, "capping-stacked.png"));
+    // Hiding one of the three at 4 leaves two there.
+    copies[2]->setNodeMask(0);
+    EXPECT_TRUE(cappedAt(cut, spots, {false, true, false, false}, "capping-stacked.png"));
 }

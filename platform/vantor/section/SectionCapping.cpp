@@ -10,6 +10,8 @@
 #include <osgUtil/CullVisitor>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 
 namespace Vantor {
@@ -20,6 +22,27 @@ namespace {
 const int StencilBin = 5;
 const int CapBin = 6;
 const float CapShade = 0.6f;
+
+// Two copies drawn at one placement flip the same stencil bits twice, which leaves them as they were, in
+// whatever order the draws come: of copies stacked exactly, one is drawn when their count is odd and none
+// when it is even. Placements are the same when their bytes are.
+void keepOddOnesOut(std::vector<osg::Matrixd>& placed)
+{
+    if (placed.size() < 2)
+        return;
+    const auto compare = [](const osg::Matrixd& a, const osg::Matrixd& b) { return std::memcmp(a.ptr(), b.ptr(), sizeof(double) * 16); };
+    std::sort(placed.begin(), placed.end(), [&](const osg::Matrixd& a, const osg::Matrixd& b) { return compare(a, b) < 0; });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < placed.size();) {
+        std::size_t j = i + 1;
+        while (j < placed.size() && compare(placed[i], placed[j]) == 0)
+            ++j;
+        if ((j - i) % 2 == 1)
+            placed[kept++] = placed[i];
+        i = j;
+    }
+    placed.resize(kept);
+}
 
 } // namespace
 
@@ -150,6 +173,7 @@ void SectionCapping::traverse(osg::NodeVisitor& nv)
         if (!weak.lock(body))
             continue;
         // Copies of a part share its body: each of its paths is one copy to cap.
+        std::vector<osg::Matrixd> placed;
         for (const osg::NodePath& path : body->getParentalNodePaths()) {
             const auto at = std::find(path.begin(), path.end(), root);
             if (at == path.end())
@@ -160,9 +184,12 @@ void SectionCapping::traverse(osg::NodeVisitor& nv)
             bool shown = true;
             for (osg::Node* node : path)
                 shown = shown && (node->getNodeMask() & cv->getTraversalMask()) != 0;
-            if (!shown)
-                continue;
-            osg::ref_ptr<osg::RefMatrix> matrix = new osg::RefMatrix(osg::computeLocalToWorld(path) * fromWorld * modelView);
+            if (shown)
+                placed.push_back(osg::computeLocalToWorld(path));
+        }
+        keepOddOnesOut(placed);
+        for (const osg::Matrixd& world : placed) {
+            osg::ref_ptr<osg::RefMatrix> matrix = new osg::RefMatrix(world * fromWorld * modelView);
             for (unsigned int i = 0; i < body->getNumDrawables(); ++i) {
                 osg::Drawable* drawable = body->getDrawable(i);
                 if (!drawable || !drawable->asGeometry())
