@@ -8,12 +8,13 @@
 
 inline long statusKb(const char* field)
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    // The kernel's file has some fifty short lines: read no more than that many, each cut short.
-    for (int n = 0; n < 100 && std::getline(status, line); ++n)
-        if (line.size() < 256 && line.compare(0, key.size(), key) == 0)
-            return std::atol(line.c_str() + key.size());
-    return -1;
+    // The kernel's file is some fifty short lines, 1.5 kB: read no more than 16 kB of it.
+    char text[16384 + 1];
+    std::ifstream status("/proc/self/status", std::ios::binary);
+    status.read(text, sizeof text - 1);
+    text[status.gcount()] = '\0';
+    const std::string key = "\n" + std::string(field) + ":";
+    const std::string all = "\n" + std::string(text);
+    const std::string::size_type at = all.find(key);
+    return at == std::string::npos ? -1 : std::atol(all.c_str() + at + key.size());
 }

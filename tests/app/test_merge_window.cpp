@@ -61,6 +61,19 @@ struct MergePrompts : Prompts
     void warning(QWidget*, const QString&, const QString& text) override { warnings << text; }
 };
 
+// The main window shown at 1000 x 700, answering through MergePrompts, with a scratch folder.
+struct MergeWindow
+{
+    MergeWindow()
+    {
+        w.resize(1000, 700);
+        w.show();
+    }
+    QTemporaryDir dir;
+    MergePrompts prompts;
+    MainWindow w;
+};
+
 struct Mesh
 {
     std::vector<osg::Vec3> points;
@@ -347,12 +360,10 @@ TEST(FarMerge, MergedPartsAreSavedAndOpenedWhereTheyWere)
 {
     if (!nerio_test::hasDisplay())
         GTEST_SKIP() << "needs an X display";
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    MergePrompts prompts;
-    MainWindow w;
-    w.resize(1000, 700);
-    w.show();
+    MergeWindow shown;
+    ASSERT_TRUE(shown.dir.isValid());
+    QTemporaryDir& dir = shown.dir;
+    MainWindow& w = shown.w;
 
     struct Row
     {
@@ -469,12 +480,11 @@ TEST(MergeBudget, AMergePastTheBudgetIsRefusedWithItsSize)
 {
     if (!nerio_test::hasDisplay())
         GTEST_SKIP() << "needs an X display";
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    MergePrompts prompts;
-    MainWindow w;
-    w.resize(1000, 700);
-    w.show();
+    MergeWindow shown;
+    ASSERT_TRUE(shown.dir.isValid());
+    QTemporaryDir& dir = shown.dir;
+    MergePrompts& prompts = shown.prompts;
+    MainWindow& w = shown.w;
 
     // A part of 64 x 64 points, 7,938 triangles.
     const Mesh sheet = sheetOf(64, true);
@@ -543,12 +553,11 @@ TEST(PasteBound, APastePastTheModelsBoundIsRefusedAndSaid)
 {
     if (!nerio_test::hasDisplay())
         GTEST_SKIP() << "needs an X display";
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    MergePrompts prompts;
-    MainWindow w;
-    w.resize(1000, 700);
-    w.show();
+    MergeWindow shown;
+    ASSERT_TRUE(shown.dir.isValid());
+    QTemporaryDir& dir = shown.dir;
+    MergePrompts& prompts = shown.prompts;
+    MainWindow& w = shown.w;
 
     // A part of 64 x 64 points, 63 x 63 x 2 triangles.
     const unsigned copies = 1200;
