@@ -140,11 +140,11 @@ void ISelectionDecorator::traverse(osg::NodeVisitor& nv)
         dynamic_cast<osgUtil::IntersectionVisitor*>(&nv))
         return;
     auto* cv = nv.getVisitorType() == osg::NodeVisitor::CULL_VISITOR ? dynamic_cast<osgUtil::CullVisitor*>(&nv) : nullptr;
-    osg::StateSet* state = cv && getStateSet() != m_decoratorState.get() ? m_decoratorState.get() : nullptr;
-    if (cv)
-        syncColor(m_decoratorState.get());
-    if (state)
+    osg::StateSet* state = cv ? m_decoratorState.get() : nullptr;
+    if (state) {
+        syncColor(state);
         cv->pushStateSet(state);
+    }
     osg::ref_ptr<osg::Node> target;
     if (m_target.lock(target)) {
         if (osg::Group* group = target->asGroup()) {
