@@ -9,6 +9,7 @@
 #include "vantor/dazoreader/DazoReaderWriter.h"
 #include "vantor/dazoreader/DazoSceneData.h"
 #include "vantor/dazoreader/DazoWriter.h"
+#include "vantor/model/ScenePile.h"
 #include "vantor/util/LogHandler.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,8 @@ void put(std::string& out, const void* p, std::size_t n)
 void u32(std::string& out, std::uint32_t v) { put(out, &v, 4); }
 void u64(std::string& out, std::uint64_t v) { put(out, &v, 8); }
 
-std::string instanceRecord(std::uint64_t id, std::uint64_t parent, std::uint64_t prototype, std::uint64_t material = 0)
+std::string instanceRecord(std::uint64_t id, std::uint64_t parent, std::uint64_t prototype, std::uint64_t material = 0,
+                           float x = 0)
 {
     std::string r;
     u64(r, id);
@@ -54,7 +56,7 @@ std::string instanceRecord(std::uint64_t id, std::uint64_t parent, std::uint64_t
     u32(r, 1);
     u64(r, material);
     for (int i = 0; i < 16; ++i) {
-        const float v = i % 5 == 0 ? 1.0f : 0.0f;
+        const float v = i == 12 ? x : (i % 5 == 0 ? 1.0f : 0.0f);
         put(r, &v, 4);
     }
     return r;
@@ -302,8 +304,8 @@ TEST(DazoReaderLimits, ManyFacesMakeFewDrawables)
     EXPECT_EQ(faces->faces.back().first, 3u * 199999u);
 }
 
-// Two thousand instances of a two-thousand-face part, each in a colour of its own: every instance
-// gets a body node and one drawable over the shared face list, not a copy of the faces.
+// Two thousand instances of a two-thousand-face part, side by side, each in a colour of its own:
+// every instance gets a body node and one drawable over the shared face list, not a copy of the faces.
 TEST(DazoReaderLimits, InstanceColoursDoNotCopyTheFaces)
 {
     dazo_test::ScratchDir dir;
@@ -311,7 +313,7 @@ TEST(DazoReaderLimits, InstanceColoursDoNotCopyTheFaces)
     std::string instances = instanceRecord(1, 0, 0);
     std::string materials = R"({"material":[)";
     for (int i = 0; i < count; ++i) {
-        instances += instanceRecord(100 + i, 1, 7, 5000 + i);
+        instances += instanceRecord(100 + i, 1, 7, 5000 + i, 2.0f * float(i));
         materials += std::string(i ? "," : "") + R"({"id":")" + std::to_string(5000 + i) + R"(","diffuse":[)" +
                      std::to_string(i % 256) + "," + std::to_string(i / 256) + ",7,255]}";
     }
@@ -588,6 +590,68 @@ TEST(DazoReaderLimits, WhatCopiesPlaceTogetherIsBounded)
         SceneCount count;
         root->accept(count);
         EXPECT_EQ(count.triangles, c.uses * c.triangles);
+    }
+}
+
+// Copies piled within a few pixels of each other colour the window once each, every frame: a few
+// kilobytes can pile a part tens of thousands of times. More bodies than the bound over one place are
+// refused with the reason, whichever way the copies are made; copies placed exactly alike are drawn
+// once and count once, and copies side by side do not pile.
+TEST(DazoReaderLimits, CopiesPiledOnEachOtherAreBounded)
+{
+    dazo_test::ScratchDir dir;
+    const std::size_t most = Vantor::MaxScenePile;
+    enum How { Records, References, Bill };
+    struct Case {
+        const char* name;
+        How how;
+        std::size_t copies;
+        float step; // along x, the part being 1 or 2 wide
+        bool refused;
+    };
+    const Case cases[] = {
+        {"records at the bound", Records, most, 1e-4f, false},
+        {"records past it", Records, most + 1, 1e-4f, true},
+        {"records past it, a tenth of a part apart", Records, 4 * most, 0.1f / float(most), true},
+        {"twenty thousand records placed exactly alike", Records, 20000, 0, false},
+        {"twenty thousand records side by side", Records, 20000, 2, false},
+        {"references past it", References, most + 1, 1e-4f, true},
+        {"uses of a bill at the bound", Bill, most, 1e-4f, false},
+        {"uses of a bill past it", Bill, most + 1, 1e-4f, true},
+    };
+    const std::string part = dir.file("leaf.dazo");
+    ASSERT_TRUE(writeLeaf(part));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DazoReaderWriter reader;
+        osg::ref_ptr<osg::Node> root;
+        if (c.how == Records) {
+            std::string records = instanceRecord(1, 0, 0);
+            for (std::size_t i = 0; i < c.copies; ++i)
+                records += instanceRecord(100 + i, 1, 7, 0, c.step * float(i));
+            const std::string file = dir.file("pile.dazo");
+            pack(file, archiveOf(records, bodyBlock(9, 1, 3)));
+            root = reader.readNode(file);
+        } else if (c.how == References) {
+            const std::string file = dir.file("references.dazo");
+            ASSERT_TRUE(writeReferences(file, "leaf", int(c.copies), c.step));
+            root = reader.readNode(file);
+        } else {
+            std::string bom = R"({"version":"1.0.0","bom":{"name":"Many","children":[)";
+            for (std::size_t i = 0; i < c.copies; ++i)
+                bom += std::string(i ? "," : "") + R"({"name":"Use","path":")" + part +
+                       R"(","matrix":[1,0,0,0,0,1,0,0,0,0,1,0,)" + std::to_string(c.step * float(i)) + ",0,0,1]}";
+            bom += "]}}";
+            root = reader.readBomValue(bom);
+        }
+        if (!c.refused) {
+            EXPECT_TRUE(root.valid()) << reader.lastError();
+            continue;
+        }
+        EXPECT_FALSE(root.valid());
+        EXPECT_NE(reader.lastError().find("more than " + std::to_string(most) + " of its placed bodies overlap at one place"),
+                  std::string::npos)
+            << reader.lastError();
     }
 }
 

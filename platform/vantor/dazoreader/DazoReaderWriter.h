@@ -57,6 +57,9 @@ public:
 
 private:
     osg::ref_ptr<osg::Node> readBomText(const std::string& text, const std::string& baseFolder);
+    // False, with the reason, when more bodies of what was read pile up at one place than the viewer
+    // can draw in time.
+    bool pileAllowed(const osg::Node* root, const std::string& what);
 
     std::map<std::string, std::unique_ptr<std::string>> m_userData;
     std::vector<Vantor::DazoLayout::StoredEntry> m_otherEntries;
