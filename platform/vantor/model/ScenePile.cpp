@@ -148,6 +148,7 @@ public:
         for (const std::size_t at : order)
             m_leaves.push_back({items[at].bounds.lo, items[at].bounds.hi, at});
         m_leafOf.assign(items.size(), 0);
+        m_slot.assign(items.size(), 0);
         if (!m_leaves.empty())
             build();
         m_crowded.assign(m_nodes.size(), 0);
@@ -168,6 +169,13 @@ public:
         walk([&](const osg::Vec3d& l, const osg::Vec3d& h) { return meet(l, h, lo, hi); },
              [&](const Leaf&) { return ++met < stop; });
         return met;
+    }
+
+    // How many placements' bounds meet those of placement at, counting up to stop.
+    std::size_t meeting(std::size_t at, std::size_t stop) const
+    {
+        const Leaf& leaf = m_leaves[m_slot[at]];
+        return meeting(leaf.lo, leaf.hi, stop);
     }
 
     // Whether the bounds of the leaf that holds placement at meet those of more than limit placements:
@@ -253,8 +261,10 @@ private:
             if (r.end - r.begin <= 4) {
                 m_nodes[r.node].first = r.begin;
                 m_nodes[r.node].count = r.end - r.begin;
-                for (std::size_t i = r.begin; i < r.end; ++i)
+                for (std::size_t i = r.begin; i < r.end; ++i) {
                     m_leafOf[m_leaves[i].at] = r.node;
+                    m_slot[m_leaves[i].at] = i;
+                }
                 continue;
             }
             const osg::Vec3d size = hi - lo;
@@ -276,6 +286,7 @@ private:
     std::vector<Leaf> m_leaves;
     std::vector<Node> m_nodes;
     std::vector<std::size_t> m_leafOf;           // by placement
+    std::vector<std::size_t> m_slot;             // by placement: where in m_leaves
     mutable std::vector<unsigned char> m_crowded; // by node: 0 not asked, 1 no, 2 yes
     mutable std::vector<std::size_t> m_open;
 };
@@ -324,7 +335,10 @@ void eachPlaced(const osg::Node* node, Take&& take)
 ScenePile pileBelow(const osg::Node* node, std::size_t limit, std::uint64_t tests)
 {
     ScenePile pile;
+    std::size_t count = 0;
+    eachPlaced(node, [&](const Placement&, const Bounds&) { ++count; });
     std::vector<Seen> seen;
+    seen.reserve(count);
     eachPlaced(node, [&](const Placement& p, const Bounds& b) { seen.push_back({p.geometry, placeHash(p), b}); });
 
     // Copies placed exactly alike are drawn once. Sorted by hash; a bounded look back, so that many
@@ -346,21 +360,24 @@ ScenePile pileBelow(const osg::Node* node, std::size_t limit, std::uint64_t test
         if (!twin)
             order.push_back(keyed[i].second);
     }
+    std::vector<std::pair<std::uint64_t, std::size_t>>().swap(keyed);
 
     // In the order of the hashes, which is no order of the file's: a crowd of bodies that are long
     // to look at does not stand, as a whole, before a pile.
     const BoundsTree tree(seen, order);
-    std::vector<Placement> placements; // made when first needed, in the order of seen
+    const std::size_t placed = seen.size();
+    std::vector<Seen>().swap(seen); // the tree holds the bounds now
+    std::vector<Placement> placements; // made when first needed, in the order they were seen
     Backs backs;
     std::uint64_t done = 0;
     for (const std::size_t at : order) {
         // No point of a body lies under more bodies than meet its bounds: most bodies need no closer look.
         if (!tree.crowded(at, limit, pile.meeting))
             continue;
-        if (tree.meeting(seen[at].bounds.lo, seen[at].bounds.hi, limit + 1) <= limit)
+        if (tree.meeting(at, limit + 1) <= limit)
             continue;
         if (placements.empty()) {
-            placements.reserve(seen.size());
+            placements.reserve(placed);
             eachPlaced(node, [&](const Placement& p, const Bounds&) { placements.push_back(p); });
         }
         const Placement& p = placements[at];
