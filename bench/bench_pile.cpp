@@ -1,10 +1,9 @@
 // How deep the placed bodies of models pile at one place, and what finding it costs. Each model is
-// read as the viewer reads it (a refused one says why), then looked at again with no limit, so the
-// depth of a model the viewer takes is shown in full.
+// read as the viewer reads it (a refused one says why), then looked at again as the reader looks.
 //
 //   bench_pile <file.dazo>...   a line a model: read time, the look's time, the most bodies whose bounds
-//                               meet one body's, and the most found over one place (looked for only
-//                               where more bounds meet than the viewer allows)
+//                               meet those of a few bodies side by side, and the most found over one
+//                               place (looked for only where more bounds meet than the reader allows)
 
 #include "vantor/dazoreader/DazoReaderWriter.h"
 #include "vantor/model/ScenePile.h"
@@ -41,7 +40,7 @@ int main(int argc, char** argv)
             continue;
         }
         start = std::chrono::steady_clock::now();
-        const Vantor::ScenePile pile = Vantor::pileBelow(root.get(), SIZE_MAX - 1, UINT64_MAX);
+        const Vantor::ScenePile pile = Vantor::pileBelow(root.get());
         std::printf("%s\t%.3f\t%.3f\t%zu\t%zu\t%d\n", path.c_str(), read, since(start), pile.meeting, pile.deepest, pile.unchecked ? 1 : 0);
     }
     return 0;
