@@ -125,7 +125,19 @@ TEST(ScenePile, PilesAreFoundAndAssembliesAreNot)
                                          osg::Matrixd::translate(osg::Vec3d(-0.5, -0.5, -0.5) * double(i + 1)));
          },
          false},
-        {"a flattened placement", [&](Scene& s) { s.add(cube, osg::Matrixd::scale(0, 0, 0)); }, false},
+        {"cubes flattened to squares by their placements, piled past it",
+         [&](Scene& s) {
+             for (std::size_t i = 0; i <= most; ++i)
+                 s.add(cube, osg::Matrixd::scale(1, 1, 0) * osg::Matrixd::rotate(0.3, osg::X_AXIS) *
+                                 osg::Matrixd::translate(1e-4 * double(i), 0, 0));
+         },
+         true},
+        {"cubes flattened to lines and points, piled past it: they cover next to nothing",
+         [&](Scene& s) {
+             for (std::size_t i = 0; i <= most; ++i)
+                 s.add(cube, osg::Matrixd::scale(i % 2 ? 1 : 0, 0, 0) * osg::Matrixd::translate(1e-4 * double(i), 0, 0));
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

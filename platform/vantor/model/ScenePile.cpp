@@ -21,7 +21,8 @@ namespace {
 // One body at one placement.
 struct Placement {
     const void* geometry = nullptr; // what is drawn: copies of a body share their drawables
-    osg::Matrixd toWorld;
+    std::uint64_t hash = 0;         // of the geometry and the placement's matrix, as stored
+    osg::Matrixd toWorld;           // the placement, a flattening undone
     osg::Vec3d lo, hi;              // its box, widened, in its own axes
 };
 
@@ -39,13 +40,13 @@ struct Seen {
     Bounds bounds;
 };
 
-std::uint64_t placeHash(const Placement& p)
+std::uint64_t placeHash(const void* geometry, const osg::Matrixd& toWorld)
 {
     // A multiply-and-fold over the geometry's address and the matrix's words.
-    std::uint64_t h = reinterpret_cast<std::uintptr_t>(p.geometry) * 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = reinterpret_cast<std::uintptr_t>(geometry) * 0x9E3779B97F4A7C15ull;
     for (int i = 0; i < 16; ++i) {
         std::uint64_t w;
-        std::memcpy(&w, p.toWorld.ptr() + i, sizeof(w));
+        std::memcpy(&w, toWorld.ptr() + i, sizeof(w));
         h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
         h ^= h >> 31;
     }
@@ -81,22 +82,46 @@ bool placementOf(const Body& body, const osg::Matrixd& toWorld, Placement& out, 
             hi[a] = mid + least / 2.0;
         }
     }
-    // Flattened to nothing, it covers no pixel.
-    const osg::Matrixd& m = toWorld;
-    const double det = m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) -
-                       m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) +
-                       m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
-    if (!std::isfinite(det) || det == 0)
-        return false;
+    // A placement may flatten a body. Flattened to a plate it still covers the window face on: the
+    // squashed axis is given back a thickness, across the plate. Flattened to a line or a point it
+    // covers next to nothing and is left out.
     out.geometry = body.getDrawable(0);
+    out.hash = placeHash(out.geometry, toWorld);
     out.toWorld = toWorld;
+    osg::Vec3d rows[3];
+    for (int r = 0; r < 3; ++r)
+        rows[r].set(toWorld(r, 0), toWorld(r, 1), toWorld(r, 2));
+    const double det = rows[0] * (rows[1] ^ rows[2]);
+    const double scale = rows[0].length() * rows[1].length() * rows[2].length();
+    if (!std::isfinite(det) || !std::isfinite(scale))
+        return false;
+    if (std::abs(det) <= 1e-12 * scale) {
+        int flat = -1;
+        osg::Vec3d across;
+        for (int r = 0; r < 3; ++r) {
+            const osg::Vec3d& a = rows[(r + 1) % 3];
+            const osg::Vec3d& b = rows[(r + 2) % 3];
+            const osg::Vec3d n = a ^ b;
+            if (n.length() > 1e-12 * a.length() * b.length() && n.length() > across.length()) {
+                flat = r;
+                across = n;
+            }
+        }
+        if (flat < 0)
+            return false;
+        const osg::Vec3d& a = rows[(flat + 1) % 3];
+        const osg::Vec3d& b = rows[(flat + 2) % 3];
+        across *= std::sqrt(a.length() * b.length()) / across.length();
+        for (int c = 0; c < 3; ++c)
+            out.toWorld(flat, c) += across[c];
+    }
     out.lo = lo;
     out.hi = hi;
     bounds.lo.set(DBL_MAX, DBL_MAX, DBL_MAX);
     bounds.hi.set(-DBL_MAX, -DBL_MAX, -DBL_MAX);
     for (int c = 0; c < 8; ++c) {
         const osg::Vec3d corner(c & 1 ? hi.x() : lo.x(), c & 2 ? hi.y() : lo.y(), c & 4 ? hi.z() : lo.z());
-        const osg::Vec3d w = corner * toWorld;
+        const osg::Vec3d w = corner * out.toWorld;
         for (int a = 0; a < 3; ++a) {
             bounds.lo[a] = std::min(bounds.lo[a], w[a]);
             bounds.hi[a] = std::max(bounds.hi[a], w[a]);
@@ -339,7 +364,7 @@ ScenePile pileBelow(const osg::Node* node, std::size_t limit, std::uint64_t test
     eachPlaced(node, [&](const Placement&, const Bounds&) { ++count; });
     std::vector<Seen> seen;
     seen.reserve(count);
-    eachPlaced(node, [&](const Placement& p, const Bounds& b) { seen.push_back({p.geometry, placeHash(p), b}); });
+    eachPlaced(node, [&](const Placement& p, const Bounds& b) { seen.push_back({p.geometry, p.hash, b}); });
 
     // Copies placed exactly alike are drawn once. Sorted by hash; a bounded look back, so that many
     // unlike placements of one hash count each, never a search of all.
