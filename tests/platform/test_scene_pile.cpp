@@ -132,6 +132,16 @@ TEST(ScenePile, PilesAreFoundAndAssembliesAreNot)
                                  osg::Matrixd::translate(1e-4 * double(i), 0, 0));
          },
          true},
+        {"plates piled past it, their placements projective",
+         [&](Scene& s) {
+             const osg::ref_ptr<Vantor::Body> plate = box(8, 8, 0); // widened to 1 thick, z from -0.5 to 0.5
+             for (std::size_t i = 0; i <= most; ++i) {
+                 osg::Matrixd m = osg::Matrixd::translate(1e-4 * double(i), 0, 0);
+                 m(2, 3) = -2; // sends the widened box's side at z 0.5 to infinity; the plate itself stays
+                 s.add(plate, m);
+             }
+         },
+         true},
         {"cubes flattened to lines and points, piled past it: they cover next to nothing",
          [&](Scene& s) {
              for (std::size_t i = 0; i <= most; ++i)

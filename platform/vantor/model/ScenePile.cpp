@@ -88,6 +88,12 @@ bool placementOf(const Body& body, const osg::Matrixd& toWorld, Placement& out, 
     out.geometry = body.getDrawable(0);
     out.hash = placeHash(out.geometry, toWorld);
     out.toWorld = toWorld;
+    // The format lets a placement be projective, which no assembly is: it is looked at as the affine
+    // placement it holds, so no corner of a box is sent to infinity and left out.
+    for (int r = 0; r < 3; ++r)
+        out.toWorld(r, 3) = 0;
+    if (!(std::abs(out.toWorld(3, 3)) > 0))
+        out.toWorld(3, 3) = 1;
     osg::Vec3d rows[3];
     for (int r = 0; r < 3; ++r)
         rows[r].set(toWorld(r, 0), toWorld(r, 1), toWorld(r, 2));
