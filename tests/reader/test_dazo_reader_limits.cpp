@@ -479,6 +479,37 @@ TEST(DazoReaderLimits, BillOfMaterialsSharesAPartBetweenItsUses)
     EXPECT_EQ(found.back().first->getMatrix().getTrans().x(), double(uses - 1));
 }
 
+// Many instance records of one part share its drawables, and a body node among at most a few hundred
+// models: a node's parents are a list each parent searches when it lets go, so 250,000 models over one
+// body took seconds to close.
+TEST(DazoReaderLimits, InstanceRecordsShareABodyAmongAFewHundredModels)
+{
+    dazo_test::ScratchDir dir;
+    const int count = 2000;
+    std::string records = instanceRecord(1, 0, 0);
+    for (int i = 0; i < count; ++i)
+        records += instanceRecord(100 + i, 1, 7, 0, 2.0f * float(i));
+    const std::string file = dir.file("copies.dazo");
+    pack(file, archiveOf(records, bodyBlock(9, 1, 3)));
+    DazoReaderWriter reader;
+    osg::ref_ptr<osg::Node> root = reader.readNode(file);
+    ASSERT_TRUE(root.valid()) << reader.lastError();
+    auto* top = static_cast<Vantor::Model*>(root.get());
+    ASSERT_EQ(top->getModelChildrenNum(), static_cast<unsigned>(count));
+    std::set<Vantor::Body*> bodies;
+    std::set<const osg::Drawable*> drawables;
+    for (int i = 0; i < count; ++i) {
+        Vantor::Body* body = firstBody(top->getModelChild(i));
+        ASSERT_NE(body, nullptr);
+        bodies.insert(body);
+        drawables.insert(body->getDrawable(0));
+    }
+    EXPECT_EQ(drawables.size(), 1u) << "each instance copied the part's drawables";
+    EXPECT_LE(bodies.size(), 10u) << "each instance copied the part's nodes";
+    for (Vantor::Body* body : bodies)
+        EXPECT_LE(body->getNumParents(), 256u);
+}
+
 namespace {
 
 // One body of `points` points, one face of `triangles` triangles and one edge of `segments` segments,

@@ -541,7 +541,7 @@ osg::ref_ptr<Model> SceneBuilder::build(bool* wrapped)
             if (r.materialId != 0 && material != m_records.materials.end())
                 fallback = material->second.data();
             for (const auto& body : bodiesFor(r.prototypeId, fallback))
-                model->osg::Group::addChild(body.get());
+                model->osg::Group::addChild(bodyToPlace(body.get(), *m_ctx.share));
         }
         if (pmi && m_ctx.readPMI)
             addPmiNodes(*model, found->second.list);

@@ -22,7 +22,7 @@ namespace {
 struct Placement {
     const void* geometry = nullptr; // what is drawn: copies of a body share their drawables
     std::uint64_t hash = 0;         // of the geometry and the placement's matrix, as stored
-    osg::Matrixd toWorld;           // the placement, a flattening undone
+    osg::Matrixd toWorld;           // the placement, made affine, a flattening undone
     osg::Vec3d lo, hi;              // its box, widened, in its own axes
 };
 
