@@ -32,21 +32,6 @@ bool readText(const std::string& path, std::string& out, std::string& error)
     return true;
 }
 
-// Copies piled on each other cost a frame what they cover together, which no count of models or
-// triangles tells: a few kilobytes can pile a part twenty thousand times within a few pixels.
-std::string pileReason(const osg::Node* root, const std::string& what, std::string& warning)
-{
-    const Vantor::ScenePile pile = Vantor::pileBelow(root);
-    if (pile.past(Vantor::MaxScenePile))
-        return what + ": more than " + std::to_string(Vantor::MaxScenePile) +
-               " of its placed bodies overlap at one place (copies placed exactly alike count once), more than the "
-               "viewer can draw";
-    if (pile.unchecked)
-        warning = what + ": its placed bodies cross each other's bounds so often that whether they pile up was "
-                           "looked at only in part";
-    return "";
-}
-
 } // namespace
 
 DazoReaderWriter::DazoReaderWriter() = default;
@@ -144,20 +129,24 @@ osg::ref_ptr<osg::Node> DazoReaderWriter::readBomText(const std::string& text, c
         reportCancelled();
         return nullptr;
     }
-    if (root) {
-        if (!pileAllowed(root.get(), "the bill of materials"))
-            return nullptr;
-    }
+    if (root && !pileAllowed(root.get(), "the bill of materials"))
+        return nullptr;
     return root;
 }
 
+// Copies piled on each other cost a frame what they cover together, which no count of models or
+// triangles tells: a few kilobytes can pile a part twenty thousand times within a few pixels.
 bool DazoReaderWriter::pileAllowed(const osg::Node* root, const std::string& what)
 {
-    std::string warning;
-    const std::string reason = pileReason(root, what, warning);
-    if (!warning.empty())
-        warn(warning);
-    return reason.empty() || fail(reason);
+    const Vantor::ScenePile pile = Vantor::pileBelow(root);
+    if (pile.past(Vantor::MaxScenePile))
+        return fail(what + ": more than " + std::to_string(Vantor::MaxScenePile) +
+                    " of its placed bodies overlap at one place (copies placed exactly alike count once), more "
+                    "than the viewer can draw");
+    if (pile.unchecked)
+        warn(what + ": its placed bodies cross each other's bounds so often that whether they pile up was looked "
+                    "at only in part");
+    return true;
 }
 
 std::map<std::string, std::string*> DazoReaderWriter::GetUserData()

@@ -19,12 +19,11 @@
 // id, visibility as node mask); each part's bodies as Vantor::Body nodes, shared by every instance
 // that places the same part with the same fallback colour (past 256 such instances, a further Body
 // over the same drawables takes the next 256: a node's parents are a list that each parent searches
-// when it lets go); a body's faces in one drawable per
-// material (per colour with mergeFace) plus one for the faces that take the instance's colour, each
-// a single triangle list over the body's shared point and normal arrays, its faces kept as ranges
-// of that list (DazoData::FaceData); edges as one list of segments per body with readEdge;
-// annotations as Vantor::PMI nodes with readPMI. Instance trees deeper than
-// DazoRead::MaxModelDepth are refused (docs/dazo-format.md, section 6).
+// when it lets go); a body's faces in one drawable per material (per colour with mergeFace) plus one
+// for the faces that take the instance's colour, each a single triangle list over the body's shared
+// point and normal arrays, its faces kept as ranges of that list (DazoData::FaceData); edges as one
+// list of segments per body with readEdge; annotations as Vantor::PMI nodes with readPMI. Instance
+// trees deeper than DazoRead::MaxModelDepth are refused (docs/dazo-format.md, section 6).
 class DazoReaderWriter : public BaseReader
 {
 public:

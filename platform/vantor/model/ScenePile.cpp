@@ -2,6 +2,7 @@
 
 #include "vantor/model/Body.h"
 
+#include <osg/BoundingBox>
 #include <osg/Drawable>
 #include <osg/Matrixd>
 #include <osg/Transform>
@@ -64,11 +65,18 @@ bool alike(const Seen& a, const Seen& b)
 // The box a body is looked at by.
 bool placementOf(const Body& body, const osg::Matrixd& toWorld, Placement& out, Bounds& bounds)
 {
-    const osg::BoundingBox& box = body.getBoundingBox();
-    if (!box.valid() || body.getNumDrawables() == 0)
+    // The drawables' own boxes, in the body's frame, gathered in double as everything after is.
+    osg::BoundingBoxd box;
+    for (unsigned int d = 0; d < body.getNumDrawables(); ++d) {
+        if (const osg::Drawable* drawable = body.getDrawable(d); drawable && drawable->getBoundingBox().valid()) {
+            box.expandBy(osg::Vec3d(drawable->getBoundingBox()._min));
+            box.expandBy(osg::Vec3d(drawable->getBoundingBox()._max));
+        }
+    }
+    if (!box.valid())
         return false;
-    osg::Vec3d lo(box.xMin(), box.yMin(), box.zMin());
-    osg::Vec3d hi(box.xMax(), box.yMax(), box.zMax());
+    osg::Vec3d lo = box._min;
+    osg::Vec3d hi = box._max;
     // A plate seen face on covers as much of the window as a block: its thinnest side is widened to
     // an eighth of its middle one. A rod keeps its thickness, so a bundle of them is no pile.
     const osg::Vec3d size = hi - lo;
@@ -366,10 +374,7 @@ void eachPlaced(const osg::Node* node, Take&& take)
 ScenePile pileBelow(const osg::Node* node, std::size_t limit, std::uint64_t tests)
 {
     ScenePile pile;
-    std::size_t count = 0;
-    eachPlaced(node, [&](const Placement&, const Bounds&) { ++count; });
     std::vector<Seen> seen;
-    seen.reserve(count);
     eachPlaced(node, [&](const Placement& p, const Bounds& b) { seen.push_back({p.geometry, p.hash, b}); });
 
     // Copies placed exactly alike are drawn once. Sorted by hash; a bounded look back, so that many
