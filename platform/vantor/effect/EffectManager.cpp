@@ -101,9 +101,7 @@ bool nearlyAlike(const osg::Matrixd& a, const osg::Matrixd& b, const osg::Boundi
 class NearCopies : public osg::Referenced
 {
 public:
-    using Slot = std::pair<std::uint64_t, std::size_t>;
-
-    // Cleared at the start of a cull (no leaves yet), and kept at most half full.
+    // Cleared at the start of a cull (no leaves yet), and kept at most half full, a power of two long.
     void prepare(std::size_t leaves)
     {
         if (leaves == 0) {
@@ -111,17 +109,58 @@ public:
                 m_slots.assign(64, Empty);
             else
                 std::fill(m_slots.begin(), m_slots.end(), Empty);
+            m_used = 0;
         }
         m_lastLeaves = leaves;
-        if (m_slots.size() < 2 * (leaves + 1))
-            m_slots.assign(std::max<std::size_t>(64, 4 * (leaves + 1)), Empty);
+        if (m_slots.size() < 64 || m_slots.size() < 2 * (m_used + 1))
+            grow(std::max<std::size_t>(64, 4 * (m_used + 1)));
     }
 
-    Slot& at(std::uint64_t key) { return m_slots[key & (m_slots.size() - 1)]; }
+    // The leaf kept for key, SIZE_MAX when none. Keys that meet in one slot go on to the next: two
+    // copies whose cells share a slot would otherwise push each other out, and both be drawn each time.
+    std::size_t find(std::uint64_t key) const
+    {
+        for (std::size_t i = key & (m_slots.size() - 1);; i = (i + 1) & (m_slots.size() - 1)) {
+            if (m_slots[i].second == SIZE_MAX || m_slots[i].first == key)
+                return m_slots[i].second;
+        }
+    }
+
+    void keep(std::uint64_t key, std::size_t leaf)
+    {
+        for (std::size_t i = key & (m_slots.size() - 1);; i = (i + 1) & (m_slots.size() - 1)) {
+            if (m_slots[i].second == SIZE_MAX) {
+                m_slots[i] = {key, leaf};
+                ++m_used;
+                return;
+            }
+            if (m_slots[i].first == key) {
+                m_slots[i].second = leaf;
+                return;
+            }
+        }
+    }
 
 private:
+    using Slot = std::pair<std::uint64_t, std::size_t>;
     static constexpr Slot Empty{0, SIZE_MAX};
+
+    void grow(std::size_t least)
+    {
+        std::size_t size = 64;
+        while (size < least)
+            size *= 2;
+        std::vector<Slot> old(size, Empty);
+        old.swap(m_slots);
+        m_used = 0;
+        for (const Slot& slot : old) {
+            if (slot.second != SIZE_MAX)
+                keep(slot.first, slot.second);
+        }
+    }
+
     std::vector<Slot> m_slots; // a power of two long
+    std::size_t m_used = 0;
     std::size_t m_lastLeaves = 0;
 };
 
@@ -209,16 +248,16 @@ bool drawnAlready(osg::NodeVisitor* visitor, const osg::Drawable* drawable)
     for (int corner = 0; corner < 8; ++corner) {
         const std::uint64_t key = corner == 0 ? own : keyOf(corner & 1 ? next[0] : cell[0], corner & 2 ? next[1] : cell[1],
                                                             corner & 4 ? next[2] : cell[2]);
-        const NearCopies::Slot& slot = nearby->at(key);
-        if (slot.first != key || slot.second >= leaves.size())
+        const std::size_t kept = nearby->find(key);
+        if (kept >= leaves.size())
             continue;
-        const osgUtil::RenderLeaf* leaf = leaves[slot.second].get();
+        const osgUtil::RenderLeaf* leaf = leaves[kept].get();
         if (leaf && leaf->getDrawable() == drawable && leaf->_projection.get() == projection &&
             leaf->_modelview.valid() && nearlyAlike(*leaf->_modelview, *modelView, sphere, *projection, *viewport))
             return true;
     }
     // To be drawn: its leaf comes next (if nothing else culls it, which the check above would show).
-    nearby->at(own) = {own, leaves.size()};
+    nearby->keep(own, leaves.size());
     return false;
 }
 
