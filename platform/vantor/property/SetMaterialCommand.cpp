@@ -97,14 +97,21 @@ template <typename Values>
 void writeValues(M& to, const Values& v)
 {
     to.setColorMode(M::ColorMode(v.colorMode));
-    using Setter = void (M::*)(M::Face, const osg::Vec4&);
-    const Setter setters[4] = {&M::setAmbient, &M::setDiffuse, &M::setSpecular, &M::setEmission};
+    // A switch, not a table of member pointers: GCC's sanitizer build indexed that table out of bounds.
+    auto set = [&to](int i, M::Face face, const osg::Vec4& colour) {
+        switch (i) {
+        case 0: to.setAmbient(face, colour); break;
+        case 1: to.setDiffuse(face, colour); break;
+        case 2: to.setSpecular(face, colour); break;
+        default: to.setEmission(face, colour); break;
+        }
+    };
     for (int i = 0; i < 4; ++i) {
         if (v.frontAndBack[i]) {
-            (to.*setters[i])(M::FRONT_AND_BACK, v.colours[i][0]);
+            set(i, M::FRONT_AND_BACK, v.colours[i][0]);
         } else {
-            (to.*setters[i])(M::FRONT, v.colours[i][0]);
-            (to.*setters[i])(M::BACK, v.colours[i][1]);
+            set(i, M::FRONT, v.colours[i][0]);
+            set(i, M::BACK, v.colours[i][1]);
         }
     }
     if (v.frontAndBack[4]) {
